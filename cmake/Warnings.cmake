@@ -1,0 +1,21 @@
+# One place for the compiler flags every target of the project gets.
+add_library(nelt3_options INTERFACE)
+target_compile_options(nelt3_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                               -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+if(NELT3_WARNINGS_AS_ERRORS)
+  target_compile_options(nelt3_options INTERFACE -Werror)
+endif()
+if(NELT3_SANITIZE)
+  target_compile_options(nelt3_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(nelt3_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds every listed subdirectory that has a CMakeLists.txt, so a layer joins the
+# build by adding its own folder.
+function(nelt3_add_existing_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

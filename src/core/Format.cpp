@@ -1,0 +1,34 @@
+#include "core/Format.h"
+
+#include "core/Errors.h"
+
+std::string Format(const std::string& pattern, std::initializer_list<Variant> args) {
+  std::string out;
+  out.reserve(pattern.size() + 32);
+  auto next = args.begin();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c != '%') {
+      out.push_back(c);
+      continue;
+    }
+    if (i + 1 >= pattern.size()) throw EConvertError("Format '" + pattern + "' invalid: lone '%' at the end");
+    const char directive = pattern[++i];
+    if (directive == '%') {
+      out.push_back('%');
+      continue;
+    }
+    if (directive != 's' && directive != 'd')
+      throw EConvertError("Format '" + pattern + "' invalid: unknown directive %" + directive);
+    if (next == args.end()) throw EConvertError("Format '" + pattern + "' invalid: too few arguments");
+    const Variant& arg = *next++;
+    if (directive == 's') {
+      out += arg.AsText();
+    } else {
+      if (arg.GetType() == Variant::Type::Float || arg.GetType() == Variant::Type::DateTime)
+        throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
+      out += std::to_string(arg.AsInteger());
+    }
+  }
+  return out;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/Variant.h"
+
+#include <initializer_list>
+#include <string>
+
+// Fills a template of "%s" (the argument as text) and "%d" (the argument as a
+// whole number) in order; "%%" is a percent sign. Only the template is scanned:
+// a "%" inside an argument is an ordinary character. A missing argument or an
+// unknown directive throws EConvertError.
+std::string Format(const std::string& pattern, std::initializer_list<Variant> args);

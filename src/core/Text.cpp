@@ -1,0 +1,162 @@
+#include "core/Text.h"
+
+namespace {
+
+bool IsBlankOrControl(unsigned char c) { return c <= ' '; }
+
+char32_t UpperCodePoint(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 32;
+  if (c >= 0x0430 && c <= 0x044F) return c - 0x20;  // а..я
+  if (c >= 0x0450 && c <= 0x045F) return c - 0x50;  // ѐ..џ, with є і ї
+  if (c == 0x0491) return 0x0490;                   // ґ
+  return c;
+}
+
+char32_t LowerCodePoint(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c >= 0x0410 && c <= 0x042F) return c + 0x20;
+  if (c >= 0x0400 && c <= 0x040F) return c + 0x50;
+  if (c == 0x0490) return 0x0491;
+  return c;
+}
+
+// Byte length of the UTF-8 sequence starting with `lead`; 1 for a stray byte so
+// that walking a broken text always moves on.
+size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+// Byte offset of character number `index`, or text.size() past the end.
+size_t OffsetOfChar(std::string_view text, size_t index) {
+  size_t offset = 0;
+  while (index > 0 && offset < text.size()) {
+    offset += SequenceLength(static_cast<unsigned char>(text[offset]));
+    --index;
+  }
+  return offset < text.size() ? offset : text.size();
+}
+
+template <typename Map>
+std::string MapCodePoints(std::string_view text, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : DecodeUtf8(text)) AppendUtf8(out, map(c));
+  return out;
+}
+
+}  // namespace
+
+std::string TrimLeft(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlankOrControl(static_cast<unsigned char>(text[first]))) ++first;
+  return std::string(text.substr(first));
+}
+
+std::string TrimRight(std::string_view text) {
+  size_t last = text.size();
+  while (last > 0 && IsBlankOrControl(static_cast<unsigned char>(text[last - 1]))) --last;
+  return std::string(text.substr(0, last));
+}
+
+std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+std::string UpperText(std::string_view text) { return MapCodePoints(text, UpperCodePoint); }
+std::string LowerText(std::string_view text) { return MapCodePoints(text, LowerCodePoint); }
+bool SameText(std::string_view a, std::string_view b) { return UpperText(a) == UpperText(b); }
+
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = SequenceLength(lead);
+    if (length == 1 && lead >= 0x80) return false;
+    if (i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+size_t CharLength(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); i += SequenceLength(static_cast<unsigned char>(text[i]))) ++count;
+  return count;
+}
+
+std::string LastChar(std::string_view text) {
+  if (text.empty()) return "";
+  size_t start = text.size() - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  return std::string(text.substr(start));
+}
+
+std::string CutToChars(std::string_view text, size_t count) {
+  return std::string(text.substr(0, OffsetOfChar(text, count)));
+}
+
+std::string SubChars(std::string_view text, size_t start, size_t count) {
+  const size_t from = OffsetOfChar(text, start);
+  const std::string_view rest = text.substr(from);
+  return std::string(rest.substr(0, OffsetOfChar(rest, count)));
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = SequenceLength(lead);
+    if (i + length > text.size()) length = 1;
+    char32_t c = lead;
+    if (length > 1) {
+      c = lead & (0x7F >> length);
+      for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    out.push_back(c);
+    i += length;
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) AppendUtf8(out, c);
+  return out;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}

@@ -1,0 +1,124 @@
+#include "core/Variant.h"
+
+#include "core/Errors.h"
+#include "core/Text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void ConversionFails(const Variant& value, const char* target) {
+  throw EConvertError("Could not convert variant of value '" + value.AsText() + "' into type " + target);
+}
+
+bool ParseFloat(const std::string& text, double& out) {
+  const std::string t = Trim(text);
+  if (t.empty()) return false;
+  std::string normal = t;
+  for (char& c : normal)
+    if (c == ',') c = '.';
+  const char* first = normal.data();
+  if (*first == '+') ++first;
+  const auto [end, error] = std::from_chars(first, normal.data() + normal.size(), out);
+  return error == std::errc() && end == normal.data() + normal.size();
+}
+
+}  // namespace
+
+std::string FloatToText(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)error;
+  return std::string(buffer, end);
+}
+
+std::string Variant::AsText() const { return AsTextOr(""); }
+
+std::string Variant::AsTextOr(const std::string& nullText) const {
+  switch (GetType()) {
+    case Type::Unassigned: return "";
+    case Type::Null: return nullText;
+    case Type::Integer: return std::to_string(std::get<int64_t>(value_));
+    case Type::Float: return FloatToText(std::get<double>(value_));
+    case Type::Text: return std::get<std::string>(value_);
+    case Type::DateTime: return FormatDateTime(std::get<DateTag>(value_).value);
+    case Type::Boolean: return std::get<bool>(value_) ? "True" : "False";
+  }
+  return "";
+}
+
+int64_t Variant::AsInteger() const {
+  switch (GetType()) {
+    case Type::Integer: return std::get<int64_t>(value_);
+    case Type::Boolean: return std::get<bool>(value_) ? 1 : 0;
+    case Type::Float:
+    case Type::DateTime: {
+      const double d = GetType() == Type::Float ? std::get<double>(value_) : std::get<DateTag>(value_).value;
+      if (!std::isfinite(d) || std::fabs(d) > 9.2e18) ConversionFails(*this, "Int64");
+      return std::llround(d);  // variants round half away from zero to the nearest integer
+    }
+    case Type::Text: {
+      const std::string t = Trim(std::get<std::string>(value_));
+      int64_t out = 0;
+      const char* first = t.data();
+      if (!t.empty() && *first == '+') ++first;
+      const auto [end, error] = std::from_chars(first, t.data() + t.size(), out);
+      if (!t.empty() && error == std::errc() && end == t.data() + t.size()) return out;
+      double d = 0;
+      if (ParseFloat(t, d) && std::fabs(d) < 9.2e18) return std::llround(d);
+      ConversionFails(*this, "Int64");
+    }
+    default: ConversionFails(*this, "Int64");
+  }
+}
+
+double Variant::AsFloat() const {
+  switch (GetType()) {
+    case Type::Integer: return static_cast<double>(std::get<int64_t>(value_));
+    case Type::Float: return std::get<double>(value_);
+    case Type::DateTime: return std::get<DateTag>(value_).value;
+    case Type::Boolean: return std::get<bool>(value_) ? 1.0 : 0.0;
+    case Type::Text: {
+      double d = 0;
+      if (ParseFloat(std::get<std::string>(value_), d)) return d;
+      ConversionFails(*this, "Double");
+    }
+    default: ConversionFails(*this, "Double");
+  }
+}
+
+TDateTime Variant::AsDateTime() const {
+  switch (GetType()) {
+    case Type::DateTime: return std::get<DateTag>(value_).value;
+    case Type::Integer:
+    case Type::Float: return AsFloat();
+    case Type::Text: {
+      if (auto parsed = ParseDateTime(Trim(std::get<std::string>(value_)))) return *parsed;
+      ConversionFails(*this, "Date");
+    }
+    default: ConversionFails(*this, "Date");
+  }
+}
+
+bool Variant::AsBoolean() const {
+  switch (GetType()) {
+    case Type::Boolean: return std::get<bool>(value_);
+    case Type::Integer: return std::get<int64_t>(value_) != 0;
+    case Type::Float: return std::get<double>(value_) != 0.0;
+    case Type::Text: {
+      const std::string t = UpperAscii(Trim(std::get<std::string>(value_)));
+      if (t == "TRUE") return true;
+      if (t == "FALSE") return false;
+      double d = 0;
+      if (ParseFloat(t, d)) return d != 0.0;
+      ConversionFails(*this, "Boolean");
+    }
+    default: ConversionFails(*this, "Boolean");
+  }
+}
+
+bool Variant::operator==(const Variant& other) const { return value_ == other.value_; }
