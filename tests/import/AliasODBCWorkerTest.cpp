@@ -189,7 +189,6 @@ TEST_F(AliasODBCWorkerTest, AFailedValueTakesTheListEntryBackButStillGivesTheNam
   EXPECT_EQ(ListValue(name), "<absent>");
   // The key keeps what was written before the failure until the worker goes.
   EXPECT_EQ(DataSourceValues(name).size(), 4u);
-  registry->failWriteOf.clear();
 }
 
 TEST_F(AliasODBCWorkerTest, DataSourceKeyThatCannotBeCreatedTakesTheListEntryBack) {
