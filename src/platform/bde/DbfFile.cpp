@@ -98,6 +98,8 @@ bool ParseInteger(std::string_view s, int64_t& value) {
 }
 
 bool ParseFloat(std::string_view s, double& value) {
+  // from_chars would also take "nan" and "inf", which no DBF writer puts in a number.
+  if (s.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return false;
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
   return error == std::errc() && end == s.data() + s.size() && !s.empty();

@@ -172,6 +172,7 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
       {"unknown field type", [](std::string& t, std::string&) { t[32 + 11] = 'Z'; }, "do not go together"},
       {"deletion flag", [=](std::string& t, std::string&) { t[header] = 'x'; }, "deletion flag 0x78"},
       {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "is not a number"},
+      {"number nan", [=](std::string& t, std::string&) { t.replace(header + 1 + 8, 4, " nan"); }, "is not a number"},
       {"date",
        [=](std::string& t, std::string&) {
          t[header + 1 + 12 + 4] = '1';
