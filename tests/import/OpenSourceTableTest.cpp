@@ -1,4 +1,4 @@
-#include "import/OpenSourceTable.h"
+#include "import/cNeltMarvaRunner.h"
 
 #include "DbfWriter.h"
 #include "RecordingUi.h"

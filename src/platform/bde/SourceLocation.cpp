@@ -28,7 +28,8 @@ TSourceLocation ResolveConnection(const std::string& databaseName) {
     return {*folder, CodePage::Cp866};
   }
   // An empty name is the working folder, as for a table opened without a folder part.
-  const std::filesystem::path folder = databaseName.empty() ? std::filesystem::path(".") : databaseName;
+  const std::filesystem::path folder =
+      databaseName.empty() ? std::filesystem::path(".") : std::filesystem::path(databaseName);
   if (std::filesystem::is_directory(folder, error)) return {folder, CodePage::Windows1251};
   throw EDBEngineError(EDBEngineError::kUnknownDatabase,
                        "Unknown database: '" + databaseName + "' is neither a folder nor an open database");
