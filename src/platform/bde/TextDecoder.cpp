@@ -93,6 +93,7 @@ bool IsDoubleByte(const std::string& name) {
 }
 
 struct Converter {
+  explicit Converter(iconv_t handle) : cd(handle) {}
   iconv_t cd;
   std::mutex lock;
 };
