@@ -29,6 +29,12 @@ Variant TMarvaFieldMap::GetSourceValue(const TDataSet* source, const std::string
   return value;
 }
 
+void ApplyDefaultValue(TField& field, const TMarvaFieldMap::TGetDefaultValue& getDefault) {
+  Variant value;  // unassigned: not even null
+  getDefault(field.FieldName(), value);
+  if (!value.AsTextOr("not null").empty()) field.SetValue(value);
+}
+
 std::string MakeRequiredFieldMessage(TMarvaRecordKind kind, const TDataSet* source, const std::string& sourceFieldName,
                                      const TMarvaFieldMap& fieldMap) {
   Assert(source != nullptr && source->Active(),

@@ -7,6 +7,7 @@
 #include <string>
 
 class TDataSet;
+class TField;
 
 // What the data object's base holds about fields: the readable captions of source
 // fields (FieldCaptions) and, per target field, the source field it is filled from
@@ -44,6 +45,11 @@ class TMarvaFieldMap {
   TStringList fieldCaptions_;
   TStringList fieldMap_;
 };
+
+// Gives `field` its default the one way every kind does: a null default clears the
+// field, the empty text or no default at all leaves it as it is, any other value
+// is stored.
+void ApplyDefaultValue(TField& field, const TMarvaFieldMap::TGetDefaultValue& getDefault);
 
 // Which kind of record a data object imports; it names the record in a report.
 enum class TMarvaRecordKind { Department, Pupil };

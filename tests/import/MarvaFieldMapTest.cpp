@@ -1,6 +1,7 @@
 #include "import/MarvaFieldMap.h"
 
 #include "DbfWriter.h"
+#include "MemoryDataSet.h"
 #include "TempDir.h"
 #include "core/DateTime.h"
 #include "core/Errors.h"
@@ -68,6 +69,37 @@ TEST_F(MarvaFieldMapTest, SourceValuesComeFromTheMappedFieldOrTheDefault) {
 TEST_F(MarvaFieldMapTest, WithoutASourceTheValueIsTheEmptyTextAndNoDefaultIsAsked) {
   EXPECT_EQ(map_.GetSourceValue(nullptr, "STUDY_YEAR_ID", studyYearDefault_), Variant(""));
   EXPECT_TRUE(defaultsAsked_.empty());
+}
+
+TEST_F(MarvaFieldMapTest, ANullDefaultClearsAFieldAnEmptyOneLeavesIt) {
+  TMemoryDataSet department(
+      {{"SPECIALIZATION", TFieldType::ftString, 20}, {"STUDY_CLASS_TYPE_ID", TFieldType::ftInteger}},
+      {{Variant("фізмат"), Variant(2)}});
+  department.Open();
+  const struct {
+    Variant defaultValue;  // unassigned: the kind gives none
+    std::string stored;
+  } cases[] = {
+      {Variant(), "фізмат"},
+      {Variant(""), "фізмат"},
+      {Variant::Null(), "(null)"},
+      {Variant("загальний"), "загальний"},
+  };
+  for (const auto& c : cases) {
+    department.Edit();
+    TField& field = department.FieldByName("SPECIALIZATION");
+    field.SetAsString("фізмат");
+    ApplyDefaultValue(field, [&c](const std::string&, Variant& value) {
+      if (!c.defaultValue.IsUnassigned()) value = c.defaultValue;
+    });
+    EXPECT_EQ(field.IsNull() ? "(null)" : field.AsString(), c.stored) << c.defaultValue.AsTextOr("null");
+    department.Cancel();
+  }
+  department.Edit();
+  ApplyDefaultValue(department.FieldByName("STUDY_CLASS_TYPE_ID"), [](const std::string& name, Variant& value) {
+    if (name == "STUDY_CLASS_TYPE_ID") value = Variant(6);
+  });
+  EXPECT_EQ(department.FieldByName("STUDY_CLASS_TYPE_ID").AsInteger(), 6);
 }
 
 TEST_F(MarvaFieldMapTest, TheRequiredFieldMessageNamesTheRecordByItsKind) {
