@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "import/SourceFieldText.h"
 #include "platform/db/DataSet.h"
+#include "shared/RandomGenerator.h"
 
 #include <charconv>
 
@@ -106,6 +107,11 @@ bool SkipSource(const TDataSet& source, IExpImpMessager& messager) {
   if (!present.empty()) message += "\r\n для учня: " + present + "\r\n";
   messager.AddMessage(message);
   return true;
+}
+
+void AssignNewKeys(TDataSet& row) {
+  for (const char* key : {"PUPIL_ID", "F_PUPIL_PARENT_ID", "M_PUPIL_PARENT_ID", "O_PUPIL_PARENT_ID"})
+    row.FieldByName(key).SetAsString(RandomString(12));
 }
 
 std::string MakeMatchMessage(const TDataSet& source, const TDataSet& target) {

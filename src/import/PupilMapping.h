@@ -35,6 +35,10 @@ void SetFirstClassDate(TField& targetField, const TField& sourceField, IExpImpMe
 // (and the ones present) and returns true, the record is skipped.
 bool SkipSource(const TDataSet& source, IExpImpMessager& messager);
 
+// Fills the four keys of the new row (PUPIL_ID and the three parent slots), each a
+// fresh RandomString(12), also for parents the card does not name.
+void AssignNewKeys(TDataSet& row);
+
 // The report of a source record whose personnel number is already the card
 // number of the target's current row. `target` must be open (EAssertionFailed).
 std::string MakeMatchMessage(const TDataSet& source, const TDataSet& target);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -150,6 +151,31 @@ TEST_F(PupilSourceTest, AMatchNamesTheSourceRecordAndTheTargetPupil) {
   EXPECT_EQ(MakeMatchMessage(*kadr, target),
             "Співпадання даних по номеру карточки:\r\n   NELT3 - табельний номер 41 , ПІБ Коваль Петро\r\n"
             "   АС \"Marva\" - код анкети 41 , ПІБ Коваль Петро \r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssignNewKeys, FourFreshKeysOfTwelveCharacters) {
+  TMemoryDataSet pupil({{"PUPIL_ID", TFieldType::ftString, 12},
+                        {"F_PUPIL_PARENT_ID", TFieldType::ftString, 12},
+                        {"M_PUPIL_PARENT_ID", TFieldType::ftString, 12},
+                        {"O_PUPIL_PARENT_ID", TFieldType::ftString, 12}},
+                       {});
+  pupil.Open();
+  pupil.Insert();
+
+  AssignNewKeys(pupil);
+
+  std::set<std::string> keys;
+  for (const TField* field : {&pupil.Fields()[0], &pupil.Fields()[1], &pupil.Fields()[2], &pupil.Fields()[3]}) {
+    const std::string key = field->AsString();
+    EXPECT_EQ(key.size(), 12u) << field->FieldName();
+    EXPECT_EQ(key.find_first_not_of("0123456789QWERTYUIOPASDFGHJKLZXCVBNM"), std::string::npos) << key;
+    keys.insert(key);
+  }
+  EXPECT_EQ(keys.size(), 4u);
 }
 
 }  // namespace
