@@ -1,6 +1,7 @@
 #include "forms/fTempl.h"
 
 #include "forms/FormGeometry.h"
+#include "forms/ImageEx.h"
 #include "forms/QtText.h"
 #include "platform/ui/UiServices.h"
 #include "shared/libDialogs.h"
@@ -15,7 +16,11 @@ TfrmAnyForm::TfrmAnyForm(QWidget* parent) : QDialog(parent) {
   resize(632, 472);
 }
 
-void TfrmAnyForm::RunCreation() { FormCreate(); }
+void TfrmAnyForm::RunCreation() {
+  // The pictures load once the controls exist, before any creation handler runs.
+  for (TImageJPGRes* image : findChildren<TImageJPGRes*>()) image->Loaded();
+  FormCreate();
+}
 
 void TfrmAnyForm::FormCreate() {
   // A caption the designer left as the component's name is no caption at all.
