@@ -18,7 +18,11 @@ void CentreOver(QWidget& window, const QWidget* over) {
 }
 
 void SetFormFont(QWidget& window) {
+  // The layouts were measured in a narrow sans serif; Liberation Sans keeps Arial's
+  // widths, so texts fit the fixed sizes as they were drawn.
   QFont font = window.font();
+  font.setFamilies(
+      {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
   font.setPixelSize(11);
   window.setFont(font);
 }

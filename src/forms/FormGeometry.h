@@ -7,5 +7,5 @@ class QWidget;
 void CentreOnScreen(QWidget& window);
 // The same over another window, or over the screen without one.
 void CentreOver(QWidget& window, const QWidget* over);
-// The form's default font: 11 pixels.
+// The form's default font: a narrow sans serif of 11 pixels.
 void SetFormFont(QWidget& window);
