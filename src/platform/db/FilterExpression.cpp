@@ -391,6 +391,15 @@ std::optional<std::string> ComparableKey(const TComparable& value) {
   return std::nullopt;
 }
 
+std::string QuotedFilterLiteral(const std::string& value) {
+  std::string out = "'";
+  for (const char c : value) {
+    out += c;
+    if (c == '\'') out += c;
+  }
+  return out + "'";
+}
+
 std::unique_ptr<TFilterExpression> TFilterExpression::Parse(const std::string& text, const TFields& fields) {
   return std::unique_ptr<TFilterExpression>(new TFilterExpression(Parser(text, fields).ParseAll()));
 }
