@@ -383,12 +383,11 @@ TComparable MakeComparable(TFieldType type, const Variant& value) {
 }
 
 std::optional<std::string> ComparableKey(const TComparable& value) {
-  switch (value.kind) {
-    case TComparable::Kind::Null: return std::nullopt;
-    case TComparable::Kind::Number: return "n" + FloatToText(value.number);
-    case TComparable::Kind::Text: return "t" + value.text;
-  }
-  return std::nullopt;
+  if (value.kind == TComparable::Kind::Null) return std::nullopt;
+  // A kind mark in front keeps the number 5 and the text "5" apart.
+  std::string key(1, value.kind == TComparable::Kind::Number ? 'n' : 't');
+  key.append(value.kind == TComparable::Kind::Number ? FloatToText(value.number) : value.text);
+  return key;
 }
 
 std::string QuotedFilterLiteral(const std::string& value) {

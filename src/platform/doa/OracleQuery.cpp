@@ -24,8 +24,12 @@ TDebugQueryDisplay CurrentDebugQueryDisplay() { return DebugDisplay(); }
 
 std::string DebugQueryText(const TOracleQuery& query) {
   std::string text = query.Text();
-  for (int i = 0; i < query.VariableCount(); ++i)
-    text += "\r" + query.VariableName(i) + " = " + query.GetVariable(i).AsText();
+  for (int i = 0; i < query.VariableCount(); ++i) {
+    text += '\r';
+    text += query.VariableName(i);
+    text += " = ";
+    text += query.GetVariable(i).AsText();
+  }
   return text;
 }
 
