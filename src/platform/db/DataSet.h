@@ -154,6 +154,7 @@ class TDataSet {
   // While set, fields read this held record (visible or not) instead of the
   // current one: the step that writes a cached change reads a record this way.
   void SetFieldSourceRecord(std::optional<size_t> record) { fieldSource_ = record; }
+  std::optional<size_t> FieldSourceRecord() const { return fieldSource_; }
   // Makes every record unmodified and drops the deleted ones: the changes are stored.
   void CommitRecordChanges();
   // Undoes every change since the records were loaded or last committed.

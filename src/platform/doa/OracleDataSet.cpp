@@ -109,7 +109,7 @@ TOracleDataSet::~TOracleDataSet() = default;
 
 void TOracleDataSet::SetSession(TOracleSession* session) {
   selectQuery_.SetSession(session);
-  if (ownQuery_) ownQuery_->SetSession(session);
+  for (auto& [action, query] : ownQueries_) query->SetSession(session);
 }
 
 bool TOracleDataSet::CanModify() const { return !ReadOnly && (hasRowId_ || OnApplyRecord != nullptr); }
@@ -198,23 +198,23 @@ void TOracleDataSet::ApplyOwnStatement(char action, std::string& newRowId) {
   } else {
     text = "delete from " + table + " where rowid = :doa__rowid";
   }
-  if (!ownQuery_) ownQuery_ = std::make_unique<TOracleQuery>(Session());
-  if (ownQuery_->Text() != text) {
-    ownQuery_->SetText(text);
-    ownQuery_->SetOwnerName(Name());
-  }
-  ownQuery_->Debug = Debug();
-  ownQuery_->DeleteVariables();
-  ownQuery_->DeclareVariable("DOA__ROWID", TOracleVarType::otString);
-  ownQuery_->SetVariable("DOA__ROWID", Variant(rowId));
+  std::unique_ptr<TOracleQuery>& query = ownQueries_[action];
+  if (!query) query = std::make_unique<TOracleQuery>(Session());
+  query->SetText(text);  // the same text again keeps the prepared statement
+  query->SetOwnerName(Name());
+  query->Debug = Debug();
+  query->Optimize = Optimize;
+  query->DeleteVariables();
+  query->DeclareVariable("DOA__ROWID", TOracleVarType::otString);
+  query->SetVariable("DOA__ROWID", Variant(rowId));
   if (action != 'D') {
     for (const auto& field : Fields()) {
-      ownQuery_->DeclareVariable(field->FieldName(), VarTypeOfField(field->DataType()));
-      ownQuery_->SetVariable(field->FieldName(), field->Value());
+      query->DeclareVariable(field->FieldName(), VarTypeOfField(field->DataType()));
+      query->SetVariable(field->FieldName(), field->Value());
     }
   }
-  ownQuery_->Execute();
-  if (action == 'I') newRowId = ownQuery_->GetVariable("DOA__ROWID").AsText();
+  query->Execute();
+  if (action == 'I') newRowId = query->GetVariable("DOA__ROWID").AsText();
 }
 
 std::vector<TAppliedChange> TOracleDataSet::WriteCachedChanges() {
@@ -241,6 +241,12 @@ std::vector<TAppliedChange> TOracleDataSet::WriteCachedChanges() {
     applied.push_back({record, newRowId});
   }
   return applied;
+}
+
+void TOracleDataSet::StoreAppliedValue(const TField& field, const Variant& value) {
+  const auto record = FieldSourceRecord();
+  Assert(record.has_value(), "TOracleDataSet.StoreAppliedValue: no record is being written\r\n");
+  SetStoredValue(*record, field.Index(), value);
 }
 
 void TOracleDataSet::ForgetCachedChanges(const std::vector<TAppliedChange>& applied) {

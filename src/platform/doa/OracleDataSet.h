@@ -4,6 +4,7 @@
 #include "platform/doa/OracleQuery.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ class TOracleDataSet : public TDataSet {
   void DoAfterDelete() override;
 
   TOracleQuery& SelectQuery() { return selectQuery_; }
+  // During ApplyRecord: stores `value` in `field` of the record being written
+  // (a value the statement handed back).
+  void StoreAppliedValue(const TField& field, const Variant& value);
 
  private:
   // The pack's own handling: generated statements on the updating table.
@@ -97,7 +101,7 @@ class TOracleDataSet : public TDataSet {
   void WriteNow();
 
   TOracleQuery selectQuery_;
-  std::unique_ptr<TOracleQuery> ownQuery_;
+  std::map<char, std::unique_ptr<TOracleQuery>> ownQueries_;  // one per action, each prepared once
   bool hasRowId_ = false;
 };
 

@@ -220,6 +220,20 @@ std::string TOracleQuery::FieldName(int index) const {
   return columns_[static_cast<size_t>(index)].name;
 }
 
+TOracleVarType TOracleQuery::FieldType(int index) const {
+  FieldName(index);
+  switch (columns_[static_cast<size_t>(index)].kind) {
+    case TColumnKind::ckNumber:
+      return columns_[static_cast<size_t>(index)].scale == 0 && columns_[static_cast<size_t>(index)].precision > 0
+                 ? TOracleVarType::otInteger
+                 : TOracleVarType::otFloat;
+    case TColumnKind::ckDate: return TOracleVarType::otDate;
+    case TColumnKind::ckClob: return TOracleVarType::otCLOB;
+    case TColumnKind::ckBlob: return TOracleVarType::otBLOB;
+    default: return TOracleVarType::otString;
+  }
+}
+
 Variant TOracleQuery::Field(int index) const {
   FieldName(index);
   if (Eof()) return Variant::Null();

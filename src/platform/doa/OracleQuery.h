@@ -83,6 +83,8 @@ class TOracleQuery {
   // -1 for a name no column has.
   int FieldIndex(const std::string& name) const;
   std::string FieldName(int index) const;
+  // The variable type that carries the column's values (otString for a row id).
+  TOracleVarType FieldType(int index) const;
   // Null at the end of the rows. An unknown name throws "Field '%s' not found".
   Variant Field(int index) const;
   Variant Field(const std::string& name) const;

@@ -208,6 +208,7 @@ class RecordingDataSet : public TOracleDataSet {
     calls.push_back(std::string(1, action) + ":" + FieldByName("DEPARTMENT_ID").AsString() + ":" + RowId());
     if (!handle) return false;
     newRowId = "new-" + FieldByName("DEPARTMENT_ID").AsString();
+    if (action == 'I') StoreAppliedValue(FieldByName("DEPARTMENT_NAME"), Variant("written"));
     return true;
   }
 };
@@ -236,6 +237,23 @@ TEST_F(OracleDataSet, ApplyRecordSeesEachChangedRecordWithItsActionLetter) {
   data.SetFilter("department_id = 'D8'");
   data.SetFiltered(true);
   EXPECT_EQ(data.RowId(), "new-D8") << "the row id handed back is the row's";
+  EXPECT_EQ(data.FieldByName("DEPARTMENT_NAME").AsString(), "written") << "a value handed back is stored";
+}
+
+TEST_F(OracleDataSet, OwnStatementsArePreparedOncePerAction) {
+  departments.Open();
+  for (int i = 0; i < 10; ++i) InsertDepartment(departments, ("N" + std::to_string(i)).c_str(), 7, "n");
+  departments.First();
+  for (int i = 0; i < 3; ++i, departments.Next()) {
+    departments.Edit();
+    departments.FieldByName("ALPHA").SetAsString("Я");
+    departments.Post();
+  }
+  const long long before = SqliteTestDriverPrepareCount();
+  session.ApplyUpdates({&departments}, true);
+  EXPECT_EQ(SqliteTestDriverPrepareCount() - before, 2) << "one insert and one update statement";
+  EXPECT_EQ(Scalar("select count(*) from department where alpha = 'Я'"), Variant(int64_t{3}));
+  EXPECT_EQ(Scalar("select count(*) from department"), Variant(int64_t{13}));
 }
 
 TEST_F(OracleDataSet, OnApplyRecordComesFirst) {

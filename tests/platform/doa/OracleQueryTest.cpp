@@ -178,6 +178,19 @@ TEST_F(OracleQuery, DebugShowsTheStatementBeforeItRuns) {
   EXPECT_EQ(ui->shown.size(), 1u);
 }
 
+TEST_F(OracleQuery, TrailingBlanksStayUnlessTrimmingIsOn) {
+  Exec("create table coded (code char(6), name varchar2(10))");
+  Exec("insert into coded values ('5-А   ', 'a  ')");
+  for (const bool trim : {false, true}) {
+    session.Preferences.TrimStringFields = trim;
+    TOracleQuery query(&session);
+    query.SetText("select code, name from coded");
+    query.Execute();
+    EXPECT_EQ(query.FieldAsString("CODE"), trim ? "5-А" : "5-А   ");
+    EXPECT_EQ(query.FieldAsString("NAME"), trim ? "a" : "a  ");
+  }
+}
+
 TEST_F(OracleQuery, ServerErrorsComeThroughUnchanged) {
   TOracleQuery query(&session);
   query.SetText("select nothere from department");
