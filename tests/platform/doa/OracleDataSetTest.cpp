@@ -198,7 +198,11 @@ TEST_F(OracleDataSet, ApplyWithoutCommitLeavesTheTransactionOpen) {
 // A data set that writes its changes itself, as the program's extended one does.
 class RecordingDataSet : public TOracleDataSet {
  public:
-  using TOracleDataSet::TOracleDataSet;
+  RecordingDataSet(TOracleSession* session, TLockingMode lockingMode) : TOracleDataSet(session) {
+    SQL().SetText("select rowid, d.* from department d order by department_id");
+    CachedUpdates = true;
+    LockingMode = lockingMode;
+  }
   std::vector<std::string> calls;
   bool handle = true;
 
@@ -214,10 +218,7 @@ class RecordingDataSet : public TOracleDataSet {
 };
 
 TEST_F(OracleDataSet, ApplyRecordSeesEachChangedRecordWithItsActionLetter) {
-  RecordingDataSet data(&session);
-  data.SQL().SetText("select rowid, d.* from department d order by department_id");
-  data.CachedUpdates = true;
-  data.LockingMode = TLockingMode::lmNone;
+  RecordingDataSet data(&session, TLockingMode::lmNone);
   data.Open();
   const std::string d2RowId = (data.Next(), data.RowId());
   data.Edit();
@@ -257,9 +258,7 @@ TEST_F(OracleDataSet, OwnStatementsArePreparedOncePerAction) {
 }
 
 TEST_F(OracleDataSet, OnApplyRecordComesFirst) {
-  RecordingDataSet data(&session);
-  data.SQL().SetText("select rowid, d.* from department d");
-  data.CachedUpdates = true;
+  RecordingDataSet data(&session, TLockingMode::lmNone);
   std::vector<char> events;
   data.OnApplyRecord = [&](TOracleDataSet&, char action, bool& applied, std::string&) {
     events.push_back(action);
@@ -273,10 +272,7 @@ TEST_F(OracleDataSet, OnApplyRecordComesFirst) {
 }
 
 TEST_F(OracleDataSet, LockingAsksForLetterL) {
-  RecordingDataSet data(&session);
-  data.SQL().SetText("select rowid, d.* from department d order by department_id");
-  data.CachedUpdates = true;
-  data.LockingMode = TLockingMode::lmLockImmediate;
+  RecordingDataSet data(&session, TLockingMode::lmLockImmediate);
   data.Open();
   data.Edit();
   EXPECT_EQ(data.calls, std::vector<std::string>{"L:D1:" + data.RowId()});
