@@ -27,8 +27,10 @@ TSourceLocation ResolveConnection(const std::string& databaseName) {
                                                                  folder->string() + ", which does not exist");
     return {*folder, CodePage::Cp866};
   }
-  if (!databaseName.empty() && std::filesystem::is_directory(databaseName, error))
-    return {std::filesystem::path(databaseName), CodePage::Windows1251};
+  // An empty name is the working folder, as for a table opened without a folder part.
+  const std::filesystem::path folder =
+      databaseName.empty() ? std::filesystem::path(".") : std::filesystem::path(databaseName);
+  if (std::filesystem::is_directory(folder, error)) return {folder, CodePage::Windows1251};
   throw EDBEngineError(EDBEngineError::kUnknownDatabase,
                        "Unknown database: '" + databaseName + "' is neither a folder nor an open database");
 }

@@ -21,7 +21,8 @@ struct TSourceLocation {
 std::optional<std::filesystem::path> DataSourceFolder(const std::string& name);
 
 // A database name is, in this order, an open TDatabase of that name, a
-// registered DBF data source, or a folder. Anything else throws EDBEngineError
+// registered DBF data source, or a folder (the empty name is the working
+// folder). Anything else throws EDBEngineError
 // 10018 (kUnknownDatabase).
 TSourceLocation ResolveDatabaseName(const std::string& databaseName);
 // The same without the open databases (what TDatabase itself connects to).
