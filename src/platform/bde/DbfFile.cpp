@@ -213,6 +213,10 @@ void DbfFile::ReadFieldDescriptors(size_t headerLength) {
     fields_.push_back(std::move(field));
   }
   if (!ended) ThrowEngineError(kErrCorruptTable, path_, "field list has no end mark within the header");
+  for (size_t i = 0; i < fields_.size(); ++i)
+    for (size_t j = i + 1; j < fields_.size(); ++j)
+      if (SameText(fields_[i].name, fields_[j].name))
+        ThrowEngineError(kErrCorruptTable, path_, "field " + fields_[i].name + " appears twice");
   if (fields_.empty()) ThrowEngineError(kErrCorruptTable, path_, "table has no fields");
   if (nullFlags_ && nextNullBit > nullFlags_->width * 8)
     ThrowEngineError(kErrCorruptTable, path_, "null flags field is too narrow for the nullable fields");

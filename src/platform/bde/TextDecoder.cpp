@@ -94,6 +94,7 @@ bool IsDoubleByte(const std::string& name) {
 }
 
 struct Converter {
+  explicit Converter(iconv_t converter) : cd(converter) {}
   iconv_t cd;
   std::mutex lock;
 };
