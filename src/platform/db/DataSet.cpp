@@ -1,0 +1,453 @@
+#include "platform/db/DataSet.h"
+
+#include "core/Errors.h"
+#include "core/Format.h"
+#include "core/Text.h"
+
+#include <algorithm>
+
+TDataSet::TDataSet() : fields_(*this) {}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::Open() {
+  if (Active()) return;
+  DoBeforeOpen();
+  ClearRecords();
+  try {
+    InternalOpen();
+    state_ = TDataSetState::dsBrowse;
+    if (filtered_) ApplyFilterText();
+  } catch (...) {
+    state_ = TDataSetState::dsInactive;
+    ClearRecords();
+    throw;
+  }
+  InvalidateView();
+  DoAfterOpen();
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  DoBeforeClose();
+  buffer_.clear();
+  editRecord_.reset();
+  state_ = TDataSetState::dsInactive;
+  InternalClose();
+  ClearRecords();
+  DoAfterClose();
+}
+
+void TDataSet::ClearRecords() {
+  fields_.Clear();
+  records_.clear();
+  indexes_.Clear();
+  filter_.reset();
+  fieldSource_.reset();
+  InvalidateView();
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) Post();
+}
+
+void TDataSet::CheckCanModify() const {
+  if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+}
+
+// --- view
+
+void TDataSet::InvalidateView() {
+  viewDirty_ = true;
+  wantedRecord_.reset();
+}
+
+bool TDataSet::IsVisible(size_t record) const { return records_[record].status != TUpdateStatus::usDeleted; }
+
+bool TDataSet::MatchesFilter(size_t record) const {
+  return !filtered_ || !filter_ || filter_->Matches(records_[record].values);
+}
+
+std::optional<std::string> TDataSet::KeyOf(size_t record, int field) const {
+  return ComparableKey(MakeComparable(fields_[field].DataType(), records_[record].values[static_cast<size_t>(field)]));
+}
+
+std::vector<size_t> TDataSet::Candidates() const {
+  std::vector<size_t> out;
+  const std::vector<TEqualityTerm> terms =
+      filtered_ && filter_ ? filter_->RequiredEqualities() : std::vector<TEqualityTerm>{};
+  if (terms.empty()) {
+    out.resize(records_.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = i;
+    return out;
+  }
+  // The smallest bucket among the equality terms holds every possible match.
+  const TRecordIndexes::KeyOf keyOf = [this](size_t record, int field) { return KeyOf(record, field); };
+  const std::vector<size_t>* best = nullptr;
+  for (const TEqualityTerm& term : terms) {
+    if (!indexes_.Has(term.field)) indexes_.Build(term.field, records_.size(), keyOf);
+    const std::vector<size_t>& bucket = indexes_.Lookup(term.field, term.key);
+    if (best == nullptr || bucket.size() < best->size()) best = &bucket;
+  }
+  out = *best;
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+void TDataSet::EnsureView() const {
+  if (!viewDirty_) return;
+  view_.clear();
+  if (Active()) {
+    for (size_t record : Candidates()) {
+      if (IsVisible(record) && MatchesFilter(record)) view_.push_back(record);
+    }
+  }
+  viewDirty_ = false;
+  cursor_ = 0;
+  bof_ = true;
+  eof_ = view_.empty();
+  if (wantedRecord_) {
+    const auto found = std::lower_bound(view_.begin(), view_.end(), *wantedRecord_);
+    if (found != view_.end() && *found == *wantedRecord_) {
+      cursor_ = static_cast<size_t>(found - view_.begin());
+      bof_ = eof_ = false;
+    }
+    wantedRecord_.reset();
+  }
+}
+
+std::optional<size_t> TDataSet::CurrentRecord() const {
+  if (!Active()) return std::nullopt;
+  EnsureView();
+  if (view_.empty()) return std::nullopt;
+  return view_[cursor_];
+}
+
+std::string TDataSet::CurrentRowId() const {
+  const auto record = fieldSource_ ? fieldSource_ : CurrentRecord();
+  return record ? records_[*record].rowId : std::string();
+}
+
+bool TDataSet::GotoRecord(size_t record) {
+  EnsureView();
+  const auto found = std::lower_bound(view_.begin(), view_.end(), record);
+  if (found == view_.end() || *found != record) return false;
+  cursor_ = static_cast<size_t>(found - view_.begin());
+  bof_ = eof_ = false;
+  return true;
+}
+
+// --- navigation
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  EnsureView();
+  cursor_ = 0;
+  bof_ = true;
+  eof_ = view_.empty();
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  EnsureView();
+  cursor_ = view_.empty() ? 0 : view_.size() - 1;
+  eof_ = true;
+  bof_ = view_.empty();
+}
+
+void TDataSet::Next() {
+  CheckBrowseMode();
+  EnsureView();
+  if (view_.empty()) return;
+  if (cursor_ + 1 < view_.size()) {
+    ++cursor_;
+    bof_ = eof_ = false;
+  } else {
+    eof_ = true;
+    bof_ = false;
+  }
+}
+
+void TDataSet::Prior() {
+  CheckBrowseMode();
+  EnsureView();
+  if (view_.empty()) return;
+  if (cursor_ > 0) {
+    --cursor_;
+    bof_ = eof_ = false;
+  } else {
+    bof_ = true;
+    eof_ = false;
+  }
+}
+
+int TDataSet::MoveBy(int distance) {
+  int moved = 0;
+  for (; distance > 0 && !Eof(); --distance) {
+    const size_t before = cursor_;
+    Next();
+    if (cursor_ != before) ++moved;
+  }
+  for (; distance < 0 && !Bof(); ++distance) {
+    const size_t before = cursor_;
+    Prior();
+    if (cursor_ != before) --moved;
+  }
+  return moved;
+}
+
+bool TDataSet::Eof() const {
+  if (!Active()) return true;
+  EnsureView();
+  return eof_ || view_.empty();
+}
+
+bool TDataSet::Bof() const {
+  if (!Active()) return true;
+  EnsureView();
+  return bof_ || view_.empty();
+}
+
+int TDataSet::RecordCount() const {
+  CheckActive();
+  EnsureView();
+  return static_cast<int>(view_.size());
+}
+
+int TDataSet::RecNo() const {
+  if (!Active() || state_ == TDataSetState::dsInsert) return 0;
+  EnsureView();
+  return view_.empty() ? 0 : static_cast<int>(cursor_) + 1;
+}
+
+// --- field values
+
+Variant TDataSet::GetFieldValue(int index) const {
+  CheckActive();
+  const auto position = static_cast<size_t>(index);
+  if (fieldSource_) return records_.at(*fieldSource_).values.at(position);
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return buffer_.at(position);
+  const auto record = CurrentRecord();
+  return record ? records_[*record].values.at(position) : Variant::Null();
+}
+
+void TDataSet::SetFieldValue(int index, const Variant& value) {
+  CheckActive();
+  TField& field = fields_[index];
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+    throw EDatabaseError("Dataset not in edit or insert mode");
+  if (field.ReadOnly()) throw EDatabaseError(Format("Field '%s' cannot be modified", {field.DisplayName()}));
+  buffer_.at(static_cast<size_t>(index)) = ConvertToFieldType(value, field.DataType(), field.Size());
+  DoFieldChange(field);
+}
+
+size_t TDataSet::LoadRecord(std::vector<Variant> values, std::string rowId) {
+  values.resize(static_cast<size_t>(fields_.Count()));
+  for (int i = 0; i < fields_.Count(); ++i) {
+    Variant& value = values[static_cast<size_t>(i)];
+    value = ConvertToFieldType(value, fields_[i].DataType(), fields_[i].Size());
+  }
+  TDataRecord record;
+  record.values = std::move(values);
+  record.rowId = std::move(rowId);
+  record.fromSource = true;
+  records_.push_back(std::move(record));
+  const size_t index = records_.size() - 1;
+  indexes_.Add(index, [this](size_t r, int field) { return KeyOf(r, field); });
+  viewDirty_ = true;
+  return index;
+}
+
+void TDataSet::SetStoredValue(size_t record, int field, const Variant& value) {
+  records_.at(record).values.at(static_cast<size_t>(field)) =
+      ConvertToFieldType(value, fields_[field].DataType(), fields_[field].Size());
+  indexes_.Add(record, [this](size_t r, int f) { return KeyOf(r, f); });
+  InvalidateView();
+  wantedRecord_ = record;
+}
+
+void TDataSet::CommitRecordChanges() {
+  const auto current = CurrentRecord();
+  std::optional<size_t> newCurrent;
+  std::vector<TDataRecord> kept;
+  kept.reserve(records_.size());
+  for (size_t i = 0; i < records_.size(); ++i) {
+    TDataRecord& record = records_[i];
+    if (record.status == TUpdateStatus::usDeleted) continue;
+    if (current && *current == i) newCurrent = kept.size();
+    record.status = TUpdateStatus::usUnmodified;
+    record.oldValues.clear();
+    record.fromSource = true;
+    kept.push_back(std::move(record));
+  }
+  records_ = std::move(kept);
+  indexes_.Clear();  // record positions changed
+  InvalidateView();
+  wantedRecord_ = newCurrent;
+}
+
+// --- changes
+
+void TDataSet::Insert() {
+  CheckBrowseMode();
+  CheckCanModify();
+  DoBeforeInsert();
+  buffer_.assign(static_cast<size_t>(fields_.Count()), Variant::Null());
+  editRecord_.reset();
+  state_ = TDataSetState::dsInsert;
+  DoOnNewRecord();
+  DoAfterInsert();
+}
+
+void TDataSet::Append() { Insert(); }
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
+  if (IsEmpty()) {
+    Insert();
+    return;
+  }
+  CheckCanModify();
+  DoBeforeEdit();
+  editRecord_ = CurrentRecord();
+  buffer_ = records_[*editRecord_].values;
+  state_ = TDataSetState::dsEdit;
+  DoAfterEdit();
+}
+
+void TDataSet::CheckRequiredFields() const {
+  for (const auto& field : fields_) {
+    if (field->Required() && buffer_[static_cast<size_t>(field->Index())].IsEmpty())
+      throw EDatabaseError(Format("Field '%s' must have a value", {field->DisplayName()}));
+  }
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+  DoBeforePost();
+  CheckRequiredFields();
+  const bool inserted = state_ == TDataSetState::dsInsert;
+  size_t index = 0;
+  if (inserted) {
+    TDataRecord record;
+    record.values = std::move(buffer_);
+    record.status = TUpdateStatus::usInserted;
+    records_.push_back(std::move(record));
+    index = records_.size() - 1;
+  } else {
+    index = *editRecord_;
+    TDataRecord& record = records_[index];
+    if (record.status == TUpdateStatus::usUnmodified) {
+      record.oldValues = record.values;
+      record.status = TUpdateStatus::usModified;
+    }
+    record.values = std::move(buffer_);
+  }
+  buffer_.clear();
+  editRecord_.reset();
+  state_ = TDataSetState::dsBrowse;
+  RecordPosted(index, inserted);
+  DoAfterPost();
+}
+
+// Keeps the view in step without rebuilding it: a large unfiltered cache must not
+// be walked once per posted record.
+void TDataSet::RecordPosted(size_t record, bool inserted) {
+  indexes_.Add(record, [this](size_t r, int field) { return KeyOf(r, field); });
+  if (viewDirty_) {
+    wantedRecord_ = record;
+    return;
+  }
+  const bool visible = MatchesFilter(record);
+  if (inserted) {
+    if (!visible) return;
+    view_.push_back(record);  // the newest record is last in record order
+    cursor_ = view_.size() - 1;
+    bof_ = eof_ = false;
+    return;
+  }
+  if (visible) return;
+  const auto found = std::lower_bound(view_.begin(), view_.end(), record);
+  if (found == view_.end() || *found != record) return;
+  view_.erase(found);
+  if (cursor_ >= view_.size()) cursor_ = view_.empty() ? 0 : view_.size() - 1;
+  eof_ = bof_ = view_.empty();
+}
+
+void TDataSet::Cancel() {
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+  DoBeforeCancel();
+  buffer_.clear();
+  editRecord_.reset();
+  state_ = TDataSetState::dsBrowse;
+  DoAfterCancel();
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  CheckBrowseMode();
+  if (IsEmpty()) throw EDatabaseError("Cannot perform this operation on an empty dataset");
+  CheckCanModify();
+  DoBeforeDelete();
+  EnsureView();
+  records_[view_[cursor_]].status = TUpdateStatus::usDeleted;
+  view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+  if (cursor_ >= view_.size()) cursor_ = view_.empty() ? 0 : view_.size() - 1;
+  bof_ = eof_ = view_.empty();
+  DoAfterDelete();
+}
+
+// --- bookmarks
+
+TBookmark TDataSet::GetBookmark() const { return TBookmark{CurrentRecord()}; }
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
+  if (!Active() || !bookmark.record || *bookmark.record >= records_.size()) return false;
+  return IsVisible(*bookmark.record) && MatchesFilter(*bookmark.record);
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark) {
+  CheckBrowseMode();
+  if (!BookmarkValid(bookmark) || !GotoRecord(*bookmark.record)) throw EDatabaseError("Record not found");
+}
+
+// --- filters
+
+// A text that does not parse throws and leaves the filter in force before it.
+void TDataSet::ApplyFilterText() {
+  std::unique_ptr<TFilterExpression> parsed;
+  if (!Trim(filterText_).empty()) parsed = TFilterExpression::Parse(filterText_, fields_);
+  filter_ = std::move(parsed);
+}
+
+void TDataSet::SetFilter(const std::string& text) {
+  if (Active()) CheckBrowseMode();
+  filterText_ = text;
+  if (Active() && filtered_) {
+    InvalidateView();
+    ApplyFilterText();
+  }
+}
+
+void TDataSet::SetFiltered(bool value) {
+  if (Active()) CheckBrowseMode();
+  filtered_ = value;
+  if (!Active()) return;
+  InvalidateView();
+  if (value)
+    ApplyFilterText();
+  else
+    filter_.reset();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Variant.h"
+#include "platform/db/Field.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A value in the form comparisons use: fields of numeric, date and Boolean types
+// compare as numbers, text fields as text (exactly, letter case included).
+struct TComparable {
+  enum class Kind { Null, Number, Text };
+  Kind kind = Kind::Null;
+  double number = 0;
+  std::string text;
+};
+
+// `value` as a field of `type` compares it. Throws EConvertError when a value
+// meant for a numeric or date field is not one.
+TComparable MakeComparable(TFieldType type, const Variant& value);
+// A key that two comparables share exactly when they are equal; none for null.
+std::optional<std::string> ComparableKey(const TComparable& value);
+
+// A term `field = literal` that every record matching the whole expression satisfies.
+struct TEqualityTerm {
+  int field = 0;
+  std::string key;  // ComparableKey of the literal as that field compares it
+};
+
+// A parsed filter: comparisons (= <> != < > <= >=) of fields, quoted literals
+// ('it''s' holds a quote) and numbers, `is [not] null`, joined by and, or, not and
+// parentheses. Field names are found without regard to case, also written as
+// [name] or "name". A comparison with null is unknown, and a record matches only
+// when the whole expression is true, as in SQL.
+class TFilterExpression {
+ public:
+  // Throws EDatabaseError for a malformed text, "Field '%s' not found" for an
+  // unknown field, and EConvertError for a literal that the compared field cannot hold.
+  static std::unique_ptr<TFilterExpression> Parse(const std::string& text, const TFields& fields);
+  ~TFilterExpression();
+
+  // `values` are a record's values in field order.
+  bool Matches(const std::vector<Variant>& values) const;
+  // The equality terms joined by `and` at the top of the expression.
+  std::vector<TEqualityTerm> RequiredEqualities() const;
+
+  struct Node;
+
+ private:
+  explicit TFilterExpression(std::unique_ptr<Node> root);
+  std::unique_ptr<Node> root_;
+};

@@ -1,0 +1,153 @@
+#include "platform/registry/Registry.h"
+
+#include "platform/registry/RegistryHive.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string JoinKeyPath(const std::vector<std::string>& parts) {
+  std::string path;
+  for (const std::string& part : parts) path += (path.empty() ? "" : "\\") + part;
+  return path;
+}
+
+TRegKey* FindKey(TRegKey& root, const std::vector<std::string>& parts) {
+  TRegKey* key = &root;
+  for (const std::string& part : parts) {
+    key = key->FindSubKey(part);
+    if (key == nullptr) return nullptr;
+  }
+  return key;
+}
+
+std::string TypeLabel(TRegDataType type) { return type == TRegDataType::rdString ? "a string" : "an integer"; }
+
+std::string ValueLabel(const std::string& name) { return name.empty() ? "(default)" : name; }
+
+// The current key inside a freshly loaded hive; the key may have been deleted
+// through another accessor since it was opened.
+TRegKey& CurrentKey(TRegKey& root, bool hasCurrentKey, const std::string& currentPath) {
+  if (!hasCurrentKey) throw ERegistryError("No registry key is open");
+  TRegKey* key = FindKey(root, SplitKeyPath(currentPath));
+  if (key == nullptr) throw ERegistryError("Registry key '" + currentPath + "' no longer exists");
+  return *key;
+}
+
+const TRegValue* ValueOfType(const TRegKey& key, const std::string& name, TRegDataType type) {
+  const TRegValue* value = key.FindValue(name);
+  if (value != nullptr && value->type != type)
+    throw ERegistryError("Invalid data type for '" + ValueLabel(name) + "': it holds " + TypeLabel(value->type) +
+                         ", not " + TypeLabel(type));
+  return value;
+}
+
+}  // namespace
+
+std::filesystem::path RegistryHivePath() {
+  if (const char* file = std::getenv("NELT3MARVA_REGISTRY"); file != nullptr && *file != '\0') return file;
+  std::filesystem::path config;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
+    config = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    config = std::filesystem::path(home) / ".config";
+  } else {
+    throw ERegistryError("Neither XDG_CONFIG_HOME nor HOME is set: no place for the registry file");
+  }
+  return config / "nelt3-marva" / "HKEY_CURRENT_USER.reg";
+}
+
+TRegistry::TRegistry() : TRegistry(RegistryHivePath()) {}
+
+TRegistry::TRegistry(std::filesystem::path hiveFile) : hiveFile_(std::move(hiveFile)) {}
+
+bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
+  CloseKey();
+  std::vector<std::string> parts = SplitKeyPath(path);
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  if (FindKey(*root, parts) == nullptr) {
+    if (!canCreate) return false;
+    TRegKey* key = root.get();
+    for (const std::string& part : parts) {
+      TRegKey* next = key->FindSubKey(part);
+      key = next != nullptr ? next : &key->AddSubKey(part);
+    }
+    SaveHive(*root, hiveFile_);
+  }
+  currentPath_ = JoinKeyPath(parts);
+  hasCurrentKey_ = true;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  currentPath_.clear();
+  hasCurrentKey_ = false;
+}
+
+bool TRegistry::KeyExists(const std::string& path) const {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  return FindKey(*root, SplitKeyPath(path)) != nullptr;
+}
+
+bool TRegistry::DeleteKey(const std::string& path) {
+  std::vector<std::string> parts = SplitKeyPath(path);
+  if (parts.empty()) throw ERegistryError("The root key of the registry cannot be deleted");
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  std::string last = parts.back();
+  parts.pop_back();
+  TRegKey* parent = FindKey(*root, parts);
+  if (parent == nullptr || !parent->RemoveSubKey(last)) return false;
+  SaveHive(*root, hiveFile_);
+  return true;
+}
+
+bool TRegistry::ValueExists(const std::string& name) const {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  return CurrentKey(*root, hasCurrentKey_, currentPath_).FindValue(name) != nullptr;
+}
+
+std::vector<std::string> TRegistry::GetValueNames() const {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  std::vector<std::string> names;
+  for (const TRegValue& value : CurrentKey(*root, hasCurrentKey_, currentPath_).Values()) names.push_back(value.name);
+  return names;
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() const {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  std::vector<std::string> names;
+  for (const auto& key : CurrentKey(*root, hasCurrentKey_, currentPath_).SubKeys()) names.push_back(key->Name());
+  return names;
+}
+
+std::string TRegistry::ReadString(const std::string& name, const std::string& defaultValue) const {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  const TRegValue* value = ValueOfType(CurrentKey(*root, hasCurrentKey_, currentPath_), name, TRegDataType::rdString);
+  return value != nullptr ? value->text : defaultValue;
+}
+
+int32_t TRegistry::ReadInteger(const std::string& name, int32_t defaultValue) const {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  const TRegValue* value = ValueOfType(CurrentKey(*root, hasCurrentKey_, currentPath_), name, TRegDataType::rdInteger);
+  return value != nullptr ? static_cast<int32_t>(value->dword) : defaultValue;
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  CurrentKey(*root, hasCurrentKey_, currentPath_).SetValue(TRegValue{name, TRegDataType::rdString, value, 0});
+  SaveHive(*root, hiveFile_);
+}
+
+void TRegistry::WriteInteger(const std::string& name, int32_t value) {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  CurrentKey(*root, hasCurrentKey_, currentPath_)
+      .SetValue(TRegValue{name, TRegDataType::rdInteger, "", static_cast<uint32_t>(value)});
+  SaveHive(*root, hiveFile_);
+}
+
+bool TRegistry::DeleteValue(const std::string& name) {
+  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
+  if (!CurrentKey(*root, hasCurrentKey_, currentPath_).RemoveValue(name)) return false;
+  SaveHive(*root, hiveFile_);
+  return true;
+}

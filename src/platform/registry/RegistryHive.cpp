@@ -1,0 +1,375 @@
+#include "platform/registry/RegistryHive.h"
+
+#include "core/Text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr std::string_view kSignature = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
+constexpr std::string_view kLineBreak = "\r\n";
+
+bool SameName(std::string_view a, std::string_view b) { return SameText(a, b); }
+
+// ---- writing ----
+
+bool NeedsHexForm(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+std::string HexByte(unsigned value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  return {kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+}
+
+// A string with line breaks or other control characters cannot stand between
+// quotes in a ".reg" file; regedit's own form for it is hex(1), UTF-16LE with the
+// terminating zero.
+std::string HexStringForm(std::string_view text) {
+  std::u16string units;
+  for (char32_t c : DecodeUtf8(text)) {
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      units += static_cast<char16_t>(0xD800 + (c >> 10));
+      units += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(c);
+    }
+  }
+  units += u'\0';
+  std::string out = "hex(1):";
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (i > 0) out += ',';
+    out += HexByte(units[i] & 0xFF) + ',' + HexByte(units[i] >> 8);
+  }
+  return out;
+}
+
+std::string FormatData(const TRegValue& value) {
+  if (value.type == TRegDataType::rdInteger) {
+    std::string digits;
+    for (int shift = 24; shift >= 0; shift -= 8) digits += HexByte((value.dword >> shift) & 0xFF);
+    return "dword:" + digits;
+  }
+  return NeedsHexForm(value.text) ? HexStringForm(value.text) : Quoted(value.text);
+}
+
+void FormatKey(const TRegKey& key, const std::string& fullPath, std::string& out) {
+  out += kLineBreak;
+  out += "[" + fullPath + "]";
+  out += kLineBreak;
+  for (const TRegValue& value : key.Values()) {
+    out += (value.name.empty() ? std::string("@") : Quoted(value.name)) + "=" + FormatData(value);
+    out += kLineBreak;
+  }
+  for (const auto& subKey : key.SubKeys()) FormatKey(*subKey, fullPath + "\\" + subKey->Name(), out);
+}
+
+// ---- reading ----
+
+class THiveParser {
+ public:
+  THiveParser(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+
+  std::unique_ptr<TRegKey> Parse() {
+    if (StartsWith(text_, "\xEF\xBB\xBF")) text_.remove_prefix(3);
+    auto root = std::make_unique<TRegKey>(std::string(kRootName));
+    TRegKey* current = nullptr;
+    bool signatureSeen = false;
+    std::string line;
+    while (NextLine(line)) {
+      std::string_view trimmed = TrimView(line);
+      if (trimmed.empty() || trimmed.front() == ';') continue;
+      if (!signatureSeen) {
+        if (trimmed != kSignature) Fail("the file does not begin with \"" + std::string(kSignature) + "\"");
+        signatureSeen = true;
+      } else if (trimmed.front() == '[') {
+        current = &OpenHeaderKey(*root, trimmed);
+      } else {
+        if (current == nullptr) Fail("a value before the first key");
+        current->SetValue(ParseValueLine(trimmed));
+      }
+    }
+    if (!signatureSeen) Fail("the file does not begin with \"" + std::string(kSignature) + "\"");
+    return root;
+  }
+
+ private:
+  static std::string_view TrimView(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+  }
+
+  bool NextLine(std::string& line) {
+    if (position_ >= text_.size()) return false;
+    size_t end = text_.find('\n', position_);
+    if (end == std::string_view::npos) end = text_.size();
+    line.assign(text_.substr(position_, end - position_));
+    position_ = end + 1;
+    ++lineNumber_;
+    return true;
+  }
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw ERegistryError("Registry file " + fileName_ + ", line " + std::to_string(lineNumber_) + ": " + what);
+  }
+
+  TRegKey& OpenHeaderKey(TRegKey& root, std::string_view header) {
+    if (header.back() != ']') Fail("a key line without its closing \"]\"");
+    std::string_view path = header.substr(1, header.size() - 2);
+    if (StartsWith(path, "-")) Fail("key deletions are not part of a hive");
+    std::vector<std::string> parts = SplitKeyPath(path);
+    if (parts.empty() || !SameName(parts.front(), kRootName)) Fail("a key outside " + std::string(kRootName));
+    TRegKey* key = &root;
+    for (size_t i = 1; i < parts.size(); ++i) {
+      TRegKey* next = key->FindSubKey(parts[i]);
+      key = next != nullptr ? next : &key->AddSubKey(parts[i]);
+    }
+    return *key;
+  }
+
+  // Reads a quoted text from `text` at `pos`, moving `pos` past the closing quote.
+  std::string ReadQuoted(std::string_view text, size_t& pos) const {
+    if (pos >= text.size() || text[pos] != '"') Fail("a quoted text expected");
+    std::string out;
+    for (++pos; pos < text.size(); ++pos) {
+      char c = text[pos];
+      if (c == '"') {
+        ++pos;
+        return out;
+      }
+      if (c == '\\' && pos + 1 < text.size()) c = text[++pos];
+      out += c;
+    }
+    Fail("a quoted text without its closing quote");
+  }
+
+  TRegValue ParseValueLine(std::string_view line) {
+    TRegValue value;
+    size_t pos = 0;
+    if (line.front() == '@') {
+      pos = 1;
+    } else {
+      value.name = ReadQuoted(line, pos);
+    }
+    if (pos >= line.size() || line[pos] != '=') Fail("\"=\" expected after the value name");
+    std::string_view data = TrimView(line.substr(pos + 1));
+    if (StartsWith(data, "\"")) {
+      size_t dataPos = 0;
+      value.text = ReadQuoted(data, dataPos);
+      if (dataPos != data.size()) Fail("text after the closing quote");
+    } else if (StartsWith(data, "dword:")) {
+      value.type = TRegDataType::rdInteger;
+      value.dword = ParseDword(data.substr(6));
+    } else if (StartsWith(data, "hex(1):")) {
+      value.text = ParseHexString(data.substr(7));
+    } else {
+      Fail("a value of a type this program does not keep (string and dword only)");
+    }
+    return value;
+  }
+
+  uint32_t ParseDword(std::string_view digits) const {
+    if (digits.size() != 8) Fail("dword needs 8 hexadecimal digits");
+    uint32_t result = 0;
+    for (char c : digits) result = (result << 4) | HexDigit(c);
+    return result;
+  }
+
+  uint32_t HexDigit(char c) const {
+    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
+    Fail("not a hexadecimal digit: \"" + std::string(1, c) + "\"");
+  }
+
+  // hex(1) bytes, continued over lines ending in "\" as regedit wraps them.
+  std::string ParseHexString(std::string_view first) {
+    std::string bytesText(first);
+    std::string line;
+    while (!bytesText.empty() && bytesText.back() == '\\') {
+      bytesText.pop_back();
+      if (!NextLine(line)) Fail("hex data continued past the end of the file");
+      bytesText += TrimView(line);
+    }
+    std::vector<uint8_t> bytes;
+    std::stringstream stream(bytesText);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+      std::string_view byte = TrimView(item);
+      if (byte.size() != 2) Fail("a hex byte needs two digits");
+      bytes.push_back(static_cast<uint8_t>((HexDigit(byte[0]) << 4) | HexDigit(byte[1])));
+    }
+    if (bytes.size() % 2 != 0) Fail("a UTF-16 text with an odd number of bytes");
+    std::u32string codePoints;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      char32_t unit = static_cast<char32_t>(bytes[i] | (bytes[i + 1] << 8));
+      if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+        char32_t low = static_cast<char32_t>(bytes[i + 2] | (bytes[i + 3] << 8));
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+      codePoints += unit;
+    }
+    if (!codePoints.empty() && codePoints.back() == U'\0') codePoints.pop_back();
+    return EncodeUtf8(codePoints);
+  }
+
+  std::string_view text_;
+  std::string fileName_;
+  size_t position_ = 0;
+  int lineNumber_ = 0;
+};
+
+[[noreturn]] void FailIo(const std::string& what, const std::filesystem::path& file) {
+  throw ERegistryError("Cannot " + what + " registry file " + file.string() + ": " + std::strerror(errno));
+}
+
+void WriteAllAndSync(int fd, const std::string& bytes, const std::filesystem::path& file) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FailIo("write", file);
+    written += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) FailIo("sync", file);
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void SyncFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+TRegKey* TRegKey::FindSubKey(std::string_view name) const {
+  for (const auto& key : subKeys_)
+    if (SameName(key->Name(), name)) return key.get();
+  return nullptr;
+}
+
+TRegKey& TRegKey::AddSubKey(const std::string& name) {
+  if (NeedsHexForm(name) || name.find_first_of("[]") != std::string::npos)
+    throw ERegistryError("Invalid registry key name '" + name + "'");
+  subKeys_.push_back(std::make_unique<TRegKey>(name));
+  return *subKeys_.back();
+}
+
+bool TRegKey::RemoveSubKey(std::string_view name) {
+  auto it =
+      std::find_if(subKeys_.begin(), subKeys_.end(), [&](const auto& key) { return SameName(key->Name(), name); });
+  if (it == subKeys_.end()) return false;
+  subKeys_.erase(it);
+  return true;
+}
+
+TRegValue* TRegKey::FindValue(std::string_view name) {
+  for (TRegValue& value : values_)
+    if (SameName(value.name, name)) return &value;
+  return nullptr;
+}
+
+const TRegValue* TRegKey::FindValue(std::string_view name) const { return const_cast<TRegKey*>(this)->FindValue(name); }
+
+void TRegKey::SetValue(TRegValue value) {
+  if (TRegValue* existing = FindValue(value.name)) {
+    *existing = std::move(value);
+  } else {
+    values_.push_back(std::move(value));
+  }
+}
+
+bool TRegKey::RemoveValue(std::string_view name) {
+  auto it = std::find_if(values_.begin(), values_.end(), [&](const TRegValue& v) { return SameName(v.name, name); });
+  if (it == values_.end()) return false;
+  values_.erase(it);
+  return true;
+}
+
+std::vector<std::string> SplitKeyPath(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::unique_ptr<TRegKey> NewHive() {
+  auto root = std::make_unique<TRegKey>(std::string(kRootName));
+  root->AddSubKey("Software").AddSubKey("ODBC").AddSubKey("ODBC.INI").AddSubKey("ODBC Data Sources");
+  return root;
+}
+
+std::unique_ptr<TRegKey> LoadHive(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (!std::filesystem::exists(file)) return NewHive();
+    FailIo("read", file);
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseHive(text.str(), file.string());
+}
+
+std::unique_ptr<TRegKey> ParseHive(std::string_view text, const std::string& fileName) {
+  return THiveParser(text, fileName).Parse();
+}
+
+std::string FormatHive(const TRegKey& root) {
+  std::string out(kSignature);
+  out += kLineBreak;
+  FormatKey(root, std::string(kRootName), out);
+  return out;
+}
+
+void SaveHive(const TRegKey& root, const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::path temporary = file;
+  temporary += ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) FailIo("create", temporary);
+  try {
+    WriteAllAndSync(fd, FormatHive(root), temporary);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  ::close(fd);
+  if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    int renameError = errno;
+    ::unlink(temporary.c_str());
+    errno = renameError;
+    FailIo("replace", file);
+  }
+  SyncFolder(folder);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// GOST R 34.11-94 (the same function as GOST 34.311-95) with the substitution
+// boxes of the standard's test parameter set and a zero starting hash value.
+using TGostDigest = std::array<uint8_t, 32>;
+
+TGostDigest GostR341194(std::span<const uint8_t> data);
