@@ -69,6 +69,12 @@ void TOracleSession::Rollback() { Connection().Rollback(); }
 
 void TOracleSession::ApplyUpdates(const std::vector<TOracleDataSet*>& dataSets, bool commit) {
   Connection();
+  // One transaction holds only what this session writes.
+  for (const TOracleDataSet* dataSet : dataSets) {
+    if (dataSet != nullptr && dataSet->Session() != this)
+      throw EDatabaseError(
+          Format("TOracleSession.ApplyUpdates: data set %s belongs to another session", {dataSet->Name()}));
+  }
   std::vector<std::vector<TAppliedChange>> applied;
   try {
     for (TOracleDataSet* dataSet : dataSets) {
