@@ -1,0 +1,8 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+// One registration function per subcommand of nelt3-marva-cli. A subcommand
+// reports its own failure on standard error and throws CLI::RuntimeError with
+// the exit code.
+void RegisterInspectCommand(CLI::App& app);

@@ -1,0 +1,9 @@
+#include "CliCommands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"nelt3-marva-cli: the NELT3 to Marva import without windows"};
+  app.require_subcommand(1);
+  RegisterInspectCommand(app);
+  CLI11_PARSE(app, argc, argv);
+  return 0;
+}

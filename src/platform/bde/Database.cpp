@@ -1,0 +1,46 @@
+#include "platform/bde/Database.h"
+
+#include "core/Errors.h"
+#include "core/Text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The engine's default session: every open database object, by name.
+std::vector<const TDatabase*>& OpenDatabases() {
+  static std::vector<const TDatabase*> databases;
+  return databases;
+}
+
+}  // namespace
+
+TDatabase::~TDatabase() { Close(); }
+
+void TDatabase::SetDatabaseName(const std::string& name) {
+  if (connected_) throw EDatabaseError("Cannot change the name of an open database " + databaseName_);
+  databaseName_ = name;
+}
+
+void TDatabase::Open() {
+  if (connected_) return;
+  if (FindOpenDatabase(databaseName_) != nullptr)
+    throw EDatabaseError("Duplicate database name '" + databaseName_ + "'");
+  location_ = ResolveConnection(databaseName_);
+  connected_ = true;
+  OpenDatabases().push_back(this);
+}
+
+void TDatabase::Close() {
+  if (!connected_) return;
+  auto& open = OpenDatabases();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  connected_ = false;
+}
+
+const TDatabase* FindOpenDatabase(const std::string& name) {
+  for (const TDatabase* database : OpenDatabases())
+    if (SameText(database->DatabaseName(), name)) return database;
+  return nullptr;
+}

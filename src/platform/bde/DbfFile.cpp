@@ -1,0 +1,394 @@
+#include "platform/bde/DbfFile.h"
+
+#include "core/Text.h"
+#include "platform/bde/EngineErrors.h"
+#include "platform/bde/FolderFiles.h"
+#include "platform/bde/TextDecoder.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kFileHeaderSize = 32;
+constexpr size_t kDescriptorSize = 32;
+constexpr char kFieldListEnd = '\x0D';
+// Julian day number of 30 Dec 1899, day 0 of TDateTime.
+constexpr int64_t kJulianDayOfEpoch = 2415019;
+
+uint32_t LittleEndian32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+}
+
+uint16_t LittleEndian16(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+int64_t LittleEndian64(const char* p) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(p[i]);
+  return static_cast<int64_t>(value);
+}
+
+bool IsVisualFoxPro(uint8_t version) { return version == 0x30 || version == 0x31 || version == 0x32; }
+
+bool IsKnownVersion(uint8_t version) {
+  switch (version) {
+    case 0x03:  // dBase III, FoxPro, without memo
+    case 0x30:
+    case 0x31:
+    case 0x32:  // Visual FoxPro
+    case 0x43:
+    case 0x63:  // dBase IV SQL tables
+    case 0x83:  // dBase III with memo
+    case 0x8B:
+    case 0x8E:
+    case 0xCB:  // dBase IV with memo
+    case 0xF5:  // FoxPro 2.x with memo
+    case 0xFB: return true;
+    default: return false;
+  }
+}
+
+std::string Hex(unsigned value) {
+  static const char digits[] = "0123456789ABCDEF";
+  return std::string("0x") + digits[(value >> 4) & 15] + digits[value & 15];
+}
+
+bool IsMemoType(const DbfField& field) {
+  return field.type == 'M' || field.type == 'G' || field.type == 'P' || field.type == 'W' ||
+         (field.type == 'B' && field.width == 10);
+}
+
+// The widths a type allows; 0 means any width from 1 up.
+bool WidthFits(const DbfField& f) {
+  switch (f.type) {
+    case 'C':
+    case 'V':
+    case 'Q':
+    case 'N':
+    case 'F': return f.width >= 1;
+    case 'D':
+    case 'T':
+    case 'Y': return f.width == 8;
+    case 'L': return f.width == 1;
+    case 'I': return f.width == 4;
+    case 'B': return f.width == 8 || f.width == 10;
+    case 'M':
+    case 'G':
+    case 'P':
+    case 'W': return f.width == 4 || f.width == 10;
+    default: return false;
+  }
+}
+
+// Drops the pad blanks (and NULs) at the end; most of a wide character field is
+// padding, so whole words of blanks go first.
+std::string_view TrimPad(std::string_view s) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  while (s.size() >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + s.size() - 8, sizeof word);
+    if (word != kBlanks) break;
+    s.remove_suffix(8);
+  }
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  s = TrimPad(s);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
+  return s;
+}
+
+bool ParseInteger(std::string_view s, int64_t& value) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return error == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseFloat(std::string_view s, double& value) {
+  // from_chars would also take "nan" and "inf", which no DBF writer puts in a number.
+  if (s.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return false;
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return error == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+bool AllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return !s.empty();
+}
+
+}  // namespace
+
+DbfFile::DbfFile(const std::filesystem::path& path, CodePage unmarkedCodePage) : path_(path), file_(path) {
+  ReadHeader(unmarkedCodePage);
+}
+
+DbfFile::~DbfFile() = default;
+
+const std::string& DbfFile::CodePageName() const { return decoder_->Name(); }
+
+void DbfFile::ReadHeader(CodePage unmarkedCodePage) {
+  const std::string_view bytes = file_.Bytes();
+  if (bytes.size() < kFileHeaderSize)
+    ThrowEngineError(kErrCorruptTable, path_,
+                     "file is too short for a table header (" + std::to_string(bytes.size()) + " bytes)");
+  const auto version = static_cast<uint8_t>(bytes[0]);
+  if (!IsKnownVersion(version))
+    ThrowEngineError(kErrCorruptTable, path_, "not a dBase or FoxPro table (version byte " + Hex(version) + ")");
+  visualFoxPro_ = IsVisualFoxPro(version);
+  recordCount_ = LittleEndian32(bytes.data() + 4);
+  headerLength_ = LittleEndian16(bytes.data() + 8);
+  recordLength_ = LittleEndian16(bytes.data() + 10);
+
+  const std::optional<std::string> marked = CodePageOfMark(static_cast<uint8_t>(bytes[29]));
+  decoder_ = &TextDecoder::ForName(marked ? *marked : std::string(::CodePageName(unmarkedCodePage)));
+
+  if (headerLength_ > bytes.size())
+    ThrowEngineError(
+        kErrCorruptTable, path_,
+        "header length " + std::to_string(headerLength_) + " exceeds the file size " + std::to_string(bytes.size()));
+  ReadFieldDescriptors(headerLength_);
+
+  uint64_t width = 1;
+  for (const DbfField& f : fields_) width += f.width;
+  if (nullFlags_) width += nullFlags_->width;
+  if (width != recordLength_)
+    ThrowEngineError(kErrCorruptTable, path_,
+                     "record length " + std::to_string(recordLength_) + " does not match its fields (" +
+                         std::to_string(width) + " bytes)");
+  const uint64_t needed = uint64_t{headerLength_} + uint64_t{recordCount_} * recordLength_;
+  if (needed > bytes.size())
+    ThrowEngineError(kErrCorruptTable, path_,
+                     "file is truncated: the header counts " + std::to_string(recordCount_) + " records of " +
+                         std::to_string(recordLength_) + " bytes, which need " + std::to_string(needed) +
+                         " bytes, the file has " + std::to_string(bytes.size()));
+  OpenMemoFile(version);
+}
+
+void DbfFile::ReadFieldDescriptors(size_t headerLength) {
+  const std::string_view bytes = file_.Bytes();
+  size_t pos = kFileHeaderSize;
+  uint32_t offset = 1;
+  int nextNullBit = 0;
+  bool ended = false;
+  while (pos < headerLength) {
+    if (bytes[pos] == kFieldListEnd) {
+      ended = true;
+      break;
+    }
+    if (pos + kDescriptorSize > headerLength)
+      ThrowEngineError(kErrCorruptTable, path_, "field list runs past the header length");
+    const char* d = bytes.data() + pos;
+    DbfField field;
+    field.name.assign(d, strnlen(d, 11));
+    field.type = static_cast<char>(std::toupper(static_cast<unsigned char>(d[11])));
+    field.width = static_cast<uint8_t>(d[16]);
+    field.decimals = static_cast<uint8_t>(d[17]);
+    field.offset = offset;
+    const auto flags = static_cast<uint8_t>(d[18]);
+    offset += field.width;
+    pos += kDescriptorSize;
+
+    const std::string number = std::to_string(fields_.size() + 1);
+    if (Trim(field.name).empty()) ThrowEngineError(kErrCorruptTable, path_, "field " + number + " has no name");
+    if (!IsValidUtf8(field.name)) field.name = "FIELD" + number;
+    if (visualFoxPro_ && field.type == '0') {
+      // The hidden null-flags field; one bit per nullable field.
+      nullFlags_ = field;
+      continue;
+    }
+    if (!WidthFits(field))
+      ThrowEngineError(kErrCorruptTable, path_,
+                       "field " + field.name + " has type '" + std::string(1, field.type) + "' and width " +
+                           std::to_string(field.width) + ", which do not go together");
+    if (visualFoxPro_ && (flags & 0x02) != 0) field.nullBit = nextNullBit++;
+    fields_.push_back(std::move(field));
+  }
+  if (!ended) ThrowEngineError(kErrCorruptTable, path_, "field list has no end mark within the header");
+  for (size_t i = 0; i < fields_.size(); ++i)
+    for (size_t j = i + 1; j < fields_.size(); ++j)
+      if (SameText(fields_[i].name, fields_[j].name))
+        ThrowEngineError(kErrCorruptTable, path_, "field " + fields_[i].name + " appears twice");
+  if (fields_.empty()) ThrowEngineError(kErrCorruptTable, path_, "table has no fields");
+  if (nullFlags_ && nextNullBit > nullFlags_->width * 8)
+    ThrowEngineError(kErrCorruptTable, path_, "null flags field is too narrow for the nullable fields");
+  if (!nullFlags_ && nextNullBit > 0)
+    ThrowEngineError(kErrCorruptTable, path_, "nullable fields without a null flags field");
+}
+
+void DbfFile::OpenMemoFile(uint8_t version) {
+  bool hasMemo = false;
+  for (const DbfField& f : fields_) hasMemo = hasMemo || IsMemoType(f);
+  if (!hasMemo) return;
+  const bool fox = visualFoxPro_ || version == 0xF5 || version == 0xFB;
+  const std::string stem = path_.stem().string();
+  const std::string preferred = stem + (fox ? ".fpt" : ".dbt");
+  const std::string other = stem + (fox ? ".dbt" : ".fpt");
+  const std::filesystem::path folder = path_.parent_path().empty() ? "." : path_.parent_path();
+  if (auto found = FindFileNoCase(folder, preferred)) {
+    memo_ = std::make_unique<MemoFile>(*found, fox ? MemoFile::Format::Fpt : MemoFile::Format::Dbt);
+  } else if (auto alternative = FindFileNoCase(folder, other)) {
+    memo_ = std::make_unique<MemoFile>(*alternative, fox ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
+  } else {
+    ThrowEngineError(kErrMemoMissing, path_, "memo file " + preferred + " not found beside the table");
+  }
+}
+
+int DbfFile::FieldIndex(std::string_view name) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (SameText(fields_[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+const char* DbfFile::RecordBytes(uint32_t record) const {
+  if (record >= recordCount_)
+    ThrowEngineError(
+        kErrCorruptTable, path_,
+        "record " + std::to_string(record + 1) + " asked for, the table has " + std::to_string(recordCount_));
+  return file_.Bytes().data() + headerLength_ + uint64_t{record} * recordLength_;
+}
+
+bool DbfFile::IsDeleted(uint32_t record) const {
+  const char flag = *RecordBytes(record);
+  if (flag == ' ') return false;
+  if (flag == '*') return true;
+  ThrowEngineError(kErrCorruptTable, path_,
+                   "record " + std::to_string(record + 1) + " has the deletion flag " +
+                       Hex(static_cast<unsigned char>(flag)) + " (neither blank nor '*')");
+}
+
+bool DbfFile::FlaggedNull(const char* recordBytes, int bit) const {
+  const auto byte = static_cast<unsigned char>(recordBytes[nullFlags_->offset + static_cast<uint32_t>(bit / 8)]);
+  return (byte >> (bit % 8)) & 1;
+}
+
+void DbfFile::FailValue(uint32_t record, const DbfField& field, const std::string& what) const {
+  ThrowEngineError(kErrCorruptTable, path_,
+                   "record " + std::to_string(record + 1) + ", field " + field.name + ": " + what);
+}
+
+Variant DbfFile::Value(uint32_t record, size_t field) const {
+  DbfValue value;
+  Read(record, field, value);
+  return value.ToVariant();
+}
+
+void DbfFile::Read(uint32_t record, size_t fieldIndex, DbfValue& out) const {
+  const DbfField& field = fields_.at(fieldIndex);
+  const char* bytes = RecordBytes(record);
+  out.kind = DbfValue::Kind::Null;
+  if (field.nullBit >= 0 && FlaggedNull(bytes, field.nullBit)) return;
+  const std::string_view raw(bytes + field.offset, field.width);
+
+  switch (field.type) {
+    case 'C':
+    case 'V':
+    case 'Q': {
+      // Pad blanks go; a value of blanks only is null, as the FoxPro drivers report it.
+      const std::string_view s = TrimPad(raw);
+      if (s.empty()) return;
+      decoder_->Decode(s, out.text);
+      out.kind = DbfValue::Kind::Text;
+      return;
+    }
+    case 'N':
+    case 'F': {
+      const std::string_view s = TrimBlanks(raw);
+      if (s.empty()) return;
+      if (field.decimals == 0 && ParseInteger(s, out.integer)) {
+        out.kind = DbfValue::Kind::Integer;
+      } else if (ParseFloat(s, out.number)) {
+        out.kind = DbfValue::Kind::Float;
+      } else {
+        FailValue(record, field, "'" + ToUtf8(s, CodePage::Windows1251) + "' is not a number");
+      }
+      return;
+    }
+    case 'D': {
+      const std::string_view s = TrimBlanks(raw);
+      if (s.empty() || s == "00000000") return;
+      const auto digits = [&](size_t from, size_t count) {
+        int value = 0;
+        for (size_t i = from; i < from + count; ++i) value = value * 10 + (s[i] - '0');
+        return value;
+      };
+      if (s.size() != 8 || !AllDigits(s) || !IsValidDate(digits(0, 4), digits(4, 2), digits(6, 2)))
+        FailValue(record, field, "'" + ToUtf8(s, CodePage::Windows1251) + "' is not a date");
+      out.number = EncodeDate(digits(0, 4), digits(4, 2), digits(6, 2));
+      out.kind = DbfValue::Kind::Date;
+      return;
+    }
+    case 'L': {
+      switch (raw[0]) {
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y': out.boolean = true; break;
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n': out.boolean = false; break;
+        case ' ':
+        case '?':
+        case '\0': return;
+        default: FailValue(record, field, "logical value " + Hex(static_cast<unsigned char>(raw[0])));
+      }
+      out.kind = DbfValue::Kind::Boolean;
+      return;
+    }
+    case 'I':
+      out.integer = static_cast<int32_t>(LittleEndian32(raw.data()));
+      out.kind = DbfValue::Kind::Integer;
+      return;
+    case 'Y':
+      // Currency: a whole number of ten-thousandths.
+      out.number = static_cast<double>(LittleEndian64(raw.data())) / 10000.0;
+      out.kind = DbfValue::Kind::Float;
+      return;
+    case 'T': {
+      const auto day = static_cast<int32_t>(LittleEndian32(raw.data()));
+      const auto milliseconds = static_cast<int32_t>(LittleEndian32(raw.data() + 4));
+      if (day == 0 && milliseconds == 0) return;
+      if (milliseconds < 0 || milliseconds >= 86'400'000 || day < 1721426 || day > 5373484)
+        FailValue(record, field, "date-time out of range");
+      out.number = static_cast<double>(day - kJulianDayOfEpoch) + milliseconds / 86'400'000.0;
+      out.kind = DbfValue::Kind::DateTime;
+      return;
+    }
+    case 'B':
+      if (field.width == 8) {
+        const int64_t bits = LittleEndian64(raw.data());
+        std::memcpy(&out.number, &bits, sizeof out.number);
+        out.kind = DbfValue::Kind::Float;
+        return;
+      }
+      [[fallthrough]];
+    default: ReadMemo(record, field, raw, out); return;
+  }
+}
+
+void DbfFile::ReadMemo(uint32_t record, const DbfField& field, std::string_view raw, DbfValue& out) const {
+  uint64_t block = 0;
+  if (field.width == 4) {
+    block = LittleEndian32(raw.data());
+  } else {
+    const std::string_view s = TrimBlanks(raw);
+    if (s.empty()) return;
+    if (!AllDigits(s))
+      FailValue(record, field, "memo pointer '" + ToUtf8(s, CodePage::Windows1251) + "' is not a number");
+    for (char c : s) block = block * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (block == 0) return;
+  const std::string_view text = TrimPad(memo_->Read(block));
+  if (text.empty()) return;
+  decoder_->Decode(text, out.text);
+  out.kind = DbfValue::Kind::Text;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/CodePage.h"
+#include "core/Variant.h"
+#include "platform/bde/DbfValue.h"
+#include "platform/bde/MappedFile.h"
+#include "platform/bde/MemoFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TextDecoder;
+
+// A field as the table header describes it.
+struct DbfField {
+  std::string name;
+  char type = 'C';  // C N F D L M I B Y T, and G P W V Q read as their nearest kin
+  uint16_t width = 0;
+  uint8_t decimals = 0;
+  uint32_t offset = 0;  // from the start of the record, past the deletion flag
+  int nullBit = -1;     // bit in the hidden null-flags field of Visual FoxPro, -1 for none
+};
+
+// A dBase III, FoxPro 2.x or Visual FoxPro table file with its memo file, mapped
+// into memory. The header is checked when the file is opened; values are decoded
+// when they are read. Every inconsistency throws EDBEngineError naming the file.
+class DbfFile {
+ public:
+  // `unmarkedCodePage` decodes the text of a file whose header carries no code
+  // page mark (the access mode decides it).
+  DbfFile(const std::filesystem::path& path, CodePage unmarkedCodePage);
+  ~DbfFile();
+  DbfFile(const DbfFile&) = delete;
+  DbfFile& operator=(const DbfFile&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // The iconv name of the code page the text is decoded with ("cp866", ...).
+  const std::string& CodePageName() const;
+  // Visible fields in header order (the null-flags field is not among them).
+  const std::vector<DbfField>& Fields() const { return fields_; }
+  // Field index by name without regard to case, or -1.
+  int FieldIndex(std::string_view name) const;
+
+  // Records as the header counts them, deleted ones included.
+  uint32_t RecordCount() const { return recordCount_; }
+  bool IsDeleted(uint32_t record) const;
+  // Decodes one value of one record into `out`.
+  void Read(uint32_t record, size_t field, DbfValue& out) const;
+  Variant Value(uint32_t record, size_t field) const;
+
+ private:
+  void ReadHeader(CodePage unmarkedCodePage);
+  void ReadFieldDescriptors(size_t headerLength);
+  void OpenMemoFile(uint8_t version);
+  const char* RecordBytes(uint32_t record) const;
+  bool FlaggedNull(const char* recordBytes, int bit) const;
+  void ReadMemo(uint32_t record, const DbfField& field, std::string_view raw, DbfValue& out) const;
+  [[noreturn]] void FailValue(uint32_t record, const DbfField& field, const std::string& what) const;
+
+  std::filesystem::path path_;
+  MappedFile file_;
+  std::unique_ptr<MemoFile> memo_;
+  const TextDecoder* decoder_ = nullptr;
+  std::vector<DbfField> fields_;
+  std::optional<DbfField> nullFlags_;
+  bool visualFoxPro_ = false;
+  uint32_t recordCount_ = 0;
+  uint32_t headerLength_ = 0;
+  uint32_t recordLength_ = 0;
+};

@@ -1,0 +1,232 @@
+#include "platform/bde/LocalSql.h"
+
+#include "core/Errors.h"
+#include "core/Text.h"
+#include "platform/bde/DbfFieldTypes.h"
+#include "platform/bde/DbfFile.h"
+#include "platform/bde/EngineErrors.h"
+#include "platform/bde/Table.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr char kNoSuchTable[] = "no such table: ";
+constexpr int kMaxTablesPerStatement = 64;
+
+// Declared column types carry the DBF type, width and decimals back to the
+// result ("TEXT_C(10,0)"); the first word gives SQLite the right affinity, so a
+// character value such as "007" stays text.
+std::string DeclaredType(const DbfField& field) {
+  std::string affinity;
+  switch (field.type) {
+    case 'N': affinity = "NUM"; break;
+    case 'I':
+    case 'L': affinity = "INTEGER"; break;
+    case 'F':
+    case 'D':
+    case 'T':
+    case 'Y': affinity = "REAL"; break;
+    case 'B': affinity = field.width == 8 ? "REAL" : "TEXT"; break;
+    default: affinity = "TEXT"; break;
+  }
+  return affinity + "_" + field.type + "(" + std::to_string(field.width) + "," + std::to_string(field.decimals) + ")";
+}
+
+// Reads back what DeclaredType wrote; false for any other declared type.
+bool ParseDeclaredType(const char* declared, char& type, int& width, int& decimals) {
+  if (declared == nullptr) return false;
+  const std::string text(declared);
+  const size_t underscore = text.find('_');
+  const size_t open = text.find('(');
+  if (underscore == std::string::npos || open != underscore + 2) return false;
+  type = text[underscore + 1];
+  return std::sscanf(text.c_str() + open, "(%d,%d)", &width, &decimals) == 2;
+}
+
+std::string Quoted(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+void UpperFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string upper = UpperText(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+  sqlite3_result_text(context, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
+}
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Variant ColumnValue(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return Variant(static_cast<int64_t>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return Variant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL: return Variant::Null();
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      return Variant(std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))));
+    }
+  }
+}
+
+// A computed column's type from its values: whole numbers, floats or text.
+TFieldDef ComputedColumn(const std::string& name, const std::vector<std::vector<Variant>>& rows, size_t column) {
+  bool anyFloat = false;
+  bool anyInteger = false;
+  bool fitsInt32 = true;
+  bool anyText = false;
+  for (const auto& row : rows) {
+    const Variant& value = row[column];
+    switch (value.GetType()) {
+      case Variant::Type::Float: anyFloat = true; break;
+      case Variant::Type::Integer:
+        anyInteger = true;
+        fitsInt32 = fitsInt32 && value.AsInteger() >= INT_MIN && value.AsInteger() <= INT_MAX;
+        break;
+      case Variant::Type::Text: anyText = true; break;
+      default: break;
+    }
+  }
+  TFieldDef def;
+  def.name = name;
+  if (anyText || (!anyFloat && !anyInteger))
+    def.dataType = TFieldType::ftString;
+  else if (anyFloat)
+    def.dataType = TFieldType::ftFloat;
+  else
+    def.dataType = fitsInt32 ? TFieldType::ftInteger : TFieldType::ftLargeint;
+  return def;
+}
+
+// Result names are unique, as fields of one data set must be: a second KODKL
+// becomes KODKL_1.
+std::string UniqueName(const std::string& name, const std::vector<TFieldDef>& columns) {
+  const auto taken = [&](const std::string& candidate) {
+    return std::any_of(columns.begin(), columns.end(), [&](const TFieldDef& c) { return SameText(c.name, candidate); });
+  };
+  if (!taken(name)) return name;
+  for (int n = 1;; ++n)
+    if (!taken(name + "_" + std::to_string(n))) return name + "_" + std::to_string(n);
+}
+
+}  // namespace
+
+LocalSqlEngine::LocalSqlEngine(TSourceLocation location) : location_(std::move(location)) {
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw EDBEngineError(EDBEngineError::kEngineMissing, "The local SQL engine cannot be started: " + reason);
+  }
+  // Replaces SQLite's own upper, which knows only Latin letters.
+  sqlite3_create_function_v2(db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr,
+                             nullptr, nullptr);
+}
+
+LocalSqlEngine::~LocalSqlEngine() { sqlite3_close(db_); }
+
+void LocalSqlEngine::Fail(const std::string& what) const {
+  throw EDBEngineError(kErrSql, "Local SQL over " + location_.folder.string() + ": " + what);
+}
+
+void LocalSqlEngine::LoadTable(const std::string& tableName) {
+  const DbfFile file(TableFile(location_.folder, tableName), location_.unmarkedCodePage);
+  std::string create = "create table " + Quoted(tableName) + " (";
+  std::string insert = "insert into " + Quoted(tableName) + " values (";
+  for (size_t i = 0; i < file.Fields().size(); ++i) {
+    const DbfField& field = file.Fields()[i];
+    create += (i ? ", " : "") + Quoted(field.name) + " " + DeclaredType(field);
+    insert += i ? ", ?" : "?";
+  }
+  create += ")";
+  insert += ")";
+  if (sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
+
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
+  const Statement statement(raw);
+  sqlite3_exec(db_, "begin", nullptr, nullptr, nullptr);
+  DbfValue value;
+  for (uint32_t record = 0; record < file.RecordCount(); ++record) {
+    if (file.IsDeleted(record)) continue;
+    for (size_t f = 0; f < file.Fields().size(); ++f) {
+      file.Read(record, f, value);
+      const int slot = static_cast<int>(f) + 1;
+      switch (value.kind) {
+        case DbfValue::Kind::Null: sqlite3_bind_null(raw, slot); break;
+        case DbfValue::Kind::Integer: sqlite3_bind_int64(raw, slot, value.integer); break;
+        case DbfValue::Kind::Boolean: sqlite3_bind_int(raw, slot, value.boolean ? 1 : 0); break;
+        case DbfValue::Kind::Text:
+          sqlite3_bind_text(raw, slot, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
+          break;
+        default: sqlite3_bind_double(raw, slot, value.number); break;
+      }
+    }
+    if (sqlite3_step(raw) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
+    sqlite3_reset(raw);
+  }
+  sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr);
+  loaded_.push_back(tableName);
+}
+
+LocalSqlEngine::Result LocalSqlEngine::Run(const std::string& sql) {
+  sqlite3_stmt* raw = nullptr;
+  for (int attempt = 0;; ++attempt) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) == SQLITE_OK) break;
+    const std::string message = sqlite3_errmsg(db_);
+    if (!StartsWith(message, kNoSuchTable) || attempt >= kMaxTablesPerStatement) Fail(message);
+    std::string table = message.substr(sizeof kNoSuchTable - 1);
+    if (StartsWith(table, "main.")) table = table.substr(5);
+    if (std::find(loaded_.begin(), loaded_.end(), table) != loaded_.end()) Fail(message);
+    LoadTable(table);
+  }
+  const Statement statement(raw);
+  if (raw == nullptr) Fail("the statement is empty");
+
+  Result result;
+  const int columnCount = sqlite3_column_count(raw);
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+    std::vector<Variant> row;
+    row.reserve(static_cast<size_t>(columnCount));
+    for (int c = 0; c < columnCount; ++c) row.push_back(ColumnValue(raw, c));
+    result.rows.push_back(std::move(row));
+  }
+  if (step != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
+
+  for (int c = 0; c < columnCount; ++c) {
+    const std::string name = UniqueName(sqlite3_column_name(raw, c), result.columns);
+    char type = 0;
+    int width = 0;
+    int decimals = 0;
+    if (ParseDeclaredType(sqlite3_column_decltype(raw, c), type, width, decimals)) {
+      result.columns.push_back(FieldDefOf(name, type, width, decimals));
+      // Dates and Booleans travel through SQLite as numbers; give them their kind back.
+      for (auto& row : result.rows) {
+        Variant& value = row[static_cast<size_t>(c)];
+        if (value.IsNull()) continue;
+        if (type == 'D' || type == 'T') value = Variant::FromDateTime(value.AsFloat());
+        if (type == 'L') value = Variant(value.AsInteger() != 0);
+      }
+    } else {
+      result.columns.push_back(ComputedColumn(name, result.rows, static_cast<size_t>(c)));
+    }
+  }
+  return result;
+}

@@ -1,0 +1,49 @@
+#include "platform/bde/MappedFile.h"
+
+#include "platform/bde/EngineErrors.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& path, const char* what) {
+  ThrowEngineError(kErrOpenFailed, path, std::string(what) + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+MappedFile::MappedFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(path, "cannot open");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    Fail(path, "cannot read its size");
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    Fail(path, "not a regular file");
+  }
+  size_ = static_cast<size_t>(info.st_size);
+  if (size_ > 0) {
+    void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) {
+      ::close(fd);
+      Fail(path, "cannot map");
+    }
+    // Tables are read front to back; let the kernel read ahead generously.
+    ::madvise(mapped, size_, MADV_SEQUENTIAL);
+    data_ = static_cast<const char*>(mapped);
+  }
+  ::close(fd);
+}
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+}

@@ -1,0 +1,87 @@
+#include "platform/bde/MemoFile.h"
+
+#include "platform/bde/EngineErrors.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint64_t kHeaderSize = 512;
+constexpr char kDbt4BlockMark[] = {'\xFF', '\xFF', '\x08', '\x00'};
+
+uint32_t BigEndian32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+}
+
+uint32_t LittleEndian32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+}
+
+uint16_t LittleEndian16(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+uint16_t BigEndian16(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<uint16_t>((b[0] << 8) | b[1]);
+}
+
+}  // namespace
+
+MemoFile::MemoFile(const std::filesystem::path& path, Format format) : path_(path), file_(path), format_(format) {
+  if (file_.Size() < kHeaderSize)
+    ThrowEngineError(kErrCorruptMemo, path_,
+                     "memo file header is cut short (" + std::to_string(file_.Size()) + " bytes, 512 expected)");
+  const char* header = file_.Bytes().data();
+  if (format_ == Format::Fpt) {
+    blockSize_ = BigEndian16(header + 6);
+  } else {
+    // dBase IV keeps its block size in the header; dBase III leaves it 0 and uses 512.
+    const uint16_t size = LittleEndian16(header + 20);
+    blockSize_ = size == 0 ? 512 : size;
+  }
+  if (blockSize_ == 0) ThrowEngineError(kErrCorruptMemo, path_, "memo file header gives a block size of 0");
+}
+
+std::string_view MemoFile::Read(uint64_t block) const {
+  const uint64_t offset = block * blockSize_;
+  if (block == 0 || offset < kHeaderSize || offset >= file_.Size())
+    ThrowEngineError(kErrCorruptMemo, path_,
+                     "memo block " + std::to_string(block) + " lies outside the memo file (" +
+                         std::to_string(file_.Size()) + " bytes, blocks of " + std::to_string(blockSize_) + ")");
+  return format_ == Format::Fpt ? ReadFpt(offset, block) : ReadDbt(offset, block);
+}
+
+std::string_view MemoFile::ReadFpt(uint64_t offset, uint64_t block) const {
+  const std::string_view bytes = file_.Bytes();
+  if (bytes.size() - offset < 8)
+    ThrowEngineError(kErrCorruptMemo, path_, "memo block " + std::to_string(block) + " is cut short");
+  const uint64_t length = BigEndian32(bytes.data() + offset + 4);
+  if (length > bytes.size() - offset - 8)
+    ThrowEngineError(kErrCorruptMemo, path_,
+                     "memo block " + std::to_string(block) + " claims " + std::to_string(length) +
+                         " bytes, more than the memo file holds");
+  return bytes.substr(offset + 8, length);
+}
+
+std::string_view MemoFile::ReadDbt(uint64_t offset, uint64_t block) const {
+  const std::string_view bytes = file_.Bytes();
+  const std::string_view rest = bytes.substr(offset);
+  if (rest.size() >= 8 && std::memcmp(rest.data(), kDbt4BlockMark, 4) == 0) {
+    // dBase IV: the length counts the 8 bytes of the block header.
+    const uint64_t length = LittleEndian32(rest.data() + 4);
+    if (length < 8 || length > rest.size())
+      ThrowEngineError(kErrCorruptMemo, path_,
+                       "memo block " + std::to_string(block) + " claims " + std::to_string(length) +
+                           " bytes, which the memo file does not hold");
+    return rest.substr(8, length - 8);
+  }
+  // dBase III: the text runs to the end mark 0x1A; the last memo of a file may
+  // end with the file instead.
+  const size_t end = rest.find('\x1A');
+  return end == std::string_view::npos ? rest : rest.substr(0, end);
+}

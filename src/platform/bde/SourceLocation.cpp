@@ -1,0 +1,41 @@
+#include "platform/bde/SourceLocation.h"
+
+#include "core/Errors.h"
+#include "core/Text.h"
+#include "platform/bde/Database.h"
+#include "platform/registry/Registry.h"
+
+#include <system_error>
+
+std::optional<std::filesystem::path> DataSourceFolder(const std::string& name) {
+  // A name with a separator is a path, never a data source; it must not reach
+  // into other registry keys either.
+  if (Trim(name).empty() || name.find_first_of("\\/") != std::string::npos) return std::nullopt;
+  TRegistry registry;
+  if (!registry.OpenKey("Software\\ODBC\\ODBC.INI\\" + name, false)) return std::nullopt;
+  if (!SameText(registry.ReadString("SourceType"), "DBF")) return std::nullopt;
+  const std::string folder = registry.ReadString("SourceDB");
+  if (Trim(folder).empty()) return std::nullopt;
+  return std::filesystem::path(folder);
+}
+
+TSourceLocation ResolveConnection(const std::string& databaseName) {
+  std::error_code error;
+  if (auto folder = DataSourceFolder(databaseName)) {
+    if (!std::filesystem::is_directory(*folder, error))
+      throw EDBEngineError(EDBEngineError::kUnknownDatabase, "Data source " + databaseName + " names the folder " +
+                                                                 folder->string() + ", which does not exist");
+    return {*folder, CodePage::Cp866};
+  }
+  // An empty name is the working folder, as for a table opened without a folder part.
+  const std::filesystem::path folder =
+      databaseName.empty() ? std::filesystem::path(".") : std::filesystem::path(databaseName);
+  if (std::filesystem::is_directory(folder, error)) return {folder, CodePage::Windows1251};
+  throw EDBEngineError(EDBEngineError::kUnknownDatabase,
+                       "Unknown database: '" + databaseName + "' is neither a folder nor an open database");
+}
+
+TSourceLocation ResolveDatabaseName(const std::string& databaseName) {
+  if (const TDatabase* open = FindOpenDatabase(databaseName)) return open->Location();
+  return ResolveConnection(databaseName);
+}

@@ -1,0 +1,53 @@
+#include "platform/bde/Table.h"
+
+#include "core/Errors.h"
+#include "core/Text.h"
+#include "platform/bde/DbfFieldTypes.h"
+#include "platform/bde/DbfFile.h"
+#include "platform/bde/EngineErrors.h"
+#include "platform/bde/FolderFiles.h"
+
+std::filesystem::path TableFile(const std::filesystem::path& folder, const std::string& tableName) {
+  const std::string fileName =
+      SameText(std::filesystem::path(tableName).extension().string(), ".dbf") ? tableName : tableName + ".dbf";
+  if (auto found = FindFileNoCase(folder, fileName)) return *found;
+  ThrowEngineError(kErrTableMissing, folder / fileName, "table does not exist");
+}
+
+void TTable::CheckInactive(const char* property) const {
+  if (Active()) throw EDatabaseError(std::string("Cannot change ") + property + " of an open table " + tableName_);
+}
+
+void TTable::SetTableType(TTableType type) {
+  CheckInactive("TableType");
+  tableType_ = type;
+}
+
+void TTable::SetDatabaseName(const std::string& name) {
+  CheckInactive("DatabaseName");
+  databaseName_ = name;
+}
+
+void TTable::SetTableName(const std::string& name) {
+  CheckInactive("TableName");
+  tableName_ = name;
+}
+
+void TTable::InternalOpen() {
+  const TSourceLocation location = ResolveDatabaseName(databaseName_);
+  filePath_ = TableFile(location.folder, tableName_);
+  const DbfFile file(filePath_, location.unmarkedCodePage);
+  for (const DbfField& field : file.Fields()) Fields().Add(FieldDefOf(field));
+  DbfValue value;
+  const size_t fieldCount = file.Fields().size();
+  for (uint32_t record = 0; record < file.RecordCount(); ++record) {
+    if (file.IsDeleted(record)) continue;
+    std::vector<Variant> values;
+    values.reserve(fieldCount);
+    for (size_t f = 0; f < fieldCount; ++f) {
+      file.Read(record, f, value);
+      values.push_back(value.ToVariant());
+    }
+    LoadRecord(std::move(values), std::to_string(record + 1));
+  }
+}

@@ -1,0 +1,230 @@
+#include "DbfWriter.h"
+#include "TempDir.h"
+#include "core/DateTime.h"
+#include "core/Errors.h"
+#include "platform/bde/DbfFile.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::vector<Variant> VisibleValues(const DbfFile& table, size_t field) {
+  std::vector<Variant> values;
+  for (uint32_t r = 0; r < table.RecordCount(); ++r)
+    if (!table.IsDeleted(r)) values.push_back(table.Value(r, field));
+  return values;
+}
+
+// Asserts that opening or reading the whole table fails with an engine error
+// whose message names `file` and contains `what`.
+void ExpectEngineError(const std::filesystem::path& path, const std::filesystem::path& file, const std::string& what,
+                       CodePage unmarked = CodePage::Windows1251) {
+  try {
+    DbfFile table(path, unmarked);
+    for (uint32_t r = 0; r < table.RecordCount(); ++r) {
+      if (table.IsDeleted(r)) continue;
+      for (size_t f = 0; f < table.Fields().size(); ++f) table.Value(r, f);
+    }
+    FAIL() << "no error for " << what;
+  } catch (const EDBEngineError& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
+  }
+}
+
+TEST(DbfFileTest, FoxProTableReadsBackEveryType) {
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kFoxPro2Memo);
+  writer.CodePageMark(0xC9)
+      .Field("KODKL", 'C', 10)
+      .Field("KOD", 'N', 3)
+      .Field("SUMA", 'N', 8, 2)
+      .Field("DATR", 'D', 8)
+      .Field("PRIZN", 'L', 1)
+      .Field("PRIM", 'M', 10);
+  writer.Record({"  5-А  ", 5, 12.5, Variant::FromDateTime(EncodeDate(2011, 2, 28)), true, "перший\r\nрядок"});
+  writer.Record({"      ", Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()});
+  writer.Record({"стертий", 9, 0.0, Variant::Null(), false, "стерто"}, true);
+  writer.Record({"11-Б", -12, -0.25, Variant::FromDateTime(EncodeDate(1999, 12, 31)), false, ""});
+  writer.Write(dir / "klask.DBF");
+
+  DbfFile table(dir / "klask.DBF", CodePage::Cp866);
+  ASSERT_EQ(table.Fields().size(), 6u);
+  EXPECT_EQ(table.Fields()[2].type, 'N');
+  EXPECT_EQ(table.Fields()[2].width, 8);
+  EXPECT_EQ(table.Fields()[2].decimals, 2);
+  EXPECT_EQ(table.CodePageName(), "windows-1251");
+  EXPECT_EQ(table.RecordCount(), 4u);
+  EXPECT_TRUE(table.IsDeleted(2));
+
+  // Leading blanks stay, pad blanks go, blanks only are null.
+  EXPECT_EQ(VisibleValues(table, 0), (std::vector<Variant>{"  5-А", Variant::Null(), "11-Б"}));
+  EXPECT_EQ(VisibleValues(table, 1), (std::vector<Variant>{5, Variant::Null(), -12}));
+  EXPECT_EQ(VisibleValues(table, 2), (std::vector<Variant>{12.5, Variant::Null(), -0.25}));
+  EXPECT_EQ(VisibleValues(table, 3),
+            (std::vector<Variant>{Variant::FromDateTime(EncodeDate(2011, 2, 28)), Variant::Null(),
+                                  Variant::FromDateTime(EncodeDate(1999, 12, 31))}));
+  EXPECT_EQ(VisibleValues(table, 4), (std::vector<Variant>{true, Variant::Null(), false}));
+  EXPECT_EQ(VisibleValues(table, 5), (std::vector<Variant>{"перший\r\nрядок", Variant::Null(), Variant::Null()}));
+  EXPECT_EQ(table.FieldIndex("prim"), 5);
+  EXPECT_EQ(table.FieldIndex("NOPE"), -1);
+}
+
+TEST(DbfFileTest, VisualFoxProBinaryTypesAndNullFlags) {
+  TempDir dir;
+  const TDateTime when = EncodeDateTime({2024, 9, 1, 8, 30, 15, 0});
+  DbfWriter writer(DbfWriter::kVisualFoxPro);
+  writer.CodePageMark(0x65)
+      .Field("ID", 'I', 4)
+      .Field("RATE", 'B', 8, 2)
+      .Field("PRICE", 'Y', 8)
+      .Field("STAMP", 'T', 8)
+      .Field("NOTE", 'M', 4)
+      .Field("NAME", 'C', 12, 0, true)
+      .Field("KOLVO", 'N', 4, 0, true);
+  // CP866 has Є and Ї but no Ukrainian І, so the text avoids it.
+  writer.Record({-7, 2.75, 1234.5678, Variant::FromDateTime(when), "Пропуск", "Їжак Єва", 30});
+  writer.Record({2147483647, 0.0, 0.0, Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()});
+  writer.Write(dir / "t.dbf");
+
+  DbfFile table(dir / "t.dbf", CodePage::Windows1251);
+  EXPECT_EQ(table.CodePageName(), "cp866");
+  ASSERT_EQ(table.Fields().size(), 7u);  // the null-flags field stays hidden
+  EXPECT_EQ(table.Value(0, 0), Variant(-7));
+  EXPECT_EQ(table.Value(0, 1), Variant(2.75));
+  EXPECT_EQ(table.Value(0, 2), Variant(1234.5678));
+  EXPECT_NEAR(table.Value(0, 3).AsDateTime(), when, 1e-8);
+  EXPECT_EQ(table.Value(0, 4), Variant("Пропуск"));
+  EXPECT_EQ(table.Value(0, 5), Variant("Їжак Єва"));
+  EXPECT_EQ(table.Value(0, 6), Variant(30));
+  EXPECT_EQ(table.Value(1, 0), Variant(2147483647));
+  EXPECT_TRUE(table.Value(1, 3).IsNull());
+  EXPECT_TRUE(table.Value(1, 4).IsNull());
+  EXPECT_TRUE(table.Value(1, 5).IsNull());
+  EXPECT_TRUE(table.Value(1, 6).IsNull());
+}
+
+TEST(DbfFileTest, DBaseMemoFilesOfBothGenerations) {
+  for (auto version : {DbfWriter::kDBase3Memo, DbfWriter::kDBase4Memo}) {
+    TempDir dir;
+    const std::string longText(1300, 'x');  // runs over several 512-byte blocks
+    DbfWriter writer(version);
+    writer.Field("NAME", 'C', 5).Field("TEXT", 'M', 10);
+    writer.Record({"a", longText}).Record({"b", "short"});
+    const auto memo = writer.Write(dir / "d.dbf");
+    EXPECT_EQ(memo.extension(), ".DBT");
+    DbfFile table(dir / "d.dbf", CodePage::Windows1251);
+    EXPECT_EQ(table.Value(0, 1), Variant(longText)) << int(version);
+    EXPECT_EQ(table.Value(1, 1), Variant("short")) << int(version);
+  }
+}
+
+TEST(DbfFileTest, UnmarkedFileIsDecodedByTheAccessMode) {
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kDBase3);
+  writer.TextCodePage(CodePage::Cp866).Field("PIB", 'C', 20);
+  writer.Record({"Шевченко Їжак"});
+  writer.Write(dir / "kadr.dbf");
+  EXPECT_EQ(DbfFile(dir / "kadr.dbf", CodePage::Cp866).Value(0, 0), Variant("Шевченко Їжак"));
+  DbfFile asWindows(dir / "kadr.dbf", CodePage::Windows1251);
+  EXPECT_EQ(asWindows.CodePageName(), "windows-1251");
+  EXPECT_NE(asWindows.Value(0, 0), Variant("Шевченко Їжак"));
+}
+
+TEST(DbfFileTest, MemoFileIsFoundWithoutRegardToCase) {
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kFoxPro2Memo);
+  writer.Field("M", 'M', 10).Record({"знайдено"});
+  const auto memo = writer.Write(dir / "KADR.DBF");
+  std::filesystem::rename(memo, dir / "kadr.fpt");
+  EXPECT_EQ(DbfFile(dir / "KADR.DBF", CodePage::Windows1251).Value(0, 0), Variant("знайдено"));
+}
+
+// A valid FoxPro table with a memo, then one corruption at a time.
+struct Corruption {
+  const char* name;
+  std::function<void(std::string& table, std::string& memo)> change;
+  const char* expected;
+  bool inMemoFile = false;
+};
+
+TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
+  DbfWriter writer(DbfWriter::kFoxPro2Memo);
+  writer.Field("NAME", 'C', 8).Field("KOL", 'N', 4).Field("DATR", 'D', 8).Field("OK", 'L', 1).Field("NOTE", 'M', 10);
+  writer.Record({"один", 1, Variant::FromDateTime(EncodeDate(2010, 1, 2)), true, "memo one"});
+  writer.Record({"два", 2, Variant::FromDateTime(EncodeDate(2010, 1, 3)), false, "memo two"});
+  const std::string table = writer.TableBytes();
+  const std::string memo = writer.MemoBytes();
+  const size_t header = 32 + 32 * 5 + 1;
+  const size_t record = 1 + 8 + 4 + 8 + 1 + 10;
+
+  const std::vector<Corruption> cases = {
+      {"empty file", [](std::string& t, std::string&) { t.clear(); }, "too short"},
+      {"unknown version", [](std::string& t, std::string&) { t[0] = 0x44; }, "version byte 0x44"},
+      {"truncated records", [](std::string& t, std::string&) { t.resize(t.size() - 20); }, "truncated"},
+      {"more records counted", [](std::string& t, std::string&) { t[4] = 9; }, "truncated"},
+      {"record length", [](std::string& t, std::string&) { t[10] = 40; }, "does not match its fields"},
+      {"header length past end", [](std::string& t, std::string&) { t[9] = 0x7F; }, "exceeds the file size"},
+      {"no end of field list", [=](std::string& t, std::string&) { t[header - 1] = 'X'; }, "field list"},
+      {"date width", [](std::string& t, std::string&) { t[32 + 64 + 16] = 6; }, "do not go together"},
+      {"field named twice",
+       [](std::string& t, std::string&) {
+         t[32 + 32] = 'N';
+         t[32 + 33] = 'A';
+         t[32 + 34] = 'M';
+         t[32 + 35] = 'E';
+         t[32 + 36] = 0;
+       },
+       "appears twice"},
+      {"unknown field type", [](std::string& t, std::string&) { t[32 + 11] = 'Z'; }, "do not go together"},
+      {"deletion flag", [=](std::string& t, std::string&) { t[header] = 'x'; }, "deletion flag 0x78"},
+      {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "is not a number"},
+      {"number nan", [=](std::string& t, std::string&) { t.replace(header + 1 + 8, 4, " nan"); }, "is not a number"},
+      {"date",
+       [=](std::string& t, std::string&) {
+         t[header + 1 + 12 + 4] = '1';
+         t[header + 1 + 12 + 5] = '3';
+       },
+       "is not a date"},
+      {"logical", [=](std::string& t, std::string&) { t[header + 1 + 20] = 'Q'; }, "logical value"},
+      {"memo pointer text", [=](std::string& t, std::string&) { t[header + record - 2] = '/'; }, "memo pointer"},
+      {"memo pointer past end", [=](std::string& t, std::string&) { t[header + record - 2] = '9'; },
+       "outside the memo file", true},
+      {"memo length past end", [](std::string&, std::string& m) { m[512 + 4] = 0x10; }, "more than the memo file holds",
+       true},
+      {"memo header cut", [](std::string&, std::string& m) { m.resize(100); }, "cut short", true},
+      {"memo block size 0",
+       [](std::string&, std::string& m) {
+         m[6] = 0;
+         m[7] = 0;
+       },
+       "block size of 0", true},
+  };
+  for (const Corruption& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string t = table;
+    std::string m = memo;
+    c.change(t, m);
+    WriteFileBytes(dir / "bad.DBF", t);
+    WriteFileBytes(dir / "bad.FPT", m);
+    ExpectEngineError(dir / "bad.DBF", c.inMemoFile ? dir / "bad.FPT" : dir / "bad.DBF", c.expected);
+  }
+}
+
+TEST(DbfFileTest, MissingMemoFileIsAnErrorAtOpen) {
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kFoxPro2Memo);
+  writer.Field("NOTE", 'M', 10).Record({"x"});
+  std::filesystem::remove(writer.Write(dir / "kadr.DBF"));
+  ExpectEngineError(dir / "kadr.DBF", dir / "kadr.DBF", "memo file kadr.fpt not found");
+}
+
+TEST(DbfFileTest, MissingFileIsAnEngineError) {
+  TempDir dir;
+  ExpectEngineError(dir / "none.DBF", dir / "none.DBF", "cannot open");
+}
+
+}  // namespace
