@@ -10,10 +10,13 @@
 TOracleSession::TOracleSession() = default;
 
 TOracleSession::~TOracleSession() {
+  // A session that goes away without being disconnected (an error unwinding the
+  // program) never commits half a piece of work.
+  RollbackOnDisconnect = true;
   try {
     Disconnect();
   } catch (...) {
-    // A session that goes away cannot report; the server rolls back what is left.
+    // Nobody is left to report to; what was not committed is not stored.
   }
   for (TOracleQuery* query : std::set<TOracleQuery*>(queries_)) query->SetSession(nullptr);
 }
