@@ -85,8 +85,22 @@ bool WidthFits(const DbfField& f) {
   }
 }
 
-std::string_view TrimBlanks(std::string_view s) {
+// Drops the pad blanks (and NULs) at the end; most of a wide character field is
+// padding, so whole words of blanks go first.
+std::string_view TrimPad(std::string_view s) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ULL;
+  while (s.size() >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + s.size() - 8, sizeof word);
+    if (word != kBlanks) break;
+    s.remove_suffix(8);
+  }
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  s = TrimPad(s);
   while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
   return s;
 }
@@ -199,6 +213,10 @@ void DbfFile::ReadFieldDescriptors(size_t headerLength) {
     fields_.push_back(std::move(field));
   }
   if (!ended) ThrowEngineError(kErrCorruptTable, path_, "field list has no end mark within the header");
+  for (size_t i = 0; i < fields_.size(); ++i)
+    for (size_t j = i + 1; j < fields_.size(); ++j)
+      if (SameText(fields_[i].name, fields_[j].name))
+        ThrowEngineError(kErrCorruptTable, path_, "field " + fields_[i].name + " appears twice");
   if (fields_.empty()) ThrowEngineError(kErrCorruptTable, path_, "table has no fields");
   if (nullFlags_ && nextNullBit > nullFlags_->width * 8)
     ThrowEngineError(kErrCorruptTable, path_, "null flags field is too narrow for the nullable fields");
@@ -275,8 +293,7 @@ void DbfFile::Read(uint32_t record, size_t fieldIndex, DbfValue& out) const {
     case 'V':
     case 'Q': {
       // Pad blanks go; a value of blanks only is null, as the FoxPro drivers report it.
-      std::string_view s = raw;
-      while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+      const std::string_view s = TrimPad(raw);
       if (s.empty()) return;
       decoder_->Decode(s, out.text);
       out.kind = DbfValue::Kind::Text;
@@ -370,8 +387,7 @@ void DbfFile::ReadMemo(uint32_t record, const DbfField& field, std::string_view 
     for (char c : s) block = block * 10 + static_cast<uint64_t>(c - '0');
   }
   if (block == 0) return;
-  std::string_view text = memo_->Read(block);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  const std::string_view text = TrimPad(memo_->Read(block));
   if (text.empty()) return;
   decoder_->Decode(text, out.text);
   out.kind = DbfValue::Kind::Text;

@@ -17,7 +17,9 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 // cached-update data sets write exactly the records that are not usUnmodified.
 enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
-// A position in a data set that survives moves and filter changes (not a reopen).
+// A position in a data set that survives moves, filter changes and changes of
+// other records; not a reopen, nor the storing of cached changes, which renumber
+// the records.
 struct TBookmark {
   std::optional<size_t> record;
   bool IsEmpty() const { return !record.has_value(); }
@@ -86,6 +88,10 @@ class TDataSet {
   void Delete();
   // True when Insert, Edit and Delete are allowed at all.
   virtual bool CanModify() const { return true; }
+  // Throws EDatabaseError on a closed data set.
+  void CheckActive() const;
+  // Posts a pending insert or edit.
+  void CheckBrowseMode();
 
   // --- controls (no control is bound in this program; the count is kept for callers)
   void DisableControls() { ++disableCount_; }
@@ -105,7 +111,8 @@ class TDataSet {
   // --- filters
   const std::string& Filter() const { return filterText_; }
   // A new text takes effect at once when filtering is on; the text is parsed when
-  // it takes effect (EDatabaseError for a malformed one).
+  // it takes effect (EDatabaseError for a malformed one, which leaves the text
+  // and filter before it in force).
   void SetFilter(const std::string& text);
   bool Filtered() const { return filtered_; }
   void SetFiltered(bool value);
@@ -150,17 +157,17 @@ class TDataSet {
   // While set, fields read this held record (visible or not) instead of the
   // current one: the step that writes a cached change reads a record this way.
   void SetFieldSourceRecord(std::optional<size_t> record) { fieldSource_ = record; }
+  std::optional<size_t> FieldSourceRecord() const { return fieldSource_; }
   // Makes every record unmodified and drops the deleted ones: the changes are stored.
   void CommitRecordChanges();
+  // Undoes every change since the records were loaded or last committed.
+  void RevertRecordChanges();
   // The record the cursor stands on (none on an empty view).
   std::optional<size_t> CurrentRecord() const;
   // The row id of the current record ("" for none or a record not yet stored).
   std::string CurrentRowId() const;
   // Moves the cursor onto `record` when it is visible.
   bool GotoRecord(size_t record);
-
-  void CheckActive() const;
-  void CheckBrowseMode();
 
  private:
   bool IsVisible(size_t record) const;

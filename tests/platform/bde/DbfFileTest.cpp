@@ -169,6 +169,15 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
       {"header length past end", [](std::string& t, std::string&) { t[9] = 0x7F; }, "exceeds the file size"},
       {"no end of field list", [=](std::string& t, std::string&) { t[header - 1] = 'X'; }, "field list"},
       {"date width", [](std::string& t, std::string&) { t[32 + 64 + 16] = 6; }, "do not go together"},
+      {"field named twice",
+       [](std::string& t, std::string&) {
+         t[32 + 32] = 'N';
+         t[32 + 33] = 'A';
+         t[32 + 34] = 'M';
+         t[32 + 35] = 'E';
+         t[32 + 36] = 0;
+       },
+       "appears twice"},
       {"unknown field type", [](std::string& t, std::string&) { t[32 + 11] = 'Z'; }, "do not go together"},
       {"deletion flag", [=](std::string& t, std::string&) { t[header] = 'x'; }, "deletion flag 0x78"},
       {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "is not a number"},

@@ -1,0 +1,32 @@
+#include "ScanTable.h"
+
+#include "platform/bde/DbfFile.h"
+
+#include <cstring>
+
+ScanResult ScanTable(const std::filesystem::path& path) {
+  const DbfFile table(path, CodePage::Windows1251);
+  ScanResult result;
+  DbfValue value;
+  const size_t fields = table.Fields().size();
+  for (uint32_t r = 0; r < table.RecordCount(); ++r) {
+    if (table.IsDeleted(r)) continue;
+    ++result.records;
+    for (size_t f = 0; f < fields; ++f) {
+      table.Read(r, f, value);
+      ++result.values;
+      switch (value.kind) {
+        case DbfValue::Kind::Text: result.checksum += value.text.size(); break;
+        case DbfValue::Kind::Integer: result.checksum += static_cast<uint64_t>(value.integer); break;
+        case DbfValue::Kind::Boolean: result.checksum += value.boolean ? 1 : 0; break;
+        case DbfValue::Kind::Null: break;
+        default: {
+          uint64_t bits = 0;
+          std::memcpy(&bits, &value.number, sizeof bits);
+          result.checksum += bits;
+        }
+      }
+    }
+  }
+  return result;
+}
