@@ -7,15 +7,14 @@
 #include "platform/bde/Table.h"
 #include "platform/ui/UiServices.h"
 #include "shared/PathNames.h"
+#include "shared/libDialogs.h"
 
 #include <filesystem>
 
 namespace {
 
-constexpr uint16_t kOkButton = 1 << 2;
-
 // Every message of the wizard's flow is an error dialog with the OK button alone.
-void ShowFlowMessage(const std::string& text) { Ui().MessageDialog(text, mkError, kOkButton, "Помилка"); }
+void ShowFlowMessage(const std::string& text) { MessageDialog(text, mkError, mbOK, "Помилка"); }
 
 bool FileExistsNoCase(const std::string& fileName) {
   const std::filesystem::path path(fileName);

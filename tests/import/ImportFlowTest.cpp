@@ -19,7 +19,8 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-const std::string kMissingFiles = "\" \r\nвідсутні дані для експорту.\r\nЕкспорт даних неможливий";
+// As the dialog shows it: with its ending normalised.
+const std::string kMissingFiles = "\" \r\nвідсутні дані для експорту.\r\nЕкспорт даних неможливий.";
 
 // A source folder of the old program, named as a Ukrainian school names it.
 class ImportFlowTest : public ::testing::Test {
