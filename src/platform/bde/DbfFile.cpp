@@ -387,7 +387,14 @@ void DbfFile::ReadMemo(uint32_t record, const DbfField& field, std::string_view 
     for (char c : s) block = block * 10 + static_cast<uint64_t>(c - '0');
   }
   if (block == 0) return;
-  const std::string_view text = TrimPad(memo_->Read(block));
+  std::string_view text;
+  try {
+    text = TrimPad(memo_->Read(block));
+  } catch (const EDBEngineError& e) {
+    // The memo file is named first; say which table and record point there.
+    throw EDBEngineError(e.NativeError(), std::string(e.what()) + " (record " + std::to_string(record + 1) +
+                                              ", field " + field.name + " of " + path_.string() + ")");
+  }
   if (text.empty()) return;
   decoder_->Decode(text, out.text);
   out.kind = DbfValue::Kind::Text;
