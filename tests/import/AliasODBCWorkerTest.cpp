@@ -1,11 +1,11 @@
 #include "import/AliasODBCWorker.h"
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "core/Errors.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 #include <set>
 
@@ -44,18 +44,6 @@ class TFailingRegistry : public TRegistry {
 
 class AliasODBCWorkerTest : public ::testing::Test {
  protected:
-  AliasODBCWorkerTest() {
-    if (const char* old = std::getenv("NELT3MARVA_REGISTRY")) oldHive_ = old;
-    ::setenv("NELT3MARVA_REGISTRY", Hive().c_str(), 1);
-  }
-  ~AliasODBCWorkerTest() override {
-    if (oldHive_.empty()) {
-      ::unsetenv("NELT3MARVA_REGISTRY");
-    } else {
-      ::setenv("NELT3MARVA_REGISTRY", oldHive_.c_str(), 1);
-    }
-  }
-
   std::filesystem::path Hive() const { return dir_ / "user.reg"; }
 
   // Makes a TFailingRegistry on the test hive and keeps a pointer to it.
@@ -82,7 +70,7 @@ class AliasODBCWorkerTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string oldHive_;
+  ScopedEnv hive_{"NELT3MARVA_REGISTRY", Hive().c_str()};
 };
 
 TEST_F(AliasODBCWorkerTest, WithoutCreateFlagTheNameIsThePathAndTheRegistryIsUntouched) {
@@ -189,7 +177,6 @@ TEST_F(AliasODBCWorkerTest, AFailedValueTakesTheListEntryBackButStillGivesTheNam
   EXPECT_EQ(ListValue(name), "<absent>");
   // The key keeps what was written before the failure until the worker goes.
   EXPECT_EQ(DataSourceValues(name).size(), 4u);
-  registry->failWriteOf.clear();
 }
 
 TEST_F(AliasODBCWorkerTest, DataSourceKeyThatCannotBeCreatedTakesTheListEntryBack) {

@@ -1,4 +1,5 @@
-#include "import/OpenSourceTable.h"
+#include "import/cNeltMarvaRunner.h"
+#include "platform/bde/Table.h"
 
 #include "DbfWriter.h"
 #include "RecordingUi.h"

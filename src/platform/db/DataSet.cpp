@@ -292,6 +292,22 @@ void TDataSet::CommitRecordChanges() {
   wantedRecord_ = newCurrent;
 }
 
+void TDataSet::RevertRecordChanges() {
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) Cancel();
+  std::vector<TDataRecord> kept;
+  kept.reserve(records_.size());
+  for (TDataRecord& record : records_) {
+    if (!record.fromSource) continue;
+    if (!record.oldValues.empty()) record.values = std::move(record.oldValues);
+    record.oldValues.clear();
+    record.status = TUpdateStatus::usUnmodified;
+    kept.push_back(std::move(record));
+  }
+  records_ = std::move(kept);
+  indexes_.Clear();
+  InvalidateView();
+}
+
 // --- changes
 
 void TDataSet::Insert() {
@@ -402,7 +418,9 @@ void TDataSet::Delete() {
   CheckCanModify();
   DoBeforeDelete();
   EnsureView();
-  records_[view_[cursor_]].status = TUpdateStatus::usDeleted;
+  TDataRecord& deleted = records_[view_[cursor_]];
+  if (deleted.oldValues.empty()) deleted.oldValues = deleted.values;
+  deleted.status = TUpdateStatus::usDeleted;
   view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(cursor_));
   if (cursor_ >= view_.size()) cursor_ = view_.empty() ? 0 : view_.size() - 1;
   bof_ = eof_ = view_.empty();

@@ -86,6 +86,10 @@ class TDataSet {
   void Delete();
   // True when Insert, Edit and Delete are allowed at all.
   virtual bool CanModify() const { return true; }
+  // Throws EDatabaseError on a closed data set.
+  void CheckActive() const;
+  // Posts a pending insert or edit.
+  void CheckBrowseMode();
 
   // --- controls (no control is bound in this program; the count is kept for callers)
   void DisableControls() { ++disableCount_; }
@@ -150,17 +154,17 @@ class TDataSet {
   // While set, fields read this held record (visible or not) instead of the
   // current one: the step that writes a cached change reads a record this way.
   void SetFieldSourceRecord(std::optional<size_t> record) { fieldSource_ = record; }
+  std::optional<size_t> FieldSourceRecord() const { return fieldSource_; }
   // Makes every record unmodified and drops the deleted ones: the changes are stored.
   void CommitRecordChanges();
+  // Undoes every change since the records were loaded or last committed.
+  void RevertRecordChanges();
   // The record the cursor stands on (none on an empty view).
   std::optional<size_t> CurrentRecord() const;
   // The row id of the current record ("" for none or a record not yet stored).
   std::string CurrentRowId() const;
   // Moves the cursor onto `record` when it is visible.
   bool GotoRecord(size_t record);
-
-  void CheckActive() const;
-  void CheckBrowseMode();
 
  private:
   bool IsVisible(size_t record) const;

@@ -383,12 +383,20 @@ TComparable MakeComparable(TFieldType type, const Variant& value) {
 }
 
 std::optional<std::string> ComparableKey(const TComparable& value) {
-  switch (value.kind) {
-    case TComparable::Kind::Null: return std::nullopt;
-    case TComparable::Kind::Number: return "n" + FloatToText(value.number);
-    case TComparable::Kind::Text: return "t" + value.text;
+  if (value.kind == TComparable::Kind::Null) return std::nullopt;
+  // A kind mark in front keeps the number 5 and the text "5" apart.
+  std::string key(1, value.kind == TComparable::Kind::Number ? 'n' : 't');
+  key.append(value.kind == TComparable::Kind::Number ? FloatToText(value.number) : value.text);
+  return key;
+}
+
+std::string QuotedFilterLiteral(const std::string& value) {
+  std::string out = "'";
+  for (const char c : value) {
+    out += c;
+    if (c == '\'') out += c;
   }
-  return std::nullopt;
+  return out + "'";
 }
 
 std::unique_ptr<TFilterExpression> TFilterExpression::Parse(const std::string& text, const TFields& fields) {

@@ -23,6 +23,10 @@ TComparable MakeComparable(TFieldType type, const Variant& value);
 // A key that two comparables share exactly when they are equal; none for null.
 std::optional<std::string> ComparableKey(const TComparable& value);
 
+// `value` as a quoted filter literal: in quotes, each quote inside doubled, so
+// that no character of the value is read as part of the expression.
+std::string QuotedFilterLiteral(const std::string& value);
+
 // A term `field = literal` that every record matching the whole expression satisfies.
 struct TEqualityTerm {
   int field = 0;

@@ -74,6 +74,15 @@ TEST(Filter, ExpressionsSelectTheRightRecords) {
   for (const Case& c : cases) EXPECT_EQ(Matching(data, c.filter), c.ids) << c.filter;
 }
 
+TEST(Filter, QuotedLiteralsCarryAnyValueWhole) {
+  TMemoryDataSet data(ClassDefs(), ClassRows());
+  data.Open();
+  for (const std::string value : {"O'Neil class", "5-А') or (id > 0", "' or '1' = '1", "''"}) {
+    const std::vector<int64_t> expected = value == "O'Neil class" ? std::vector<int64_t>{3} : std::vector<int64_t>{};
+    EXPECT_EQ(Matching(data, "name = " + QuotedFilterLiteral(value)), expected) << value;
+  }
+}
+
 TEST(Filter, MalformedTextsAreDatabaseErrors) {
   TMemoryDataSet data(ClassDefs(), ClassRows());
   data.Open();

@@ -1,0 +1,254 @@
+#include "platform/doa/OracleQuery.h"
+
+#include "core/Errors.h"
+#include "core/Format.h"
+#include "core/Text.h"
+#include "platform/doa/OracleSession.h"
+#include "platform/doa/SqlVariables.h"
+#include "platform/ui/UiServices.h"
+
+#include <cmath>
+
+namespace {
+
+TDebugQueryDisplay& DebugDisplay() {
+  static TDebugQueryDisplay display;
+  return display;
+}
+
+}  // namespace
+
+void SetDebugQueryDisplay(TDebugQueryDisplay display) { DebugDisplay() = std::move(display); }
+
+TDebugQueryDisplay CurrentDebugQueryDisplay() { return DebugDisplay(); }
+
+std::string DebugQueryText(const TOracleQuery& query) {
+  std::string text = query.Text();
+  for (int i = 0; i < query.VariableCount(); ++i) {
+    text += '\r';
+    text += query.VariableName(i);
+    text += " = ";
+    text += query.GetVariable(i).AsText();
+  }
+  return text;
+}
+
+Variant ConvertForVariable(const Variant& value, TOracleVarType type) {
+  if (value.IsEmpty()) return Variant::Null();
+  if (value.GetType() == Variant::Type::Text && value.AsText().empty()) return Variant::Null();
+  switch (type) {
+    case TOracleVarType::otInteger: {
+      const double number = value.AsFloat();
+      if (number == std::floor(number) && std::fabs(number) < 9e15) return Variant(value.AsInteger());
+      return Variant(number);  // a fraction is not lost silently
+    }
+    case TOracleVarType::otFloat: return Variant(value.AsFloat());
+    case TOracleVarType::otDate: return Variant::FromDateTime(value.AsDateTime());
+    case TOracleVarType::otSubst:
+    case TOracleVarType::otString:
+    case TOracleVarType::otCLOB:
+    case TOracleVarType::otBLOB: return Variant(value.AsText());
+  }
+  return value;
+}
+
+TOracleQuery::TOracleQuery(TOracleSession* session) { SetSession(session); }
+
+TOracleQuery::~TOracleQuery() { SetSession(nullptr); }
+
+void TOracleQuery::SetSession(TOracleSession* session) {
+  if (session == session_) return;
+  if (session_ != nullptr) {
+    if (prepared_ && session_->Connected()) session_->ReleaseStatement(preparedText_, std::move(prepared_));
+    prepared_.reset();
+    session_->DetachQuery(this);
+  }
+  session_ = session;
+  if (session_ != nullptr) session_->AttachQuery(this);
+}
+
+std::string TOracleQuery::Text() const { return sql_.Text(); }
+
+void TOracleQuery::SetText(const std::string& text) { sql_.SetText(text); }
+
+// --- variables
+
+int TOracleQuery::VariableIndex(const std::string& name) const {
+  const std::string wanted = NormalVariableName(name);
+  for (size_t i = 0; i < variables_.size(); ++i) {
+    if (variables_[i].name == wanted) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TOracleQuery::RequireVariable(const std::string& name) const {
+  const int index = VariableIndex(name);
+  if (index < 0) throw EDatabaseError(Format("Variable %s not declared", {NormalVariableName(name)}));
+  return index;
+}
+
+const TOracleQuery::Variable& TOracleQuery::VariableAt(int index) const {
+  if (index < 0 || index >= VariableCount()) throw EDatabaseError(Format("Variable index out of range: %d", {index}));
+  return variables_[static_cast<size_t>(index)];
+}
+
+void TOracleQuery::DeclareVariable(const std::string& name, TOracleVarType type) {
+  const int index = VariableIndex(name);
+  if (index >= 0) {
+    variables_[static_cast<size_t>(index)].type = type;
+    return;
+  }
+  variables_.push_back({NormalVariableName(name), type, Variant::Null()});
+}
+
+void TOracleQuery::DeleteVariable(const std::string& name) {
+  const int index = VariableIndex(name);
+  if (index >= 0) variables_.erase(variables_.begin() + index);
+}
+
+void TOracleQuery::DeleteVariables() { variables_.clear(); }
+
+std::string TOracleQuery::VariableName(int index) const { return VariableAt(index).name; }
+
+TOracleVarType TOracleQuery::VariableType(int index) const { return VariableAt(index).type; }
+
+void TOracleQuery::SetVariable(const std::string& name, const Variant& value) {
+  SetVariable(RequireVariable(name), value);
+}
+
+void TOracleQuery::SetVariable(int index, const Variant& value) {
+  VariableAt(index);
+  variables_[static_cast<size_t>(index)].value = value;
+}
+
+Variant TOracleQuery::GetVariable(const std::string& name) const { return GetVariable(RequireVariable(name)); }
+
+Variant TOracleQuery::GetVariable(int index) const { return VariableAt(index).value; }
+
+// --- execution
+
+std::string TOracleQuery::ExpandedText() const {
+  const std::string text = Text();
+  std::string out;
+  size_t from = 0;
+  for (const TSqlVariableRef& ref : ScanSqlVariables(text)) {
+    const int index = VariableIndex(ref.name);
+    if (index < 0 || variables_[static_cast<size_t>(index)].type != TOracleVarType::otSubst) continue;
+    out.append(text, from, ref.position - from);
+    out += variables_[static_cast<size_t>(index)].value.AsText();
+    from = ref.position + ref.length;
+  }
+  out.append(text, from, std::string::npos);
+  return out;
+}
+
+void TOracleQuery::DropStatement() {
+  prepared_.reset();
+  preparedText_.clear();
+}
+
+void TOracleQuery::Close() {
+  columns_.clear();
+  rows_.clear();
+  row_ = 0;
+}
+
+void TOracleQuery::Execute() {
+  if (session_ == nullptr) throw EDatabaseError(Format("%s: no session", {name_.empty() ? "TOracleQuery" : name_}));
+  if (Debug) {
+    if (const TDebugQueryDisplay display = CurrentDebugQueryDisplay())
+      display(*this);
+    else
+      Ui().ShowMemoMessage(ownerName_.empty() ? name_ : ownerName_, DebugQueryText(*this));
+  }
+  Close();
+  rowsProcessed_ = 0;
+  const std::string text = ExpandedText();
+  std::vector<TBindVariable> binds;
+  for (const Variable& variable : variables_) {
+    if (variable.type != TOracleVarType::otSubst)
+      binds.push_back({variable.name, variable.type, ConvertForVariable(variable.value, variable.type)});
+  }
+  try {
+    if (!prepared_ || preparedText_ != text) {
+      if (prepared_) session_->ReleaseStatement(preparedText_, std::move(prepared_));
+      preparedText_.clear();
+      prepared_ = session_->AcquireStatement(text);
+      preparedText_ = text;
+    }
+    prepared_->Execute(binds);
+    if (prepared_->IsQuery()) {
+      columns_ = prepared_->Columns();
+      std::vector<Variant> row;
+      const bool trim = session_->Preferences.TrimStringFields;
+      while (prepared_->Fetch(row)) {
+        if (trim) {
+          for (size_t i = 0; i < row.size() && i < columns_.size(); ++i) {
+            const TColumnKind kind = columns_[i].kind;
+            if ((kind == TColumnKind::ckVarchar || kind == TColumnKind::ckChar) &&
+                row[i].GetType() == Variant::Type::Text)
+              row[i] = Variant(TrimRight(row[i].AsText()));
+          }
+        }
+        rows_.push_back(row);
+      }
+    }
+    rowsProcessed_ = prepared_->IsQuery() ? static_cast<long long>(rows_.size()) : prepared_->RowsProcessed();
+  } catch (const EOracleError& error) {
+    throw session_->TranslateError(error);
+  }
+  for (const TBindVariable& bind : binds) {
+    const int index = VariableIndex(bind.name);
+    if (index >= 0) {
+      Variable& variable = variables_[static_cast<size_t>(index)];
+      variable.value = ConvertForVariable(bind.value, variable.type);
+    }
+  }
+}
+
+// --- rows
+
+int TOracleQuery::FieldIndex(const std::string& name) const {
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (SameText(columns_[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string TOracleQuery::FieldName(int index) const {
+  if (index < 0 || index >= FieldCount()) throw EDatabaseError(Format("Field index out of range: %d", {index}));
+  return columns_[static_cast<size_t>(index)].name;
+}
+
+TOracleVarType TOracleQuery::FieldType(int index) const {
+  FieldName(index);
+  switch (columns_[static_cast<size_t>(index)].kind) {
+    case TColumnKind::ckNumber:
+      return columns_[static_cast<size_t>(index)].scale == 0 && columns_[static_cast<size_t>(index)].precision > 0
+                 ? TOracleVarType::otInteger
+                 : TOracleVarType::otFloat;
+    case TColumnKind::ckDate: return TOracleVarType::otDate;
+    case TColumnKind::ckClob: return TOracleVarType::otCLOB;
+    case TColumnKind::ckBlob: return TOracleVarType::otBLOB;
+    default: return TOracleVarType::otString;
+  }
+}
+
+Variant TOracleQuery::Field(int index) const {
+  FieldName(index);
+  if (Eof()) return Variant::Null();
+  return rows_[row_][static_cast<size_t>(index)];
+}
+
+Variant TOracleQuery::Field(const std::string& name) const {
+  const int index = FieldIndex(name);
+  if (index < 0) throw EDatabaseError(Format("Field '%s' not found", {name}));
+  return Field(index);
+}
+
+std::string TOracleQuery::RowId() const {
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].kind == TColumnKind::ckRowId) return Field(static_cast<int>(i)).AsText();
+  }
+  return {};
+}

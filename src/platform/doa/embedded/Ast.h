@@ -1,0 +1,261 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The syntax tree of SQL statements and PL/SQL units. Names are stored as the
+// lexer gave them: upper-cased unless they were quoted.
+
+struct SourcePos {
+  int line = 1;
+  int column = 1;
+};
+
+struct Expr;
+struct Query;
+struct Statement;
+struct PlBlock;
+using ExprPtr = std::unique_ptr<Expr>;
+using QueryPtr = std::unique_ptr<Query>;
+using StatementPtr = std::unique_ptr<Statement>;
+
+enum class ExprKind {
+  Null,
+  Number,    // text: the digits as written
+  String,    // text: the value ('' already made null by the parser)
+  Name,      // names: dotted parts (column, variable, pseudo column, function without arguments)
+  Bind,      // text: upper-cased name without the colon
+  Unary,     // text: "-", "+" or "NOT"; args[0]
+  Binary,    // text: "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
+  Call,      // names: dotted function name; args, argNames ("" for a positional one)
+  Star,      // count(*)
+  Case,      // args: operand (or null), then when/then pairs, then else (or null)
+  Subquery,  // query: scalar subquery
+  Exists,    // query
+  In,        // args[0] in (args[1..]) or in (query); negated
+  Between,   // args[0] between args[1] and args[2]; negated
+  Like,      // args[0] like args[1]; negated
+  IsNull     // args[0] is [not] null; negated
+};
+
+struct Expr {
+  ExprKind kind = ExprKind::Null;
+  SourcePos pos;
+  std::string text;
+  std::vector<std::string> names;
+  std::vector<ExprPtr> args;
+  std::vector<std::string> argNames;
+  QueryPtr query;
+  bool negated = false;
+  bool outerMark = false;  // column followed by (+)
+  bool distinct = false;   // count(distinct x)
+  std::string source;      // the text as written, for naming result columns
+};
+
+struct SelectItem {
+  ExprPtr expr;               // null for * and t.*
+  std::string starQualifier;  // "T" for t.*, "" for * (with expr null)
+  std::string alias;
+};
+
+struct FromItem {
+  std::vector<std::string> name;  // table, view or synonym, possibly owner-qualified
+  QueryPtr subquery;
+  std::string alias;
+  SourcePos pos;
+};
+
+struct OrderItem {
+  ExprPtr expr;
+  bool descending = false;
+};
+
+struct Query {
+  // A set operation when op is set ("UNION", "UNION ALL", "MINUS", "INTERSECT").
+  std::string op;
+  QueryPtr left, right;
+
+  bool distinct = false;
+  std::vector<SelectItem> items;
+  std::vector<ExprPtr> into;  // PL/SQL select ... into targets
+  std::vector<FromItem> from;
+  ExprPtr where;
+  std::vector<ExprPtr> groupBy;
+  ExprPtr having;
+
+  std::vector<OrderItem> orderBy;
+  SourcePos pos;
+};
+
+// A column as declared in create table or in a PL/SQL declaration.
+struct TypeSpec {
+  std::string name;   // NUMBER, VARCHAR2, CHAR, DATE, INTEGER ...
+  int length = 0;     // VARCHAR2(n) / CHAR(n); 0 when not given
+  int precision = 0;  // NUMBER(p, s); 0 when not given
+  int scale = 0;
+  bool hasScale = false;
+  // %type: names of the referenced column or variable.
+  std::vector<std::string> anchor;
+};
+
+struct ColumnDef {
+  std::string name;
+  TypeSpec type;
+  bool notNull = false;
+  ExprPtr defaultValue;
+  std::string defaultSource;
+};
+
+struct ConstraintDef {
+  std::string name;  // "" when the statement gave none
+  char kind = 'P';   // P primary key, U unique, R foreign key, C check (kept, not enforced)
+  std::vector<std::string> columns;
+  std::vector<std::string> refTable;
+  std::vector<std::string> refColumns;
+};
+
+struct Assignment {
+  std::vector<std::string> column;
+  ExprPtr value;
+};
+
+enum class StmtKind {
+  Select,
+  Insert,
+  Update,
+  Delete,
+  CreateTable,
+  CreateView,
+  CreateSynonym,
+  CreateSequence,
+  CreateUser,
+  CreateRole,
+  CreateUnit,  // function, procedure, package or package body: kept as source
+  Drop,
+  Grant,
+  Revoke,
+  AlterSession,
+  Commit,
+  Rollback,
+  Block
+};
+
+struct Statement {
+  StmtKind kind = StmtKind::Select;
+  SourcePos pos;
+  QueryPtr query;                 // select; insert ... select; create view
+  std::vector<std::string> name;  // object of insert/update/delete/create/drop
+  std::string alias;
+  std::vector<std::string> columns;  // insert columns, create view column list
+  std::vector<ExprPtr> values;       // insert values
+  std::vector<Assignment> sets;      // update
+  ExprPtr where;                     // update, delete
+  std::vector<ExprPtr> returning;    // returning ... into
+  std::vector<ExprPtr> returningInto;
+  std::vector<ColumnDef> columnDefs;  // create table
+  std::vector<ConstraintDef> constraints;
+  std::vector<std::string> target;  // create synonym ... for target
+  bool orReplace = false;
+  bool isPublic = false;
+  std::string objectType;   // drop: TABLE, VIEW, SYNONYM, SEQUENCE, USER, ROLE, PACKAGE...; create unit: kind
+  std::string text;         // password, alter session value, unit source
+  std::string parameter;    // alter session parameter
+  long long startWith = 1;  // sequence
+  long long incrementBy = 1;
+  std::vector<std::string> privileges;  // grant/revoke: privileges or roles
+  std::vector<std::string> grantees;
+  std::unique_ptr<PlBlock> block;
+};
+
+// ---- PL/SQL ----
+
+struct PlStmt;
+using PlStmtPtr = std::unique_ptr<PlStmt>;
+
+struct VarDecl {
+  std::string name;
+  TypeSpec type;
+  bool constant = false;
+  bool notNull = false;
+  ExprPtr init;
+  QueryPtr cursor;  // cursor name is select ...
+  bool isCursor = false;
+  bool isException = false;
+  SourcePos pos;
+};
+
+struct Handler {
+  std::vector<std::string> exceptions;  // NO_DATA_FOUND, TOO_MANY_ROWS, OTHERS, user exceptions
+  std::vector<PlStmtPtr> body;
+};
+
+struct ParamDecl {
+  std::string name;
+  std::string mode = "IN";  // IN, OUT, IN OUT
+  TypeSpec type;
+  ExprPtr defaultValue;
+};
+
+struct Routine;
+
+struct PlBlock {
+  std::vector<VarDecl> decls;
+  std::vector<std::unique_ptr<Routine>> routines;  // local or package routines
+  std::vector<PlStmtPtr> body;
+  std::vector<Handler> handlers;
+  SourcePos pos;
+};
+
+struct Routine {
+  std::string name;
+  bool isFunction = false;
+  std::vector<ParamDecl> params;
+  TypeSpec returnType;
+  std::unique_ptr<PlBlock> block;  // null in a package specification
+  SourcePos pos;
+};
+
+enum class PlKind {
+  Null,
+  Assign,         // target, value
+  If,             // conditions[i] -> branches[i]; elseBranch
+  Call,           // call expression (Call or Name)
+  Sql,            // sql: select into / insert / update / delete / commit / rollback
+  ForQuery,       // loopVar in (query) or cursor name
+  ForRange,       // loopVar in low..high [reverse]
+  While,          // conditions[0], body
+  Loop,           // body
+  Exit,           // [when condition]
+  ExecImmediate,  // value, using
+  Raise,          // name ("" to re-raise)
+  Return,         // value (optional)
+  Block           // nested block
+};
+
+struct PlStmt {
+  PlKind kind = PlKind::Null;
+  SourcePos pos;
+  ExprPtr target;
+  ExprPtr value;
+  ExprPtr value2;
+  std::vector<ExprPtr> conditions;
+  std::vector<std::vector<PlStmtPtr>> branches;
+  std::vector<PlStmtPtr> elseBranch;
+  bool hasElse = false;
+  std::vector<PlStmtPtr> body;
+  std::string loopVar;
+  std::string cursorName;
+  QueryPtr query;
+  bool reverse = false;
+  std::string name;
+  std::vector<ExprPtr> usingArgs;
+  StatementPtr sql;
+  std::unique_ptr<PlBlock> block;
+};
+
+// A package: its specification and, once created, its body.
+struct PackageUnit {
+  std::vector<std::unique_ptr<Routine>> spec;
+  std::unique_ptr<PlBlock> body;  // routines and package variables
+};

@@ -1,0 +1,97 @@
+#include "platform/doa/embedded/EmbeddedDriver.h"
+
+#include "platform/doa/embedded/EmbeddedEngine.h"
+#include "platform/doa/embedded/OraErrors.h"
+
+namespace {
+
+TColumnInfo ColumnOf(const ResultColumn& column) {
+  TColumnInfo info;
+  info.name = column.name;
+  info.nullable = column.nullable;
+  info.width = column.type.width;
+  info.precision = column.type.precision;
+  info.scale = column.type.scale;
+  switch (column.type.kind) {
+    case OraType::Kind::Number: info.kind = TColumnKind::ckNumber; break;
+    case OraType::Kind::Char: info.kind = TColumnKind::ckChar; break;
+    case OraType::Kind::Date: info.kind = TColumnKind::ckDate; break;
+    case OraType::Kind::Rowid: info.kind = TColumnKind::ckRowId; break;
+    default: info.kind = TColumnKind::ckVarchar; break;
+  }
+  if (info.kind == TColumnKind::ckVarchar && info.width == 0) info.width = 4000;
+  return info;
+}
+
+class EmbeddedDriverStatement : public IDriverStatement {
+ public:
+  explicit EmbeddedDriverStatement(std::unique_ptr<EmbeddedStatement> statement) : statement_(std::move(statement)) {}
+
+  void Execute(std::vector<TBindVariable>& variables) override {
+    for (const std::string& name : statement_->VariableNames()) {
+      const TBindVariable* given = Find(variables, name);
+      if (!given) ThrowOra(1008, "not all variables bound");
+      statement_->SetVariable(name, given->value);
+    }
+    next_ = 0;
+    statement_->Execute();
+    columns_.clear();
+    for (const ResultColumn& column : statement_->Columns()) columns_.push_back(ColumnOf(column));
+    for (TBindVariable& variable : variables) {
+      for (const std::string& name : statement_->VariableNames())
+        if (name == variable.name) variable.value = statement_->GetVariable(name);
+    }
+  }
+
+  bool IsQuery() const override { return statement_->IsQuery(); }
+  const std::vector<TColumnInfo>& Columns() const override { return columns_; }
+
+  bool Fetch(std::vector<Variant>& row) override {
+    const auto& rows = statement_->Rows();
+    if (next_ >= rows.size()) return false;
+    row = rows[next_++];
+    return true;
+  }
+
+  long long RowsProcessed() const override { return statement_->RowsProcessed(); }
+
+ private:
+  static const TBindVariable* Find(const std::vector<TBindVariable>& variables, const std::string& name) {
+    for (const TBindVariable& v : variables)
+      if (v.name == name) return &v;
+    return nullptr;
+  }
+
+  std::unique_ptr<EmbeddedStatement> statement_;
+  std::vector<TColumnInfo> columns_;
+  size_t next_ = 0;
+};
+
+class EmbeddedConnection : public IDriverConnection {
+ public:
+  explicit EmbeddedConnection(std::unique_ptr<EmbeddedEngine> engine) : engine_(std::move(engine)) {}
+
+  std::unique_ptr<IDriverStatement> Prepare(const std::string& text) override {
+    return std::make_unique<EmbeddedDriverStatement>(engine_->Prepare(text));
+  }
+  void Commit() override { engine_->Commit(); }
+  void Rollback() override { engine_->Rollback(); }
+
+ private:
+  std::unique_ptr<EmbeddedEngine> engine_;
+};
+
+class EmbeddedDriver : public IDriver {
+ public:
+  std::unique_ptr<IDriverConnection> Connect(const TLogonParams& params) override {
+    auto engine = std::make_unique<EmbeddedEngine>(params.target);
+    engine->Logon(params.username, params.password);
+    return std::make_unique<EmbeddedConnection>(std::move(engine));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IDriver> MakeEmbeddedDriver() { return std::make_unique<EmbeddedDriver>(); }
+
+void RegisterEmbeddedDriver() { RegisterDriver("embedded", MakeEmbeddedDriver); }

@@ -1,0 +1,780 @@
+#include "platform/doa/embedded/EmbeddedEngine.h"
+
+#include "core/Text.h"
+#include "platform/doa/embedded/DateFormat.h"
+#include "platform/doa/embedded/Dictionary.h"
+#include "platform/doa/embedded/Interpreter.h"
+#include "platform/doa/embedded/Lexer.h"
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/Parser.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <utility>
+
+namespace {
+
+std::string Quote(const std::string& sqliteName) { return "\"" + sqliteName + "\""; }
+
+std::string ColumnList(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + Quote(LowerText(n));
+  return out;
+}
+
+[[noreturn]] void NameInUse() { ThrowOra(955, "name is already used by an existing object"); }
+[[noreturn]] void Insufficient() { ThrowOra(1031, "insufficient privileges"); }
+
+// Graveyard of replaced units: routines of a replaced unit may still be running.
+std::vector<std::unique_ptr<LoadedUnit>>& RetiredUnits() {
+  static std::vector<std::unique_ptr<LoadedUnit>> retired;
+  return retired;
+}
+
+const std::set<std::string>& ObjectPrivileges() {
+  static const std::set<std::string> privileges = {"SELECT", "INSERT",     "UPDATE", "DELETE", "EXECUTE",
+                                                   "ALL",    "REFERENCES", "ALTER",  "INDEX"};
+  return privileges;
+}
+
+}  // namespace
+
+// ---- session ----
+
+EmbeddedEngine::EmbeddedEngine(const std::string& path) {
+  if (!std::filesystem::exists(path)) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
+  db_ = std::make_unique<SqliteDb>(path);
+  auto check = db_->Prepare("select 1 from sqlite_master where name = 'ora$users'");
+  if (!check->Step()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
+  db_->Exec("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+  catalog_ = std::make_unique<Catalog>(*db_);
+  interpreter_ = std::make_unique<Interpreter>(*this);
+  RegisterOracleFunctions(db_->Handle(), &state_);
+  state_.callRoutine = [this](int id, const std::vector<Variant>& args) {
+    RoutineHandle handle = routines_.at(static_cast<size_t>(id));
+    if (handle.native) return handle.native(args);
+    std::vector<bool> given(args.size(), true);
+    CompileCache& cache = handle.unit ? handle.unit->cache : localCache_;
+    return interpreter_->Invoke(handle.unit, *handle.routine, args, given, nullptr, cache);
+  };
+  state_.nextValue = [this](const std::string& key) {
+    size_t dot = key.find('.');
+    return Variant(static_cast<int64_t>(catalog_->NextValue(key.substr(0, dot), key.substr(dot + 1))));
+  };
+  RegisterNatives();
+}
+
+EmbeddedEngine::~EmbeddedEngine() {
+  try {
+    if (db_ && db_->InTransaction()) db_->Exec("ROLLBACK");
+  } catch (const std::exception&) {
+    // Closing the file undoes what is not committed anyway.
+  }
+}
+
+void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user, const std::string& password) {
+  if (std::filesystem::exists(path)) throw Exception("The file " + path + " exists already; it is not overwritten");
+  if (password.empty()) ThrowOra(988, "missing or invalid password(s)");
+  SqliteDb db(path);
+  Catalog catalog(db);
+  db.Exec("BEGIN");
+  catalog.CreateTables();
+  std::string name = UpperText(user);
+  catalog.AddUser(name, password);
+  catalog.AddRole("DBA");
+  catalog.GrantRole(name, "DBA");
+  db.Exec("COMMIT");
+}
+
+void EmbeddedEngine::Logon(const std::string& user, const std::string& password) {
+  std::string name = UpperText(Trim(user));
+  if (!catalog_->CheckPassword(name, password)) ThrowOra(1017, "invalid username/password; logon denied");
+  Logoff();
+  state_.user = name;
+  state_.dateFormat = "DD.MM.RR";
+}
+
+void EmbeddedEngine::Logoff() {
+  if (db_->InTransaction()) Rollback();
+  state_.user.clear();
+}
+
+void EmbeddedEngine::EnsureLoggedOn() const {
+  if (state_.user.empty()) ThrowOra(1012, "not logged on");
+}
+
+std::unique_ptr<EmbeddedStatement> EmbeddedEngine::Prepare(const std::string& text) {
+  EnsureLoggedOn();
+  return std::make_unique<EmbeddedStatement>(*this, text);
+}
+
+void EmbeddedEngine::Commit() {
+  if (db_->InTransaction()) db_->Exec("COMMIT");
+  ++transaction_;
+}
+
+void EmbeddedEngine::Rollback() {
+  if (db_->InTransaction()) db_->Exec("ROLLBACK");
+  ++transaction_;
+}
+
+std::vector<std::string> EmbeddedEngine::TakeOutput() { return std::exchange(output_, {}); }
+
+void EmbeddedEngine::Atomic(const std::function<void()>& body) {
+  EnsureLoggedOn();
+  if (!db_->InTransaction()) db_->Exec("BEGIN");
+  db_->Exec("SAVEPOINT ora$statement");
+  unsigned long long transaction = transaction_;
+  try {
+    body();
+  } catch (...) {
+    if (transaction == transaction_ && db_->InTransaction())
+      db_->Exec("ROLLBACK TO ora$statement; RELEASE ora$statement");
+    throw;
+  }
+  if (transaction == transaction_ && db_->InTransaction()) db_->Exec("RELEASE ora$statement");
+}
+
+// ---- compiled statements ----
+
+CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
+                                           const std::function<CompiledSql()>& render) {
+  auto it = cache.find(key);
+  if (it != cache.end() && it->second.version == version_) return it->second;
+  CompiledStatement compiled;
+  compiled.sql = render();
+  try {
+    compiled.stmt = db_->Prepare(compiled.sql.sql);
+  } catch (const ESqliteError& e) {
+    ThrowOra(600, "internal error code, arguments: [sqlite prepare], [" + std::string(e.what()) + "]");
+  }
+  compiled.version = version_;
+  return cache[key] = std::move(compiled);
+}
+
+void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>& params,
+                         std::vector<std::vector<Variant>>* rows, char action, size_t maxRows) {
+  SqliteStatement& st = *compiled.stmt;
+  st.Reset();
+  for (size_t i = 0; i < params.size(); ++i) st.Bind(static_cast<int>(i + 1), params[i]);
+  const auto& columns = compiled.sql.columns;
+  try {
+    while (st.Step()) {
+      if (!rows) continue;
+      std::vector<Variant> row;
+      int count = st.ColumnCount();
+      row.reserve(static_cast<size_t>(count));
+      for (int c = 0; c < count; ++c)
+        row.push_back(
+            st.Column(c, static_cast<size_t>(c) < columns.size() ? columns[static_cast<size_t>(c)].type : OraType()));
+      rows->push_back(std::move(row));
+      if (maxRows != 0 && rows->size() >= maxRows) break;
+    }
+  } catch (const ESqliteError& e) {
+    st.Reset();
+    Translate(e, compiled.sql, action);
+  }
+  st.Reset();
+}
+
+void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql, char action) {
+  std::string message = error.what();
+  auto columnsAfter = [&](const std::string& prefix) {
+    std::vector<std::string> columns;
+    std::string rest = message.substr(prefix.size());
+    size_t start = 0;
+    while (start < rest.size()) {
+      size_t comma = rest.find(", ", start);
+      std::string part = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      size_t dot = part.rfind('.');
+      columns.push_back(UpperText(dot == std::string::npos ? part : part.substr(dot + 1)));
+      if (comma == std::string::npos) break;
+      start = comma + 2;
+    }
+    return columns;
+  };
+  const std::string unique = "UNIQUE constraint failed: ";
+  const std::string notNull = "NOT NULL constraint failed: ";
+  if (StartsWith(message, unique)) {
+    std::vector<std::string> columns = columnsAfter(unique);
+    std::sort(columns.begin(), columns.end());
+    for (ConstraintInfo& c : catalog_->Constraints(sql.owner, sql.table)) {
+      std::sort(c.columns.begin(), c.columns.end());
+      if ((c.kind == 'P' || c.kind == 'U') && c.columns == columns)
+        ThrowOra(1, "unique constraint (" + c.owner + "." + c.name + ") violated");
+    }
+    ThrowOra(1, "unique constraint (" + sql.owner + "." + sql.table + ") violated");
+  }
+  if (StartsWith(message, notNull)) {
+    std::vector<std::string> columns = columnsAfter(notNull);
+    std::string target =
+        "(" + Quoted(sql.owner) + "." + Quoted(sql.table) + "." + Quoted(columns.empty() ? "" : columns[0]) + ")";
+    if (action == 'U') ThrowOra(1407, "cannot update " + target + " to NULL");
+    ThrowOra(1400, "cannot insert NULL into " + target);
+  }
+  if (StartsWith(message, "FOREIGN KEY constraint failed")) {
+    if (action == 'D' || action == 'U') {
+      auto children = catalog_->ReferencingConstraints(sql.owner, sql.table);
+      if (!children.empty())
+        ThrowOra(2292, "integrity constraint (" + children[0].owner + "." + children[0].name +
+                           ") violated - child record found");
+    }
+    for (const ConstraintInfo& c : catalog_->Constraints(sql.owner, sql.table))
+      if (c.kind == 'R')
+        ThrowOra(2291, "integrity constraint (" + c.owner + "." + c.name + ") violated - parent key not found");
+    ThrowOra(2291, "integrity constraint violated - parent key not found");
+  }
+  ThrowOra(600, "internal error code, arguments: [sqlite], [" + message + "]");
+}
+
+// ---- statements of any kind ----
+
+void EmbeddedEngine::ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
+                                std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows,
+                                long long* count) {
+  PlContext ctx;
+  ctx.binds = &binds;
+  ctx.cache = &cache;
+  auto compile = [&](const std::function<CompiledSql(SqlRenderer&)>& render) -> CompiledStatement& {
+    return Compile(cache, &stmt, [&] {
+      EngineContext context(*this, nullptr);
+      SqlRenderer renderer(context);
+      return render(renderer);
+    });
+  };
+  switch (stmt.kind) {
+    case StmtKind::Select: {
+      CompiledStatement& compiled = compile([&](SqlRenderer& r) { return r.Select(*stmt.query); });
+      std::vector<std::vector<Variant>> result;
+      Run(compiled, interpreter_->ParamValues(compiled.sql, ctx), &result, 'S');
+      if (count) *count = static_cast<long long>(result.size());
+      if (columns) *columns = compiled.sql.columns;
+      if (rows) *rows = std::move(result);
+      return;
+    }
+    case StmtKind::Insert:
+    case StmtKind::Update:
+    case StmtKind::Delete: {
+      CompiledStatement& compiled = compile([&](SqlRenderer& r) {
+        return stmt.kind == StmtKind::Insert   ? r.Insert(stmt)
+               : stmt.kind == StmtKind::Update ? r.Update(stmt)
+                                               : r.Delete(stmt);
+      });
+      std::vector<std::vector<Variant>> result;
+      char action = stmt.kind == StmtKind::Insert ? 'I' : stmt.kind == StmtKind::Update ? 'U' : 'D';
+      Run(compiled, interpreter_->ParamValues(compiled.sql, ctx), &result, action);
+      if (count) *count = db_->Changes();
+      if (!stmt.returningInto.empty()) {
+        if (result.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
+        for (size_t i = 0; i < stmt.returningInto.size(); ++i) {
+          const Expr& target = *stmt.returningInto[i];
+          if (target.kind != ExprKind::Bind) ThrowOra(1006, "bind variable does not exist");
+          binds[target.text] = result.empty() ? Variant::Null() : result[0][i];
+        }
+      }
+      return;
+    }
+    case StmtKind::Block: interpreter_->RunBlock(*stmt.block, binds, cache); return;
+    case StmtKind::Commit: Commit(); return;
+    case StmtKind::Rollback: Rollback(); return;
+    case StmtKind::AlterSession: AlterSession(stmt); return;
+    default: ExecuteDdl(stmt); return;
+  }
+}
+
+void EmbeddedEngine::AlterSession(const Statement& stmt) {
+  const std::string& p = stmt.parameter;
+  if (p == "NLS_DATE_FORMAT") {
+    FormatDate(0, stmt.text);  // an unknown element fails here, as on the server
+    state_.dateFormat = stmt.text;
+  } else if (p == "NLS_SORT") {
+    state_.sort = UpperText(stmt.text);  // kept; texts sort by their characters' codes here
+  } else if (p == "NLS_TERRITORY") {
+    state_.territory = UpperText(stmt.text);
+  } else if (p == "TRACEFILE_IDENTIFIER") {
+    state_.traceFileIdentifier = stmt.text;  // there are no trace files here
+  } else if (p == "EVENTS" || p == "OPTIMIZER_GOAL" || p == "NLS_LANGUAGE" || p == "CURRENT_SCHEMA" ||
+             p == "NLS_NUMERIC_CHARACTERS") {
+    // Accepted without effect: no tracing or optimiser here.
+  } else {
+    ThrowOra(2248, "invalid option for ALTER SESSION");
+  }
+}
+
+std::string EmbeddedEngine::OwnerOf(const std::vector<std::string>& name) const {
+  return name.size() > 1 ? name[0] : state_.user;
+}
+std::string EmbeddedEngine::NameOf(const std::vector<std::string>& name) const { return name.back(); }
+
+void EmbeddedEngine::RequireSystem(const std::string& privilege) {
+  if (!catalog_->HasSystemPrivilege(state_.user, privilege)) Insufficient();
+}
+
+void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
+  // Data definition commits before and after, as on the server.
+  Commit();
+  db_->Exec("BEGIN");
+  try {
+    switch (stmt.kind) {
+      case StmtKind::CreateTable: CreateTable(stmt); break;
+      case StmtKind::CreateView: CreateView(stmt); break;
+      case StmtKind::CreateUnit: CreateUnit(stmt); break;
+      case StmtKind::Drop: Drop(stmt); break;
+      case StmtKind::Grant:
+      case StmtKind::Revoke: GrantOrRevoke(stmt); break;
+      case StmtKind::CreateSynonym: {
+        std::string owner = stmt.isPublic ? "PUBLIC" : OwnerOf(stmt.name);
+        std::string name = NameOf(stmt.name);
+        RequireSystem(stmt.isPublic          ? "CREATE PUBLIC SYNONYM"
+                      : owner == state_.user ? "CREATE SYNONYM"
+                                             : "CREATE ANY SYNONYM");
+        if ((catalog_->FindSynonym(owner, name) && !stmt.orReplace) || catalog_->FindObject(owner, name)) NameInUse();
+        catalog_->AddSynonym(owner, name, {stmt.target.size() > 1 ? stmt.target[0] : state_.user, stmt.target.back()});
+        break;
+      }
+      case StmtKind::CreateSequence: {
+        std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
+        RequireSystem(owner == state_.user ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
+        if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
+        if (stmt.incrementBy == 0) ThrowOra(4002, "INCREMENT must be a non-zero integer");
+        catalog_->AddObject({owner, name, "SEQUENCE", "", "", ""});
+        catalog_->AddSequence(owner, name, stmt.startWith, stmt.incrementBy);
+        break;
+      }
+      case StmtKind::CreateUser: {
+        RequireSystem("CREATE USER");
+        std::string name = stmt.name[0];
+        if (catalog_->UserExists(name) || catalog_->RoleExists(name))
+          ThrowOra(1920, "user name '" + name + "' conflicts with another user or role name");
+        if (stmt.text.empty()) ThrowOra(988, "missing or invalid password(s)");
+        catalog_->AddUser(name, stmt.text);
+        break;
+      }
+      case StmtKind::CreateRole: {
+        RequireSystem("CREATE ROLE");
+        std::string name = stmt.name[0];
+        if (catalog_->UserExists(name) || catalog_->RoleExists(name))
+          ThrowOra(1921, "role name '" + name + "' conflicts with another user or role name");
+        catalog_->AddRole(name);
+        catalog_->GrantRole(state_.user, name);
+        break;
+      }
+      default: ThrowOra(900, "invalid SQL statement");
+    }
+  } catch (...) {
+    Rollback();
+    ++version_;
+    catalog_->Invalidate();
+    throw;
+  }
+  ++version_;
+  catalog_->Invalidate();
+  Commit();
+}
+
+void EmbeddedEngine::CreateTable(const Statement& stmt) {
+  std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
+  RequireSystem(owner == state_.user ? "CREATE TABLE" : "CREATE ANY TABLE");
+  if (!catalog_->UserExists(owner)) ThrowOra(1918, "user '" + owner + "' does not exist");
+  if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
+  std::vector<ColumnInfo> columns;
+  std::set<std::string> seen;
+  for (const ColumnDef& def : stmt.columnDefs) {
+    if (!seen.insert(def.name).second) ThrowOra(957, "duplicate column name");
+    if (!def.type.anchor.empty()) ThrowOra(902, "invalid datatype");
+    columns.push_back({def.name, TypeOf(def.type), !def.notNull, def.defaultSource});
+  }
+  auto findColumn = [&](const std::string& column) -> ColumnInfo& {
+    for (ColumnInfo& c : columns)
+      if (c.name == column) return c;
+    ThrowInvalidIdentifier(column);
+  };
+  std::vector<ConstraintInfo> constraints;
+  std::vector<std::string> clauses;
+  bool hasPrimary = false;
+  for (const ConstraintDef& def : stmt.constraints) {
+    if (def.kind == 'C') continue;  // check constraints are accepted and not enforced here
+    ConstraintInfo c;
+    c.owner = owner;
+    c.table = name;
+    c.kind = def.kind;
+    c.name = def.name.empty() ? catalog_->NewConstraintName() : def.name;
+    if (catalog_->ConstraintExists(owner, c.name)) ThrowOra(2264, "name already used by an existing constraint");
+    c.columns = def.columns;
+    for (const std::string& column : c.columns) findColumn(column);
+    std::string clause = "CONSTRAINT " + Quote(LowerText(c.name));
+    if (def.kind == 'P') {
+      if (hasPrimary) ThrowOra(2260, "table can have only one primary key");
+      hasPrimary = true;
+      for (const std::string& column : c.columns) findColumn(column).nullable = false;
+      clause += " PRIMARY KEY (" + ColumnList(c.columns) + ")";
+    } else if (def.kind == 'U') {
+      clause += " UNIQUE (" + ColumnList(c.columns) + ")";
+    } else {
+      bool self = def.refTable.size() == 1 && def.refTable[0] == name;
+      std::optional<ObjectInfo> parent;
+      std::vector<std::string> refColumns = def.refColumns;
+      std::string parentSqlite;
+      if (self) {
+        c.refOwner = owner;
+        c.refTable = name;
+      } else {
+        parent = FindReachable(def.refTable);
+        if (!parent || parent->type != "TABLE") ThrowNoTable();
+        c.refOwner = parent->owner;
+        c.refTable = parent->name;
+        parentSqlite = parent->sqliteName;
+      }
+      if (refColumns.empty()) {
+        if (self) {
+          for (const ConstraintDef& other : stmt.constraints)
+            if (other.kind == 'P') refColumns = other.columns;
+        } else {
+          for (const ConstraintInfo& pc : catalog_->Constraints(c.refOwner, c.refTable))
+            if (pc.kind == 'P') refColumns = pc.columns;
+        }
+        if (refColumns.empty()) ThrowOra(2268, "referenced table does not have a primary key");
+      }
+      if (refColumns.size() != c.columns.size())
+        ThrowOra(2256, "number of referencing columns must match referenced columns");
+      c.refColumns = refColumns;
+      constraints.push_back(c);
+      clauses.push_back(clause + " FOREIGN KEY (" + ColumnList(c.columns) + ") REFERENCES " +
+                        (self ? std::string("%SELF%") : Quote(parentSqlite)) + " (" + ColumnList(refColumns) + ")");
+      continue;
+    }
+    constraints.push_back(c);
+    clauses.push_back(clause);
+  }
+  std::string sqliteName = catalog_->FreeSqliteName(owner, name);
+  std::string sql = "CREATE TABLE " + Quote(sqliteName) + " (";
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const ColumnInfo& c = columns[i];
+    sql += (i ? ", " : "") + Quote(LowerText(c.name)) + " " + c.type.SqliteType() + (c.nullable ? "" : " NOT NULL");
+  }
+  for (std::string clause : clauses) {
+    size_t self = clause.find("%SELF%");
+    if (self != std::string::npos) clause.replace(self, 6, Quote(sqliteName));
+    sql += ", " + clause;
+  }
+  db_->Exec(sql + ")");
+  catalog_->AddObject({owner, name, "TABLE", sqliteName, "", ""});
+  catalog_->AddColumns(owner, name, columns);
+  for (const ConstraintInfo& c : constraints) catalog_->AddConstraint(c);
+}
+
+void EmbeddedEngine::CreateView(const Statement& stmt) {
+  std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
+  RequireSystem(owner == state_.user ? "CREATE VIEW" : "CREATE ANY VIEW");
+  std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
+  if (existing && (existing->type != "VIEW" || !stmt.orReplace)) NameInUse();
+  EngineContext context(*this, nullptr);
+  SqlRenderer renderer(context);
+  CompiledSql compiled = renderer.Select(*stmt.query);
+  if (!compiled.params.empty()) ThrowOra(1027, "bind variables not allowed for data definition operations");
+  std::vector<ColumnInfo> columns;
+  std::set<std::string> seen;
+  if (!stmt.columns.empty() && stmt.columns.size() != compiled.columns.size())
+    ThrowOra(1730, "invalid number of column names specified");
+  std::vector<std::string> names;
+  for (size_t i = 0; i < compiled.columns.size(); ++i) {
+    std::string column = stmt.columns.empty() ? compiled.columns[i].name : stmt.columns[i];
+    if (!seen.insert(column).second) ThrowOra(957, "duplicate column name");
+    names.push_back(column);
+    columns.push_back({column, compiled.columns[i].type, compiled.columns[i].nullable, ""});
+  }
+  if (existing) {
+    db_->Exec("DROP VIEW " + Quote(existing->sqliteName));
+    catalog_->DropObject(owner, name);
+  }
+  std::string sqliteName = catalog_->FreeSqliteName(owner, name);
+  db_->Exec("CREATE VIEW " + Quote(sqliteName) + " (" + ColumnList(names) + ") AS " + compiled.sql);
+  catalog_->AddObject({owner, name, "VIEW", sqliteName, stmt.text, ""});
+  catalog_->AddColumns(owner, name, columns);
+}
+
+void EmbeddedEngine::CreateUnit(const Statement& stmt) {
+  std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
+  RequireSystem(owner == state_.user ? "CREATE PROCEDURE" : "CREATE ANY PROCEDURE");
+  std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
+  if (stmt.objectType == "PACKAGE BODY") {
+    if (!existing || existing->type != "PACKAGE")
+      ThrowPlsError(1, 1, "PLS-00304: cannot compile body of '" + name + "' without its specification");
+    catalog_->SetPackageBody(owner, name, stmt.text);
+  } else {
+    if (existing && (existing->type != stmt.objectType || !stmt.orReplace)) NameInUse();
+    catalog_->AddObject({owner, name, stmt.objectType, "", stmt.text, existing ? existing->body : ""});
+  }
+  auto it = units_.find(owner + "." + name);
+  if (it != units_.end()) {
+    RetiredUnits().push_back(std::move(it->second));
+    units_.erase(it);
+  }
+}
+
+void EmbeddedEngine::Drop(const Statement& stmt) {
+  std::string owner = stmt.isPublic ? "PUBLIC" : OwnerOf(stmt.name), name = NameOf(stmt.name);
+  const std::string& type = stmt.objectType;
+  if (type == "SYNONYM") {
+    if (stmt.isPublic)
+      RequireSystem("DROP PUBLIC SYNONYM");
+    else if (owner != state_.user)
+      RequireSystem("DROP ANY SYNONYM");
+    if (!catalog_->DropSynonym(owner, name)) {
+      if (stmt.isPublic) ThrowOra(1432, "public synonym to be dropped does not exist");
+      ThrowOra(1434, "private synonym to be dropped does not exist");
+    }
+    return;
+  }
+  std::optional<ObjectInfo> object = catalog_->FindObject(owner, name);
+  std::string objectType = type == "PACKAGE BODY" ? "PACKAGE" : type;
+  if (!object || object->type != objectType) {
+    if (type == "TABLE" || type == "VIEW") ThrowNoTable();
+    if (type == "SEQUENCE") ThrowOra(2289, "sequence does not exist");
+    if (type == "FUNCTION" || type == "PROCEDURE" || type == "PACKAGE" || type == "PACKAGE BODY")
+      ThrowOra(4043, "object " + name + " does not exist");
+    ThrowOra(950, "invalid DROP option");
+  }
+  if (owner != state_.user) RequireSystem("DROP ANY " + objectType);
+  if (type == "TABLE") {
+    for (const ConstraintInfo& c : catalog_->ReferencingConstraints(owner, name))
+      if (c.owner != owner || c.table != name)
+        ThrowOra(2449, "unique/primary keys in table referenced by foreign keys");
+    db_->Exec("DROP TABLE " + Quote(object->sqliteName));
+  } else if (type == "VIEW") {
+    db_->Exec("DROP VIEW " + Quote(object->sqliteName));
+  }
+  if (type == "PACKAGE BODY")
+    catalog_->SetPackageBody(owner, name, "");
+  else
+    catalog_->DropObject(owner, name);
+  auto it = units_.find(owner + "." + name);
+  if (it != units_.end()) {
+    RetiredUnits().push_back(std::move(it->second));
+    units_.erase(it);
+  }
+}
+
+void EmbeddedEngine::GrantOrRevoke(const Statement& stmt) {
+  bool grant = stmt.kind == StmtKind::Grant;
+  for (const std::string& grantee : stmt.grantees)
+    if (grantee != "PUBLIC" && !catalog_->UserExists(grantee) && !catalog_->RoleExists(grantee))
+      ThrowOra(1917, "user or role '" + grantee + "' does not exist");
+  if (!stmt.name.empty()) {
+    std::optional<ObjectInfo> object = FindReachable(stmt.name);
+    if (!object) ThrowNoTable();
+    if (object->owner != state_.user && !catalog_->HasSystemPrivilege(state_.user, "GRANT ANY OBJECT PRIVILEGE"))
+      Insufficient();
+    for (const std::string& privilege : stmt.privileges) {
+      if (!ObjectPrivileges().count(privilege)) ThrowOra(990, "missing or invalid privilege");
+      for (const std::string& grantee : stmt.grantees) {
+        if (grant)
+          catalog_->GrantObject(grantee, object->owner, object->name, privilege);
+        else
+          catalog_->RevokeObject(grantee, object->owner, object->name, privilege);
+      }
+    }
+    return;
+  }
+  for (const std::string& privilege : stmt.privileges) {
+    bool isRole = catalog_->RoleExists(privilege);
+    if (!isRole && privilege.find(' ') == std::string::npos) ThrowOra(1919, "role '" + privilege + "' does not exist");
+    RequireSystem(isRole ? "GRANT ANY ROLE" : "GRANT ANY PRIVILEGE");
+    for (const std::string& grantee : stmt.grantees) {
+      if (isRole && grant)
+        catalog_->GrantRole(grantee, privilege);
+      else if (isRole)
+        catalog_->RevokeRole(grantee, privilege);
+      else if (grant)
+        catalog_->GrantSystem(grantee, privilege);
+      else
+        catalog_->RevokeSystem(grantee, privilege);
+    }
+  }
+}
+
+// ---- name resolution ----
+
+std::optional<ObjectInfo> EmbeddedEngine::FindReachable(const std::vector<std::string>& name) {
+  if (name.size() > 2) return std::nullopt;
+  auto follow = [&](Catalog::Synonym target) -> std::optional<ObjectInfo> {
+    for (int depth = 0; depth < 10; ++depth) {
+      if (auto object = catalog_->FindObject(target.tableOwner, target.tableName)) return object;
+      auto next = catalog_->FindSynonym(target.tableOwner, target.tableName);
+      if (!next) ThrowOra(980, "synonym translation is no longer valid");
+      target = *next;
+    }
+    ThrowOra(1775, "looping chain of synonyms");
+  };
+  if (name.size() == 2) {
+    if (auto object = catalog_->FindObject(name[0], name[1])) return object;
+    if (auto synonym = catalog_->FindSynonym(name[0], name[1])) return follow(*synonym);
+    return std::nullopt;
+  }
+  if (auto object = catalog_->FindObject(state_.user, name[0])) return object;
+  if (auto synonym = catalog_->FindSynonym(state_.user, name[0])) return follow(*synonym);
+  if (DictionaryView(name[0])) return std::nullopt;
+  if (auto synonym = catalog_->FindSynonym("PUBLIC", name[0])) return follow(*synonym);
+  return std::nullopt;
+}
+
+ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name, const std::string& privilege) {
+  std::optional<ObjectInfo> object = FindReachable(name);
+  if (!object) {
+    bool dictionary = name.size() == 1 || (name.size() == 2 && (name[0] == "SYS" || name[0] == "PUBLIC"));
+    if (dictionary && privilege == "SELECT")
+      if (auto view = DictionaryView(name.back())) return *view;
+    ThrowNoTable();
+  }
+  if (object->type != "TABLE" && object->type != "VIEW") ThrowNoTable();
+  if (!catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, privilege)) {
+    for (const char* other : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+      if (catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, other)) Insufficient();
+    ThrowNoTable();
+  }
+  ResolvedTable table;
+  table.owner = object->owner;
+  table.name = object->name;
+  table.sqlFrom = Quote(object->sqliteName);
+  table.columns = catalog_->Columns(object->owner, object->name);
+  table.isTable = object->type == "TABLE";
+  table.hasRowid = table.isTable;
+  return table;
+}
+
+std::optional<std::string> EmbeddedEngine::ResolveSequence(const std::vector<std::string>& name) {
+  std::optional<ObjectInfo> object = FindReachable(name);
+  if (!object || object->type != "SEQUENCE") return std::nullopt;
+  if (!catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, "SELECT")) return std::nullopt;
+  return object->owner + "." + object->name;
+}
+
+LoadedUnit* EmbeddedEngine::LoadUnit(const ObjectInfo& object) {
+  std::string key = object.owner + "." + object.name;
+  auto it = units_.find(key);
+  if (it != units_.end()) return it->second.get();
+  auto unit = std::make_unique<LoadedUnit>();
+  unit->owner = object.owner;
+  unit->name = object.name;
+  unit->type = object.type;
+  ParsedUnit parsed = ParseUnit(object.source);
+  if (object.type == "PACKAGE") {
+    unit->spec = std::move(parsed.spec);
+    if (!object.body.empty()) {
+      ParsedUnit body = ParseUnit(object.body);
+      unit->body = std::move(body.body);
+      unit->routines = std::move(unit->body->routines);
+    }
+  } else {
+    unit->routines.push_back(std::move(parsed.routine));
+  }
+  unit->frame = std::make_unique<PlFrame>();
+  unit->frame->unit = unit.get();
+  unit->frame->routines = &unit->routines;
+  LoadedUnit* loaded = unit.get();
+  units_[key] = std::move(unit);
+  interpreter_->InitPackage(*loaded);
+  return loaded;
+}
+
+int EmbeddedEngine::RoutineId(LoadedUnit* unit, const Routine* routine) {
+  std::string key = std::to_string(reinterpret_cast<uintptr_t>(routine));
+  auto it = routineIds_.find(key);
+  if (it != routineIds_.end()) return it->second;
+  RoutineHandle handle;
+  handle.unit = unit;
+  handle.routine = routine;
+  if (routine->isFunction && routine->returnType.anchor.empty()) handle.type = TypeOf(routine->returnType);
+  for (const ParamDecl& p : routine->params) handle.paramNames.push_back(p.name);
+  routines_.push_back(handle);
+  return routineIds_[key] = static_cast<int>(routines_.size() - 1);
+}
+
+std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& name, LoadedUnit* current) {
+  std::string dotted;
+  for (const std::string& n : name) dotted += (dotted.empty() ? "" : ".") + n;
+  auto native = routineIds_.find(dotted);
+  if (native != routineIds_.end()) return native->second;
+  auto inPackage = [&](LoadedUnit* unit, const std::string& routine) -> std::optional<int> {
+    bool visible = unit == current;
+    for (const auto& r : unit->spec) visible = visible || r->name == routine;
+    if (!visible) return std::nullopt;
+    if (!unit->body)
+      ThrowOra(4067, "not executed, package body \"" + unit->owner + "." + unit->name + "\" does not exist");
+    for (const auto& r : unit->routines)
+      if (r->name == routine) return RoutineId(unit, r.get());
+    return std::nullopt;
+  };
+  if (name.size() == 1 && current) {
+    if (auto id = inPackage(current, name[0])) return id;
+  }
+  auto executable = [&](const std::optional<ObjectInfo>& o) {
+    return o && catalog_->HasObjectPrivilege(state_.user, o->owner, o->name, "EXECUTE");
+  };
+  if (name.size() >= 2) {
+    std::vector<std::string> package(name.begin(), name.end() - 1);
+    std::optional<ObjectInfo> object = FindReachable(package);
+    if (executable(object) && object->type == "PACKAGE") return inPackage(LoadUnit(*object), name.back());
+  }
+  if (name.size() <= 2) {
+    std::optional<ObjectInfo> object = FindReachable(name);
+    if (executable(object) && (object->type == "FUNCTION" || object->type == "PROCEDURE")) {
+      LoadedUnit* unit = LoadUnit(*object);
+      return RoutineId(unit, unit->routines[0].get());
+    }
+  }
+  return std::nullopt;
+}
+
+void EmbeddedEngine::RegisterNatives() {
+  auto add = [&](const std::string& name, std::vector<std::string> params,
+                 std::function<Variant(const std::vector<Variant>&)> fn) {
+    RoutineHandle handle;
+    handle.native = std::move(fn);
+    handle.paramNames = std::move(params);
+    handle.type = OraType::Number();
+    routines_.push_back(handle);
+    routineIds_[name] = static_cast<int>(routines_.size() - 1);
+  };
+  add("DBMS_SESSION.IS_ROLE_ENABLED", {"ROLENAME"}, [this](const std::vector<Variant>& args) {
+    std::string role = args.empty() ? "" : UpperText(args[0].AsText());
+    for (const std::string& r : catalog_->RolesOf(state_.user))
+      if (r == role) return Variant(1);
+    return Variant(0);
+  });
+  add("DBMS_RANDOM.VALUE", {}, [this](const std::vector<Variant>&) {
+    return Variant(std::uniform_real_distribution<double>(0.0, 1.0)(random_));
+  });
+  add("DBMS_RANDOM.RANDOM", {},
+      [this](const std::vector<Variant>&) { return Variant(static_cast<int64_t>(static_cast<int32_t>(random_()))); });
+}
+
+// ---- statements ----
+
+EmbeddedStatement::EmbeddedStatement(EmbeddedEngine& engine, const std::string& text)
+    : engine_(engine), ast_(ParseStatement(text)), names_(BindNames(text)) {
+  for (const std::string& name : names_) binds_[name] = Variant::Null();
+}
+
+EmbeddedStatement::~EmbeddedStatement() { engine_.localCache_.clear(); }
+
+void EmbeddedStatement::SetVariable(const std::string& name, const Variant& value) {
+  auto it = binds_.find(UpperText(name));
+  if (it == binds_.end()) ThrowOra(1036, "illegal variable name/number");
+  it->second = value;
+}
+
+Variant EmbeddedStatement::GetVariable(const std::string& name) const {
+  auto it = binds_.find(UpperText(name));
+  if (it == binds_.end()) ThrowOra(1036, "illegal variable name/number");
+  return it->second;
+}
+
+void EmbeddedStatement::Execute() {
+  rows_.clear();
+  rowsProcessed_ = 0;
+  engine_.Atomic([&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+}

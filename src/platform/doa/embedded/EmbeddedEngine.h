@@ -1,0 +1,160 @@
+#pragma once
+
+#include "core/Variant.h"
+#include "platform/doa/embedded/Ast.h"
+#include "platform/doa/embedded/Catalog.h"
+#include "platform/doa/embedded/Functions.h"
+#include "platform/doa/embedded/SqlRenderer.h"
+#include "platform/doa/embedded/SqliteDb.h"
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class EmbeddedStatement;
+class Interpreter;
+struct PlFrame;
+
+// A statement compiled to SQLite, kept with the syntax tree it came from.
+struct CompiledStatement {
+  CompiledSql sql;
+  std::unique_ptr<SqliteStatement> stmt;
+  unsigned long long version = 0;
+};
+using CompileCache = std::unordered_map<const void*, CompiledStatement>;
+
+// A stored function, procedure or package, parsed once per session.
+struct LoadedUnit {
+  std::string owner, name, type;
+  std::vector<std::unique_ptr<Routine>> routines;  // definitions (package body or the unit itself)
+  std::vector<std::unique_ptr<Routine>> spec;      // package specification
+  std::unique_ptr<PlBlock> body;
+  std::unique_ptr<PlFrame> frame;  // package variables
+  CompileCache cache;
+  unsigned long long version = 0;
+};
+
+// One session of the embedded Oracle-dialect engine on one SQLite file: logon,
+// statements with named :variables, commit and rollback. Every statement from
+// the client is atomic: when it fails, its own changes are undone and the
+// transaction goes on.
+class EmbeddedEngine {
+ public:
+  // Opens an existing engine file; ORA-12154 when there is none.
+  explicit EmbeddedEngine(const std::string& path);
+  ~EmbeddedEngine();
+  EmbeddedEngine(const EmbeddedEngine&) = delete;
+  EmbeddedEngine& operator=(const EmbeddedEngine&) = delete;
+
+  // Makes a new engine file whose first user owns a schema and administers the
+  // database. An existing file is never overwritten.
+  static void CreateFile(const std::string& path, const std::string& user, const std::string& password);
+
+  // ORA-01017 for a wrong user or password.
+  void Logon(const std::string& user, const std::string& password);
+  // Rolls back what is not committed.
+  void Logoff();
+  bool LoggedOn() const { return !state_.user.empty(); }
+  const std::string& User() const { return state_.user; }
+
+  std::unique_ptr<EmbeddedStatement> Prepare(const std::string& text);
+  void Commit();
+  void Rollback();
+
+  // Lines written by dbms_output.put_line since the last call.
+  std::vector<std::string> TakeOutput();
+  const SessionState& Session() const { return state_; }
+
+ private:
+  friend class EmbeddedStatement;
+  friend class Interpreter;
+  friend class EngineContext;
+
+  struct RoutineHandle {
+    LoadedUnit* unit = nullptr;
+    const Routine* routine = nullptr;
+    std::function<Variant(const std::vector<Variant>&)> native;
+    OraType type;
+    std::vector<std::string> paramNames;
+  };
+
+  void EnsureLoggedOn() const;
+  // Runs one client statement inside a savepoint.
+  void Atomic(const std::function<void()>& body);
+  // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
+  void ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
+                  std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows, long long* count);
+  void ExecuteDdl(const Statement& stmt);
+  void AlterSession(const Statement& stmt);
+  void CreateTable(const Statement& stmt);
+  void CreateView(const Statement& stmt);
+  void CreateUnit(const Statement& stmt);
+  void Drop(const Statement& stmt);
+  void GrantOrRevoke(const Statement& stmt);
+  void RequireSystem(const std::string& privilege);
+  std::string OwnerOf(const std::vector<std::string>& name) const;
+  std::string NameOf(const std::vector<std::string>& name) const;
+
+  // Name resolution: own objects, private synonyms, the dictionary, public synonyms.
+  std::optional<ObjectInfo> FindReachable(const std::vector<std::string>& name);
+  ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string& privilege);
+  std::optional<std::string> ResolveSequence(const std::vector<std::string>& name);
+  LoadedUnit* LoadUnit(const ObjectInfo& object);
+  std::optional<int> FindRoutine(const std::vector<std::string>& name, LoadedUnit* current);
+  int RoutineId(LoadedUnit* unit, const Routine* routine);
+  void RegisterNatives();
+
+  // Executes a compiled statement with its parameters; the server's errors for
+  // SQLite's constraint failures. Returns the rows when `rows` is given.
+  // At most `maxRows` rows are read (0: all of them).
+  void Run(CompiledStatement& compiled, const std::vector<Variant>& params, std::vector<std::vector<Variant>>* rows,
+           char action, size_t maxRows = 0);
+  CompiledStatement& Compile(CompileCache& cache, const void* key, const std::function<CompiledSql()>& render);
+  [[noreturn]] void Translate(const ESqliteError& error, const CompiledSql& sql, char action);
+
+  std::unique_ptr<SqliteDb> db_;
+  std::unique_ptr<Catalog> catalog_;
+  std::unique_ptr<Interpreter> interpreter_;
+  SessionState state_;
+  unsigned long long version_ = 1;
+  unsigned long long transaction_ = 0;  // counts commits and rollbacks, so a savepoint knows it is gone
+  std::map<std::string, std::unique_ptr<LoadedUnit>> units_;
+  std::vector<RoutineHandle> routines_;
+  std::map<std::string, int> routineIds_;
+  std::vector<std::string> output_;
+  CompileCache localCache_;  // statements of local routines called from SQL
+  std::mt19937 random_;
+};
+
+// A prepared statement or block with named :variables. A select is executed
+// completely; its rows are then read from Rows().
+class EmbeddedStatement {
+ public:
+  EmbeddedStatement(EmbeddedEngine& engine, const std::string& text);
+  ~EmbeddedStatement();
+
+  // The :variables in the order they first appear, upper-cased, without colon.
+  const std::vector<std::string>& VariableNames() const { return names_; }
+  void SetVariable(const std::string& name, const Variant& value);
+  Variant GetVariable(const std::string& name) const;
+
+  void Execute();
+  bool IsQuery() const { return ast_->kind == StmtKind::Select; }
+  bool IsBlock() const { return ast_->kind == StmtKind::Block; }
+  const std::vector<ResultColumn>& Columns() const { return columns_; }
+  const std::vector<std::vector<Variant>>& Rows() const { return rows_; }
+  long long RowsProcessed() const { return rowsProcessed_; }
+
+ private:
+  EmbeddedEngine& engine_;
+  StatementPtr ast_;
+  std::vector<std::string> names_;
+  std::map<std::string, Variant> binds_;
+  CompileCache cache_;
+  std::vector<ResultColumn> columns_;
+  std::vector<std::vector<Variant>> rows_;
+  long long rowsProcessed_ = 0;
+};

@@ -1,0 +1,340 @@
+#include "platform/doa/embedded/Functions.h"
+
+#include "core/Text.h"
+#include "platform/doa/embedded/DateFormat.h"
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/OraType.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+Variant ValueOf(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Variant(static_cast<int64_t>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
+    case SQLITE_NULL: return Variant::Null();
+    default: {
+      const unsigned char* p = sqlite3_value_text(v);
+      std::string text(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)));
+      if (text.empty()) return Variant::Null();
+      return Variant(text);
+    }
+  }
+}
+
+void SetResult(sqlite3_context* ctx, const Variant& value) {
+  switch (value.GetType()) {
+    case Variant::Type::Integer: sqlite3_result_int64(ctx, value.AsInteger()); break;
+    case Variant::Type::Float: {
+      double d = value.AsFloat();
+      if (d == std::floor(d) && std::fabs(d) < 9e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+      else
+        sqlite3_result_double(ctx, d);
+      break;
+    }
+    case Variant::Type::Boolean: sqlite3_result_int(ctx, value.AsBoolean() ? 1 : 0); break;
+    case Variant::Type::DateTime: {
+      std::string iso = DateToIso(value.AsDateTime());
+      sqlite3_result_text(ctx, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case Variant::Type::Text: {
+      std::string text = value.AsText();
+      if (text.empty())
+        sqlite3_result_null(ctx);
+      else
+        sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    default: sqlite3_result_null(ctx);
+  }
+}
+
+SessionState& State(sqlite3_context* ctx) { return *static_cast<SessionState*>(sqlite3_user_data(ctx)); }
+
+using Args = std::vector<Variant>;
+using Body = Variant (*)(SessionState&, const Args&);
+
+// Every function runs its body with the server's errors turned into SQLite errors
+// that keep the "ORA-" text, so the engine can raise them again unchanged.
+template <Body body>
+void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    Args args;
+    args.reserve(static_cast<size_t>(argc));
+    for (int i = 0; i < argc; ++i) args.push_back(ValueOf(argv[i]));
+    SetResult(ctx, body(State(ctx), args));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+bool AnyNull(const Args& a, size_t count) {
+  for (size_t i = 0; i < count && i < a.size(); ++i)
+    if (a[i].IsNull()) return true;
+  return false;
+}
+
+std::string TextOf(const SessionState& s, const Variant& v) {
+  if (v.IsNumeric()) return NumberToText(v);
+  if (v.GetType() == Variant::Type::DateTime) return FormatDate(v.AsDateTime(), s.dateFormat);
+  return v.AsText();
+}
+
+Variant NumberOf(const Variant& v) {
+  if (v.IsNull() || v.IsNumeric()) return v;
+  return TextToNumber(v.AsText());
+}
+
+TDateTime DateOf(const SessionState& s, const Variant& v) {
+  if (v.GetType() == Variant::Type::Text) {
+    if (auto iso = IsoToDate(v.AsText())) return *iso;
+    return ParseDate(v.AsText(), s.dateFormat);
+  }
+  ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
+}
+
+Variant Concat(SessionState& s, const Args& a) {
+  std::string out;
+  for (const Variant& v : a)
+    if (!v.IsNull()) out += TextOf(s, v);
+  return out.empty() ? Variant::Null() : Variant(out);
+}
+
+Variant Num(SessionState&, const Args& a) { return NumberOf(a[0]); }
+
+Variant ToDateDefault(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  return Variant(DateToIso(DateOf(s, a[0])));
+}
+
+Variant ToDate(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  if (a.size() < 2 || a[1].IsNull()) return ToDateDefault(s, a);
+  if (a[0].IsNumeric()) return Variant(DateToIso(ParseDate(NumberToText(a[0]), a[1].AsText())));
+  return Variant(DateToIso(ParseDate(a[0].AsText(), a[1].AsText())));
+}
+
+Variant DateToChar(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  std::string format = a.size() > 1 && !a[1].IsNull() ? a[1].AsText() : s.dateFormat;
+  return Variant(FormatDate(DateOf(s, a[0]), format));
+}
+
+Variant NumberToChar(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  if (a.size() < 2 || a[1].IsNull()) return Variant(TextOf(s, NumberOf(a[0])));
+  return Variant(FormatNumber(NumberOf(a[0]), a[1].AsText()));
+}
+
+Variant Divide(SessionState&, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  Variant x = NumberOf(a[0]), y = NumberOf(a[1]);
+  if (y.AsFloat() == 0) ThrowOra(1476, "divisor is equal to zero");
+  if (x.GetType() == Variant::Type::Integer && y.GetType() == Variant::Type::Integer &&
+      x.AsInteger() % y.AsInteger() == 0)
+    return Variant(x.AsInteger() / y.AsInteger());
+  return Variant(x.AsFloat() / y.AsFloat());
+}
+
+Variant DateAdd(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  return Variant(DateToIso(DateOf(s, a[0]) + NumberOf(a[1]).AsFloat()));
+}
+
+Variant DateDiff(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  return Variant(DateOf(s, a[0]) - DateOf(s, a[1]));
+}
+
+Variant Upper(SessionState& s, const Args& a) { return a[0].IsNull() ? a[0] : Variant(UpperText(TextOf(s, a[0]))); }
+Variant Lower(SessionState& s, const Args& a) { return a[0].IsNull() ? a[0] : Variant(LowerText(TextOf(s, a[0]))); }
+
+std::u32string TrimSet(const Args& a) { return a.size() > 1 ? DecodeUtf8(a[1].AsText()) : U" "; }
+
+Variant TrimSide(SessionState& s, const Args& a, bool left, bool right) {
+  if (AnyNull(a, a.size())) return Variant::Null();
+  std::u32string text = DecodeUtf8(TextOf(s, a[0]));
+  std::u32string set = TrimSet(a);
+  size_t begin = 0, end = text.size();
+  if (left)
+    while (begin < end && set.find(text[begin]) != std::u32string::npos) ++begin;
+  if (right)
+    while (end > begin && set.find(text[end - 1]) != std::u32string::npos) --end;
+  std::string out = EncodeUtf8(text.substr(begin, end - begin));
+  return out.empty() ? Variant::Null() : Variant(out);
+}
+Variant TrimBoth(SessionState& s, const Args& a) { return TrimSide(s, a, true, true); }
+Variant TrimLeading(SessionState& s, const Args& a) { return TrimSide(s, a, true, false); }
+Variant TrimTrailing(SessionState& s, const Args& a) { return TrimSide(s, a, false, true); }
+
+Variant Replace(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  std::string text = TextOf(s, a[0]);
+  if (a[1].IsNull()) return Variant(text);
+  std::string from = TextOf(s, a[1]);
+  std::string to = a.size() > 2 && !a[2].IsNull() ? TextOf(s, a[2]) : "";
+  std::string out;
+  for (size_t at = 0;;) {
+    size_t hit = text.find(from, at);
+    if (hit == std::string::npos) {
+      out += text.substr(at);
+      break;
+    }
+    out += text.substr(at, hit - at) + to;
+    at = hit + from.size();
+  }
+  return out.empty() ? Variant::Null() : Variant(out);
+}
+
+Variant Substr(SessionState& s, const Args& a) {
+  if (AnyNull(a, a.size())) return Variant::Null();
+  std::u32string text = DecodeUtf8(TextOf(s, a[0]));
+  long long n = static_cast<long long>(text.size());
+  long long start = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
+  if (start == 0) start = 1;
+  if (start < 0) start = n + start + 1;
+  if (start < 1 || start > n) return Variant::Null();
+  long long length = n - start + 1;
+  if (a.size() > 2) length = std::min(length, static_cast<long long>(std::trunc(NumberOf(a[2]).AsFloat())));
+  if (length < 1) return Variant::Null();
+  return Variant(EncodeUtf8(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length))));
+}
+
+Variant Instr(SessionState& s, const Args& a) {
+  if (AnyNull(a, a.size())) return Variant::Null();
+  std::u32string text = DecodeUtf8(TextOf(s, a[0]));
+  std::u32string sub = DecodeUtf8(TextOf(s, a[1]));
+  long long start = a.size() > 2 ? NumberOf(a[2]).AsInteger() : 1;
+  long long occurrence = a.size() > 3 ? NumberOf(a[3]).AsInteger() : 1;
+  if (start == 0 || occurrence < 1) return Variant(0);
+  long long n = static_cast<long long>(text.size());
+  if (start > 0) {
+    for (size_t at = static_cast<size_t>(start - 1); at <= text.size();) {
+      size_t hit = text.find(sub, at);
+      if (hit == std::u32string::npos) break;
+      if (--occurrence == 0) return Variant(static_cast<int64_t>(hit + 1));
+      at = hit + 1;
+    }
+    return Variant(0);
+  }
+  for (long long at = n + start; at >= 0; --at) {
+    if (text.compare(static_cast<size_t>(at), sub.size(), sub) == 0 && --occurrence == 0)
+      return Variant(static_cast<int64_t>(at + 1));
+  }
+  return Variant(0);
+}
+
+Variant Length(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  return Variant(static_cast<int64_t>(CharLength(TextOf(s, a[0]))));
+}
+
+Variant Chr(SessionState&, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  std::string out;
+  AppendUtf8(out, static_cast<char32_t>(NumberOf(a[0]).AsInteger()));
+  return Variant(out);
+}
+
+Variant TruncDate(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  TDateTime d = DateOf(s, a[0]);
+  std::string format = a.size() > 1 && !a[1].IsNull() ? UpperAscii(a[1].AsText()) : "DD";
+  DateParts p = DecodeDateTime(d);
+  if (format == "MM" || format == "MONTH" || format == "MON") return Variant(DateToIso(EncodeDate(p.year, p.month, 1)));
+  if (format == "YYYY" || format == "YEAR" || format == "YY") return Variant(DateToIso(EncodeDate(p.year, 1, 1)));
+  return Variant(DateToIso(static_cast<double>(DatePart(d))));
+}
+
+Variant TruncNumber(SessionState&, const Args& a) {
+  if (AnyNull(a, a.size())) return Variant::Null();
+  Variant x = NumberOf(a[0]);
+  long long digits = a.size() > 1 ? NumberOf(a[1]).AsInteger() : 0;
+  double factor = std::pow(10.0, static_cast<double>(digits));
+  return Variant(std::trunc(x.AsFloat() * factor) / factor);
+}
+
+Variant Sysdate(SessionState&, const Args&) {
+  TDateTime now = Now();
+  return Variant(DateToIso(std::floor(now * 86400.0 + 0.5) / 86400.0));
+}
+
+Variant User(SessionState& s, const Args&) { return Variant(s.user); }
+
+// ora_text(value, width, column): a value stored into a text column.
+Variant TextColumn(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  std::string text = TextOf(s, a[0]);
+  int64_t width = a[1].AsInteger();
+  size_t length = CharLength(text);
+  if (width > 0 && length > static_cast<size_t>(width))
+    ThrowOra(12899, "value too large for column " + a[2].AsText() + " (actual: " + std::to_string(length) +
+                        ", maximum: " + std::to_string(width) + ")");
+  if (a.size() > 3 && a[3].AsInteger() == 1 && length < static_cast<size_t>(width)) text.append(width - length, ' ');
+  return Variant(text);
+}
+
+// ora_numcol(value, precision, scale, has scale): a value stored into a number column.
+Variant NumberColumn(SessionState&, const Args& a) {
+  Variant x = NumberOf(a[0]);
+  if (x.IsNull()) return x;
+  int64_t precision = a[1].AsInteger(), scale = a[2].AsInteger();
+  if (a[3].AsInteger() == 1 && x.GetType() == Variant::Type::Float) {
+    double factor = std::pow(10.0, static_cast<double>(scale));
+    x = Variant(std::round(x.AsFloat() * factor) / factor);
+  }
+  if (precision > 0 && a[3].AsInteger() == 1 &&
+      std::fabs(x.AsFloat()) >= std::pow(10.0, static_cast<double>(precision - scale)))
+    ThrowOra(1438, "value larger than specified precision allowed for this column");
+  return x;
+}
+
+Variant CallRoutine(SessionState& s, const Args& a) {
+  Args rest(a.begin() + 1, a.end());
+  return s.callRoutine(static_cast<int>(a[0].AsInteger()), rest);
+}
+
+Variant NextValue(SessionState& s, const Args& a) { return s.nextValue(a[0].AsText()); }
+
+void Register(sqlite3* db, SessionState* state, const char* name, int args,
+              void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true) {
+  int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+  sqlite3_create_function_v2(db, name, args, flags, state, fn, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
+  Register(db, state, "ora_concat", -1, Call<Concat>, false);
+  Register(db, state, "ora_num", 1, Call<Num>);
+  Register(db, state, "ora_date", 1, Call<ToDateDefault>, false);
+  Register(db, state, "ora_to_date", -1, Call<ToDate>, false);
+  Register(db, state, "ora_date_to_char", -1, Call<DateToChar>, false);
+  Register(db, state, "ora_num_to_char", -1, Call<NumberToChar>, false);
+  Register(db, state, "ora_div", 2, Call<Divide>);
+  Register(db, state, "ora_date_add", 2, Call<DateAdd>);
+  Register(db, state, "ora_date_diff", 2, Call<DateDiff>);
+  Register(db, state, "ora_upper", 1, Call<Upper>);
+  Register(db, state, "ora_lower", 1, Call<Lower>);
+  Register(db, state, "ora_trim", 1, Call<TrimBoth>);
+  Register(db, state, "ora_ltrim", -1, Call<TrimLeading>);
+  Register(db, state, "ora_rtrim", -1, Call<TrimTrailing>);
+  Register(db, state, "ora_replace", -1, Call<Replace>);
+  Register(db, state, "ora_substr", -1, Call<Substr>);
+  Register(db, state, "ora_instr", -1, Call<Instr>);
+  Register(db, state, "ora_length", 1, Call<Length>);
+  Register(db, state, "ora_chr", 1, Call<Chr>);
+  Register(db, state, "ora_trunc_date", -1, Call<TruncDate>, false);
+  Register(db, state, "ora_trunc_num", -1, Call<TruncNumber>);
+  Register(db, state, "ora_sysdate", 0, Call<Sysdate>, false);
+  Register(db, state, "ora_user", 0, Call<User>, false);
+  Register(db, state, "ora_text", -1, Call<TextColumn>, false);
+  Register(db, state, "ora_numcol", 4, Call<NumberColumn>);
+  Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
+  Register(db, state, "ora_nextval", 1, Call<NextValue>, false);
+}

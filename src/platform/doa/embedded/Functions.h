@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/Variant.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// What the Oracle functions inside SQLite need to know of their session.
+struct SessionState {
+  std::string user;
+  std::string dateFormat = "DD.MM.RR";
+  std::string sort = "BINARY";
+  std::string territory = "AMERICA";
+  std::string traceFileIdentifier;
+  // Stored functions and package functions called from SQL: id, arguments.
+  std::function<Variant(int, const std::vector<Variant>&)> callRoutine;
+  // The next value of a sequence, by catalog key "OWNER.NAME".
+  std::function<Variant(const std::string&)> nextValue;
+};
+
+// Registers the ora_* functions the renderer emits (concatenation with null as
+// empty text, conversions with the server's errors, the text functions working
+// on characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
+void RegisterOracleFunctions(sqlite3* db, SessionState* state);

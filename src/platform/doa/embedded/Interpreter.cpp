@@ -1,0 +1,595 @@
+#include "platform/doa/embedded/Interpreter.h"
+
+#include "core/Text.h"
+#include "platform/doa/embedded/DateFormat.h"
+#include "platform/doa/embedded/Lexer.h"
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/Parser.h"
+
+namespace {
+
+// A user-declared exception raised by name.
+class EUserException : public EOracleError {
+ public:
+  explicit EUserException(std::string name)
+      : EOracleError(6510, OraText(6510, "PL/SQL: unhandled user-defined exception")), name_(std::move(name)) {}
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+const std::map<std::string, int>& PredefinedExceptions() {
+  static const std::map<std::string, int> codes = {
+      {"NO_DATA_FOUND", 1403},  {"TOO_MANY_ROWS", 1422}, {"DUP_VAL_ON_INDEX", 1},  {"VALUE_ERROR", 6502},
+      {"INVALID_NUMBER", 1722}, {"ZERO_DIVIDE", 1476},   {"INVALID_CURSOR", 1001}, {"CURSOR_ALREADY_OPEN", 6511}};
+  return codes;
+}
+
+constexpr int kHopShift = 20;
+constexpr int kIndexShift = 8;
+
+int VariableId(int hops, size_t index, size_t field) {
+  return (hops << kHopShift) | static_cast<int>(index << kIndexShift) | static_cast<int>(field);
+}
+
+std::string Dotted(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ".") + n;
+  return out;
+}
+
+[[noreturn]] void Undeclared(const Expr& e) {
+  ThrowPlsError(e.pos.line, e.pos.column, "PLS-00201: identifier '" + Dotted(e.names) + "' must be declared");
+}
+
+Variant Normalized(const Variant& v) {
+  if (v.IsUnassigned() || (v.GetType() == Variant::Type::Text && v.AsText().empty())) return Variant::Null();
+  return v;
+}
+
+// Restores the frame of a context when a block is left, however it is left.
+class FrameGuard {
+ public:
+  FrameGuard(PlContext& ctx, PlFrame* frame) : ctx_(ctx), saved_(ctx.frame) { ctx.frame = frame; }
+  ~FrameGuard() { ctx_.frame = saved_; }
+  FrameGuard(const FrameGuard&) = delete;
+  FrameGuard& operator=(const FrameGuard&) = delete;
+
+ private:
+  PlContext& ctx_;
+  PlFrame* saved_;
+};
+
+}  // namespace
+
+Variant* VariableSlot(PlFrame* frame, int id) {
+  for (int hops = id >> kHopShift; hops > 0; --hops) frame = frame->parent;
+  PlVariable& v = frame->variables[static_cast<size_t>((id >> kIndexShift) & 0xFFF)];
+  int field = id & 0xFF;
+  return field == 0 ? &v.value : &v.fieldValues[static_cast<size_t>(field - 1)];
+}
+
+// ---- EngineContext ----
+
+ResolvedTable EngineContext::ResolveTable(const std::vector<std::string>& name, const std::string& privilege) {
+  return engine_.ResolveTable(name, privilege);
+}
+
+std::optional<VariableRef> EngineContext::FindVariable(const std::vector<std::string>& names) {
+  int hops = 0;
+  for (PlFrame* f = frame_; f != nullptr; f = f->parent, ++hops) {
+    for (size_t i = f->variables.size(); i-- > 0;) {
+      const PlVariable& v = f->variables[i];
+      if (v.name != names[0] || v.cursor || v.isException) continue;
+      if (names.size() == 1 && !v.isRecord) return VariableRef{VariableId(hops, i, 0), v.type};
+      if (names.size() == 2 && v.isRecord) {
+        for (size_t k = 0; k < v.fields.size(); ++k)
+          if (v.fields[k].name == names[1]) return VariableRef{VariableId(hops, i, k + 1), v.fields[k].type};
+        ThrowPlsError(1, 1, "PLS-00302: component '" + names[1] + "' must be declared");
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<FunctionRef> EngineContext::FindFunction(const std::vector<std::string>& names) {
+  std::optional<int> id;
+  if (names.size() == 1)
+    for (PlFrame* f = frame_; f != nullptr && !id; f = f->parent)
+      if (f->routines)
+        for (const auto& r : *f->routines)
+          if (r->name == names[0] && r->isFunction) id = engine_.RoutineId(f->unit, r.get());
+  if (!id) id = engine_.FindRoutine(names, frame_ ? frame_->unit : nullptr);
+  if (!id) return std::nullopt;
+  const auto& handle = engine_.routines_[static_cast<size_t>(*id)];
+  if (handle.routine && !handle.routine->isFunction) return std::nullopt;
+  return FunctionRef{*id, handle.type, handle.paramNames};
+}
+
+std::optional<std::string> EngineContext::FindSequence(const std::vector<std::string>& names) {
+  return engine_.ResolveSequence(names);
+}
+
+// ---- Interpreter ----
+
+CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx,
+                                        const std::function<CompiledSql(SqlRenderer&)>& render) {
+  return engine_.Compile(*ctx.cache, key, [&] {
+    EngineContext context(engine_, ctx.frame);
+    SqlRenderer renderer(context);
+    return render(renderer);
+  });
+}
+
+std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext& ctx) {
+  std::vector<Variant> values;
+  values.reserve(sql.params.size());
+  for (const ParamRef& p : sql.params) {
+    if (p.isBind) {
+      auto it = ctx.binds ? ctx.binds->find(p.bind) : std::map<std::string, Variant>::iterator();
+      values.push_back(ctx.binds && it != ctx.binds->end() ? it->second : Variant::Null());
+    } else {
+      values.push_back(*VariableSlot(ctx.frame, p.variable));
+    }
+  }
+  return values;
+}
+
+PlVariable* Interpreter::FindVariable(const std::string& name, PlFrame* frame) {
+  for (PlFrame* f = frame; f != nullptr; f = f->parent)
+    for (size_t i = f->variables.size(); i-- > 0;)
+      if (f->variables[i].name == name) return &f->variables[i];
+  return nullptr;
+}
+
+Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
+  switch (e.kind) {
+    case ExprKind::Null: return Variant::Null();
+    case ExprKind::Number: return TextToNumber(e.text);
+    case ExprKind::String: return Variant(e.text);
+    case ExprKind::Bind: {
+      auto it = ctx.binds->find(e.text);
+      return it == ctx.binds->end() ? Variant::Null() : Normalized(it->second);
+    }
+    case ExprKind::Name: {
+      const auto& n = e.names;
+      if (n.size() == 1 && n[0] == "SQLERRM")
+        return ctx.errorCode ? Variant(ctx.errorText) : Variant("ORA-0000: normal, successful completion");
+      if (n.size() == 1 && n[0] == "SQLCODE") return Variant(static_cast<int64_t>(-ctx.errorCode));
+      if (n.size() == 2 && n[0] == "SQL") {
+        if (n[1] == "%ROWCOUNT") return Variant(static_cast<int64_t>(ctx.rowCount));
+        if (n[1] == "%FOUND") return Variant(ctx.rowCount > 0 ? 1 : 0);
+        if (n[1] == "%NOTFOUND") return Variant(ctx.rowCount > 0 ? 0 : 1);
+      }
+      PlVariable* v = n.size() == 1 ? FindVariable(n[0], ctx.frame) : nullptr;
+      if (v && !v->isRecord && !v->cursor && !v->isException) return v->value;
+      break;
+    }
+    default: break;
+  }
+  CompiledStatement& compiled = Compile(&e, ctx, [&](SqlRenderer& r) { return r.Value(e); });
+  std::vector<std::vector<Variant>> rows;
+  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 1);
+  return rows.empty() ? Variant::Null() : rows[0][0];
+}
+
+std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
+  auto simple = [](const Expr& x) {
+    return x.kind == ExprKind::Bind || x.kind == ExprKind::Null || x.kind == ExprKind::Number ||
+           x.kind == ExprKind::String || (x.kind == ExprKind::Name && x.names.size() == 1);
+  };
+  if (e.kind == ExprKind::IsNull && simple(*e.args[0])) {
+    bool isNull = Normalized(Eval(*e.args[0], ctx)).IsNull();
+    return e.negated ? !isNull : isNull;
+  }
+  if (e.kind == ExprKind::Binary && (e.text == "AND" || e.text == "OR")) {
+    std::optional<bool> a = Test(*e.args[0], ctx);
+    bool isAnd = e.text == "AND";
+    if (a && *a != isAnd) return a;  // false and ..., true or ...
+    std::optional<bool> b = Test(*e.args[1], ctx);
+    if (b && *b != isAnd) return b;
+    if (a && b) return a;
+    return std::nullopt;
+  }
+  if (e.kind == ExprKind::Unary && e.text == "NOT") {
+    std::optional<bool> a = Test(*e.args[0], ctx);
+    if (!a) return a;
+    return !*a;
+  }
+  CompiledStatement& compiled = Compile(&e, ctx, [&](SqlRenderer& r) { return r.Condition(e); });
+  std::vector<std::vector<Variant>> rows;
+  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 1);
+  if (rows.empty() || rows[0][0].IsNull()) return std::nullopt;
+  return rows[0][0].AsInteger() != 0;
+}
+
+void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ctx) {
+  if (target.kind == ExprKind::Bind) {
+    (*ctx.binds)[target.text] = Normalized(value);
+    return;
+  }
+  if (target.kind != ExprKind::Name)
+    ThrowPlsError(target.pos.line, target.pos.column,
+                  "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
+  PlVariable* v = FindVariable(target.names[0], ctx.frame);
+  if (!v || v->cursor || v->isException) Undeclared(target);
+  if (v->constant)
+    ThrowPlsError(target.pos.line, target.pos.column,
+                  "PLS-00363: expression '" + v->name + "' cannot be used as an assignment target");
+  if (target.names.size() == 2 && v->isRecord) {
+    for (size_t k = 0; k < v->fields.size(); ++k)
+      if (v->fields[k].name == target.names[1]) {
+        v->fieldValues[k] = Normalized(value);
+        return;
+      }
+  }
+  if (target.names.size() != 1 || v->isRecord) Undeclared(target);
+  v->value = ConvertTo(v->type, Normalized(value), engine_.state_.dateFormat);
+}
+
+OraType Interpreter::ResolveType(const TypeSpec& spec, PlContext& ctx) {
+  if (spec.anchor.empty()) return TypeOf(spec);
+  if (spec.anchor.size() == 1) {
+    PlVariable* v = FindVariable(spec.anchor[0], ctx.frame);
+    if (!v) ThrowPlsError(1, 1, "PLS-00201: identifier '" + spec.anchor[0] + "' must be declared");
+    return v->type;
+  }
+  std::vector<std::string> table(spec.anchor.begin(), spec.anchor.end() - 1);
+  ResolvedTable resolved = engine_.ResolveTable(table, "SELECT");
+  for (const ColumnInfo& c : resolved.columns)
+    if (c.name == spec.anchor.back()) return c.type;
+  ThrowPlsError(1, 1, "PLS-00302: component '" + spec.anchor.back() + "' must be declared");
+}
+
+void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
+  PlVariable v;
+  v.name = decl.name;
+  if (decl.isException) {
+    v.isException = true;
+  } else if (decl.isCursor) {
+    v.cursor = &decl;
+  } else {
+    v.type = ResolveType(decl.type, ctx);
+    v.constant = decl.constant;
+    if (decl.init) v.value = ConvertTo(v.type, Normalized(Eval(*decl.init, ctx)), engine_.state_.dateFormat);
+  }
+  ctx.frame->variables.push_back(std::move(v));
+}
+
+void Interpreter::RunBlock(const PlBlock& block, std::map<std::string, Variant>& binds, CompileCache& cache) {
+  PlContext ctx;
+  ctx.binds = &binds;
+  ctx.cache = &cache;
+  Block(block, ctx, nullptr);
+}
+
+Interpreter::Flow Interpreter::Block(const PlBlock& block, PlContext& ctx, PlFrame* parent) {
+  PlFrame frame;
+  frame.parent = parent;
+  frame.routines = &block.routines;
+  frame.unit = parent ? parent->unit : nullptr;
+  FrameGuard guard(ctx, &frame);
+  for (const VarDecl& decl : block.decls) Declare(decl, ctx);
+  try {
+    return List(block.body, ctx);
+  } catch (const EOracleError& error) {
+    const auto* user = dynamic_cast<const EUserException*>(&error);
+    for (const Handler& handler : block.handlers) {
+      bool matches = false;
+      for (const std::string& name : handler.exceptions) {
+        auto predefined = PredefinedExceptions().find(name);
+        matches = matches || name == "OTHERS" ||
+                  (predefined != PredefinedExceptions().end() && predefined->second == error.ErrorCode()) ||
+                  (user && user->Name() == name);
+      }
+      if (!matches) continue;
+      PlContext handlerCtx = ctx;
+      handlerCtx.errorCode = error.ErrorCode();
+      handlerCtx.errorText = error.what();
+      handlerCtx.current = std::current_exception();
+      Flow flow = List(handler.body, handlerCtx);
+      ctx.returned = handlerCtx.returned;
+      ctx.rowCount = handlerCtx.rowCount;
+      return flow;
+    }
+    throw;
+  }
+}
+
+Interpreter::Flow Interpreter::List(const std::vector<PlStmtPtr>& list, PlContext& ctx) {
+  for (const PlStmtPtr& s : list) {
+    Flow flow = Statement(*s, ctx);
+    if (flow != Flow::Normal) return flow;
+  }
+  return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
+  switch (s.kind) {
+    case PlKind::Null: return Flow::Normal;
+    case PlKind::Assign: Assign(*s.target, Eval(*s.value, ctx), ctx); return Flow::Normal;
+    case PlKind::If:
+      for (size_t i = 0; i < s.conditions.size(); ++i)
+        if (Test(*s.conditions[i], ctx).value_or(false)) return List(s.branches[i], ctx);
+      return s.hasElse ? List(s.elseBranch, ctx) : Flow::Normal;
+    case PlKind::Call: Call(*s.value, ctx); return Flow::Normal;
+    case PlKind::Sql: Sql(s, ctx); return Flow::Normal;
+    case PlKind::ForQuery: return ForQuery(s, ctx);
+    case PlKind::ForRange: {
+      Variant low = ConvertTo(OraType::Number(), Eval(*s.value, ctx), "");
+      Variant high = ConvertTo(OraType::Number(), Eval(*s.value2, ctx), "");
+      if (low.IsNull() || high.IsNull()) ThrowValueError("invalid LOOP range");
+      PlFrame frame;
+      frame.parent = ctx.frame;
+      frame.unit = ctx.frame ? ctx.frame->unit : nullptr;
+      PlVariable counter;
+      counter.name = s.loopVar;
+      counter.type = OraType::Number(38, 0, true);
+      counter.constant = true;
+      frame.variables.push_back(std::move(counter));
+      FrameGuard guard(ctx, &frame);
+      long long from = static_cast<long long>(low.AsFloat()), to = static_cast<long long>(high.AsFloat());
+      for (long long i = s.reverse ? to : from; s.reverse ? i >= from : i <= to; i += s.reverse ? -1 : 1) {
+        frame.variables[0].value = Variant(static_cast<int64_t>(i));
+        Flow flow = List(s.body, ctx);
+        if (flow == Flow::Exit) break;
+        if (flow == Flow::Return) return flow;
+      }
+      return Flow::Normal;
+    }
+    case PlKind::While:
+    case PlKind::Loop:
+      while (s.kind == PlKind::Loop || Test(*s.conditions[0], ctx).value_or(false)) {
+        Flow flow = List(s.body, ctx);
+        if (flow == Flow::Exit) break;
+        if (flow == Flow::Return) return flow;
+      }
+      return Flow::Normal;
+    case PlKind::Exit: return !s.value || Test(*s.value, ctx).value_or(false) ? Flow::Exit : Flow::Normal;
+    case PlKind::ExecImmediate: {
+      std::string text = Eval(*s.value, ctx).AsText();
+      std::vector<Variant> values;
+      for (const ExprPtr& arg : s.usingArgs) values.push_back(Eval(*arg, ctx));
+      RunDynamic(text, values, ctx);
+      return Flow::Normal;
+    }
+    case PlKind::Raise: {
+      if (s.name.empty()) {
+        if (!ctx.current)
+          ThrowPlsError(s.pos.line, s.pos.column,
+                        "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+        std::rethrow_exception(ctx.current);
+      }
+      auto predefined = PredefinedExceptions().find(s.name);
+      if (predefined != PredefinedExceptions().end()) {
+        static const std::map<int, std::string> texts = {
+            {1403, "no data found"},           {1422, "exact fetch returns more than requested number of rows"},
+            {1, "unique constraint violated"}, {6502, "PL/SQL: numeric or value error"},
+            {1722, "invalid number"},          {1476, "divisor is equal to zero"},
+            {1001, "invalid cursor"},          {6511, "PL/SQL: cursor already open"}};
+        ThrowOra(predefined->second, texts.at(predefined->second));
+      }
+      PlVariable* v = FindVariable(s.name, ctx.frame);
+      if (!v || !v->isException)
+        ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.name + "' must be declared");
+      throw EUserException(s.name);
+    }
+    case PlKind::Return:
+      if (s.value) ctx.returned = Eval(*s.value, ctx);
+      return Flow::Return;
+    case PlKind::Block: return Block(*s.block, ctx, ctx.frame);
+  }
+  return Flow::Normal;
+}
+
+void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
+  const ::Statement& stmt = *s.sql;
+  switch (stmt.kind) {
+    case StmtKind::Commit: engine_.Commit(); return;
+    case StmtKind::Rollback: engine_.Rollback(); return;
+    case StmtKind::Select: {
+      CompiledStatement& compiled = Compile(&stmt, ctx, [&](SqlRenderer& r) { return r.Select(*stmt.query); });
+      std::vector<std::vector<Variant>> rows;
+      engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 2);
+      const auto& into = stmt.query->into;
+      if (into.empty())
+        ThrowPlsError(s.pos.line, s.pos.column, "PLS-00428: an INTO clause is expected in this SELECT statement");
+      if (rows.empty()) ThrowNoDataFound();
+      if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
+      if (rows[0].size() != into.size())
+        ThrowOra(rows[0].size() > into.size() ? 913 : 947,
+                 rows[0].size() > into.size() ? "too many values" : "not enough values");
+      for (size_t i = 0; i < into.size(); ++i) Assign(*into[i], rows[0][i], ctx);
+      ctx.rowCount = 1;
+      return;
+    }
+    case StmtKind::Insert:
+    case StmtKind::Update:
+    case StmtKind::Delete: {
+      CompiledStatement& compiled = Compile(&stmt, ctx, [&](SqlRenderer& r) {
+        return stmt.kind == StmtKind::Insert   ? r.Insert(stmt)
+               : stmt.kind == StmtKind::Update ? r.Update(stmt)
+                                               : r.Delete(stmt);
+      });
+      std::vector<std::vector<Variant>> rows;
+      char action = stmt.kind == StmtKind::Insert ? 'I' : stmt.kind == StmtKind::Update ? 'U' : 'D';
+      engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, action);
+      ctx.rowCount = engine_.db_->Changes();
+      if (!stmt.returningInto.empty()) {
+        if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
+        for (size_t i = 0; i < stmt.returningInto.size(); ++i)
+          Assign(*stmt.returningInto[i], rows.empty() ? Variant::Null() : rows[0][i], ctx);
+      }
+      return;
+    }
+    default:
+      ThrowPlsError(s.pos.line, s.pos.column,
+                    "PLS-00103: Encountered an SQL statement that PL/SQL runs only through EXECUTE IMMEDIATE");
+  }
+}
+
+Interpreter::Flow Interpreter::ForQuery(const PlStmt& s, PlContext& ctx) {
+  const Query* query = s.query.get();
+  if (!query) {
+    PlVariable* cursor = FindVariable(s.cursorName, ctx.frame);
+    if (!cursor || !cursor->cursor)
+      ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.cursorName + "' must be declared");
+    query = cursor->cursor->cursor.get();
+  }
+  CompiledStatement& compiled = Compile(&s, ctx, [&](SqlRenderer& r) { return r.Select(*query); });
+  // All rows are read first: the loop sees the data as it was when it began.
+  std::vector<std::vector<Variant>> rows;
+  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S');
+  PlFrame frame;
+  frame.parent = ctx.frame;
+  frame.unit = ctx.frame ? ctx.frame->unit : nullptr;
+  PlVariable record;
+  record.name = s.loopVar;
+  record.isRecord = true;
+  record.fields = compiled.sql.columns;
+  record.fieldValues.assign(record.fields.size(), Variant::Null());
+  frame.variables.push_back(std::move(record));
+  FrameGuard guard(ctx, &frame);
+  for (auto& row : rows) {
+    frame.variables[0].fieldValues = std::move(row);
+    Flow flow = List(s.body, ctx);
+    if (flow == Flow::Exit) break;
+    if (flow == Flow::Return) return flow;
+  }
+  return Flow::Normal;
+}
+
+void Interpreter::Call(const Expr& call, PlContext& ctx) {
+  const std::vector<std::string>& n = call.names;
+  std::string name = Dotted(n);
+  auto arg = [&](size_t i) { return i < call.args.size() ? Eval(*call.args[i], ctx) : Variant::Null(); };
+  if (name == "RAISE_APPLICATION_ERROR") {
+    Variant code = ConvertTo(OraType::Number(), arg(0), "");
+    int64_t number = code.IsNull() ? 0 : static_cast<int64_t>(code.AsFloat());
+    if (number > -20000 || number < -20999)
+      ThrowOra(21000,
+               "error number argument to raise_application_error of " + std::to_string(number) + " is out of range");
+    throw EOracleError(static_cast<int>(-number), OraText(static_cast<int>(-number), arg(1).AsText()));
+  }
+  if (name == "DBMS_OUTPUT.PUT_LINE") {
+    Variant v = arg(0);
+    engine_.output_.push_back(v.GetType() == Variant::Type::DateTime
+                                  ? FormatDate(v.AsDateTime(), engine_.state_.dateFormat)
+                              : v.IsNumeric() ? NumberToText(v)
+                                              : v.AsText());
+    return;
+  }
+  if (name == "DBMS_OUTPUT.ENABLE" || name == "DBMS_OUTPUT.DISABLE") return;
+  if (name == "DBMS_RANDOM.INITIALIZE" || name == "DBMS_RANDOM.SEED") {
+    Variant seed = ConvertTo(OraType::Number(), arg(0), "");
+    engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : static_cast<long long>(seed.AsFloat())));
+    return;
+  }
+  std::optional<int> id;
+  if (n.size() == 1)
+    for (PlFrame* f = ctx.frame; f != nullptr && !id; f = f->parent)
+      if (f->routines)
+        for (const auto& r : *f->routines)
+          if (r->name == n[0]) id = engine_.RoutineId(f->unit, r.get());
+  if (!id) id = engine_.FindRoutine(n, ctx.frame ? ctx.frame->unit : nullptr);
+  if (!id) Undeclared(call);
+  EmbeddedEngine::RoutineHandle handle = engine_.routines_[static_cast<size_t>(*id)];
+  if (handle.native || handle.routine->isFunction)
+    ThrowPlsError(call.pos.line, call.pos.column, "PLS-00221: '" + n.back() + "' is not a procedure or is undefined");
+  const Routine& routine = *handle.routine;
+  size_t count = routine.params.size();
+  std::vector<Variant> values(count, Variant::Null());
+  std::vector<bool> given(count, false);
+  std::vector<const Expr*> targets(count, nullptr);
+  auto wrong = [&] {
+    ThrowPlsError(call.pos.line, call.pos.column,
+                  "PLS-00306: wrong number or types of arguments in call to '" + n.back() + "'");
+  };
+  size_t positional = 0;
+  for (size_t i = 0; i < call.args.size(); ++i) {
+    size_t slot = positional;
+    if (i < call.argNames.size() && !call.argNames[i].empty()) {
+      slot = count;
+      for (size_t p = 0; p < count; ++p)
+        if (routine.params[p].name == call.argNames[i]) slot = p;
+    } else {
+      ++positional;
+    }
+    if (slot >= count) wrong();
+    if (given[slot])
+      ThrowPlsError(call.pos.line, call.pos.column, "PLS-00703: multiple instances of named argument in list");
+    given[slot] = true;
+    const ParamDecl& param = routine.params[slot];
+    const Expr& a = *call.args[i];
+    if (param.mode != "IN") {
+      if (a.kind != ExprKind::Bind && !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
+        ThrowPlsError(a.pos.line, a.pos.column,
+                      "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
+      targets[slot] = &a;
+    }
+    if (param.mode != "OUT") values[slot] = Eval(a, ctx);
+  }
+  for (size_t p = 0; p < count; ++p)
+    if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != "IN")) wrong();
+  std::vector<Variant> outs;
+  Invoke(handle.unit, routine, values, given, &outs, *ctx.cache);
+  for (size_t p = 0; p < count; ++p)
+    if (targets[p]) Assign(*targets[p], outs[p], ctx);
+}
+
+Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
+                            const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
+  std::map<std::string, Variant> noBinds;
+  PlContext ctx;
+  ctx.binds = &noBinds;
+  ctx.cache = unit ? &unit->cache : &callerCache;
+  PlFrame frame;
+  frame.parent = unit ? unit->frame.get() : nullptr;
+  frame.unit = unit;
+  frame.routines = unit ? &unit->routines : nullptr;
+  FrameGuard guard(ctx, &frame);
+  for (size_t i = 0; i < routine.params.size(); ++i) {
+    const ParamDecl& p = routine.params[i];
+    PlVariable v;
+    v.name = p.name;
+    v.type = ResolveType(p.type, ctx);
+    if (v.type.IsText()) v.type.width = 32767;  // a parameter has no width of its own
+    if (p.mode != "OUT") {
+      Variant value = i < given.size() && given[i] ? args[i]
+                      : p.defaultValue             ? Eval(*p.defaultValue, ctx)
+                                                   : Variant::Null();
+      v.value = ConvertTo(v.type, Normalized(value), engine_.state_.dateFormat);
+    }
+    frame.variables.push_back(std::move(v));
+  }
+  Flow flow = Block(*routine.block, ctx, &frame);
+  if (outs)
+    for (const PlVariable& v : frame.variables) outs->push_back(v.value);
+  if (!routine.isFunction) return Variant::Null();
+  if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");
+  return ConvertTo(ResolveType(routine.returnType, ctx), Normalized(ctx.returned), engine_.state_.dateFormat);
+}
+
+void Interpreter::InitPackage(LoadedUnit& unit) {
+  if (!unit.body) return;
+  std::map<std::string, Variant> noBinds;
+  PlContext ctx;
+  ctx.binds = &noBinds;
+  ctx.cache = &unit.cache;
+  FrameGuard guard(ctx, unit.frame.get());
+  for (const VarDecl& decl : unit.body->decls) Declare(decl, ctx);
+  List(unit.body->body, ctx);
+}
+
+void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, PlContext& ctx) {
+  StatementPtr ast = ParseStatement(text);
+  std::vector<std::string> names = BindNames(text);
+  if (names.size() > usingValues.size()) ThrowOra(1008, "not all variables bound");
+  std::map<std::string, Variant> binds;
+  for (size_t i = 0; i < names.size(); ++i) binds[names[i]] = usingValues[i];
+  CompileCache cache;
+  long long count = 0;
+  engine_.ExecuteAst(*ast, binds, cache, nullptr, nullptr, &count);
+  ctx.rowCount = count;
+}

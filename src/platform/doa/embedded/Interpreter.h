@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/doa/embedded/EmbeddedEngine.h"
+
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+// A PL/SQL variable: a scalar of a declared type, a record of a loop, a cursor
+// or an exception name.
+struct PlVariable {
+  std::string name;
+  OraType type;
+  Variant value = Variant::Null();
+  bool constant = false;
+  bool isRecord = false;
+  std::vector<ResultColumn> fields;
+  std::vector<Variant> fieldValues;
+  const VarDecl* cursor = nullptr;
+  bool isException = false;
+};
+
+// The variables of one block, routine or loop, with the frame around it lexically.
+struct PlFrame {
+  std::vector<PlVariable> variables;
+  PlFrame* parent = nullptr;
+  const std::vector<std::unique_ptr<Routine>>* routines = nullptr;  // local or package routines
+  LoadedUnit* unit = nullptr;                                       // the unit the code belongs to
+};
+
+// What one execution of PL/SQL code reaches: the client's :variables, the
+// cache of the code's compiled statements, the frame it runs in.
+struct PlContext {
+  std::map<std::string, Variant>* binds = nullptr;
+  CompileCache* cache = nullptr;
+  PlFrame* frame = nullptr;
+  long long rowCount = 0;
+  std::string errorText;  // SQLERRM inside a handler
+  int errorCode = 0;
+  std::exception_ptr current;  // the exception a handler is handling, for a bare RAISE
+  Variant returned;
+};
+
+class Interpreter {
+ public:
+  explicit Interpreter(EmbeddedEngine& engine) : engine_(engine) {}
+
+  void RunBlock(const PlBlock& block, std::map<std::string, Variant>& binds, CompileCache& cache);
+  // Calls a stored routine with positional values (missing ones take their
+  // defaults); OUT values come back in `outs`.
+  Variant Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
+                 const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache);
+  // Runs a statement of any kind inside PL/SQL (execute immediate).
+  void RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, PlContext& ctx);
+
+  // Values of compiled parameters in the frame they run in.
+  std::vector<Variant> ParamValues(const CompiledSql& sql, PlContext& ctx);
+  void InitPackage(LoadedUnit& unit);
+
+ private:
+  enum class Flow { Normal, Exit, Return };
+
+  Flow Block(const PlBlock& block, PlContext& ctx, PlFrame* parent);
+  Flow List(const std::vector<PlStmtPtr>& list, PlContext& ctx);
+  Flow Statement(const PlStmt& s, PlContext& ctx);
+  void Declare(const VarDecl& decl, PlContext& ctx);
+  void Call(const Expr& call, PlContext& ctx);
+  void Sql(const PlStmt& s, PlContext& ctx);
+  Flow ForQuery(const PlStmt& s, PlContext& ctx);
+
+  Variant Eval(const Expr& e, PlContext& ctx);
+  // True, false or unknown (nullopt).
+  std::optional<bool> Test(const Expr& e, PlContext& ctx);
+  void Assign(const Expr& target, const Variant& value, PlContext& ctx);
+  PlVariable* FindVariable(const std::string& name, PlFrame* frame);
+  OraType ResolveType(const TypeSpec& spec, PlContext& ctx);
+  CompiledStatement& Compile(const void* key, PlContext& ctx, const std::function<CompiledSql(SqlRenderer&)>& render);
+
+  EmbeddedEngine& engine_;
+};
+
+// Maps PL/SQL names for the renderer: variables of the frames, the engine's objects.
+class EngineContext : public RenderContext {
+ public:
+  EngineContext(EmbeddedEngine& engine, PlFrame* frame) : engine_(engine), frame_(frame) {}
+  ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string& privilege) override;
+  std::optional<VariableRef> FindVariable(const std::vector<std::string>& names) override;
+  std::optional<FunctionRef> FindFunction(const std::vector<std::string>& names) override;
+  std::optional<std::string> FindSequence(const std::vector<std::string>& names) override;
+
+ private:
+  EmbeddedEngine& engine_;
+  PlFrame* frame_;
+};
+
+// The variable a compiled parameter names, walking out from `frame`.
+Variant* VariableSlot(PlFrame* frame, int id);

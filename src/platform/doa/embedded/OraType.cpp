@@ -1,0 +1,167 @@
+#include "platform/doa/embedded/OraType.h"
+
+#include "core/Text.h"
+#include "platform/doa/embedded/DateFormat.h"
+#include "platform/doa/embedded/OraErrors.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+std::string OraType::Name() const {
+  switch (kind) {
+    case Kind::Number:
+      if (precision == 0 && !hasScale) return "NUMBER";
+      if (!hasScale || scale == 0) return "NUMBER(" + std::to_string(precision == 0 ? 38 : precision) + ")";
+      return "NUMBER(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+    case Kind::Varchar2: return "VARCHAR2(" + std::to_string(width) + ")";
+    case Kind::Char: return "CHAR(" + std::to_string(width) + ")";
+    case Kind::Date: return "DATE";
+    case Kind::Rowid: return "ROWID";
+    case Kind::Unknown: break;
+  }
+  return "UNDEFINED";
+}
+
+std::string OraType::SqliteType() const {
+  switch (kind) {
+    case Kind::Number: return "NUMERIC";
+    case Kind::Unknown: return "";
+    default: return "TEXT";
+  }
+}
+
+OraType TypeOf(const TypeSpec& spec) {
+  const std::string& n = spec.name;
+  if (n == "NUMBER" || n == "NUMERIC" || n == "DECIMAL" || n == "FLOAT" || n == "BINARY_DOUBLE")
+    return OraType::Number(spec.precision, spec.scale, spec.hasScale || (n == "NUMBER" && spec.precision > 0));
+  if (n == "INTEGER" || n == "INT" || n == "SMALLINT" || n == "PLS_INTEGER" || n == "BINARY_INTEGER" ||
+      n == "NATURAL" || n == "POSITIVE")
+    return OraType::Number(38, 0, true);
+  if (n == "BOOLEAN") return OraType::Number(1, 0, true);
+  if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2")
+    return OraType::Varchar2(spec.length == 0 ? 32767 : spec.length);
+  if (n == "CHAR" || n == "NCHAR") return OraType::Char(spec.length == 0 ? 1 : spec.length);
+  if (n == "CLOB" || n == "LONG" || n == "NCLOB") return OraType::Varchar2(32767);
+  if (n == "DATE" || n == "TIMESTAMP") return OraType::Date();
+  if (n == "ROWID" || n == "UROWID") return OraType::Rowid();
+  ThrowOra(902, "invalid datatype");
+}
+
+std::string DateToIso(TDateTime value) {
+  DateParts p = DecodeDateTime(value);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                p.second);
+  return buffer;
+}
+
+std::optional<TDateTime> IsoToDate(const std::string& text) {
+  DateParts p;
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &p.year, &p.month, &p.day, &p.hour,
+                                       &p.minute, &p.second) != 6)
+    return std::nullopt;
+  if (!IsValidDate(p.year, p.month, p.day)) return std::nullopt;
+  return EncodeDateTime(p);
+}
+
+Variant TextToNumber(const std::string& text) {
+  std::string t = Trim(text);
+  if (t.empty()) return Variant::Null();
+  size_t i = 0;
+  if (t[i] == '+' || t[i] == '-') ++i;
+  bool digits = false, dot = false;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c >= '0' && c <= '9')
+      digits = true;
+    else if (c == '.' && !dot)
+      dot = true;
+    else if ((c == 'e' || c == 'E') && digits) {
+      size_t j = i + 1;
+      if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+      if (j >= t.size()) ThrowInvalidNumber();
+      for (; j < t.size(); ++j)
+        if (t[j] < '0' || t[j] > '9') ThrowInvalidNumber();
+      dot = true;
+      break;
+    } else {
+      ThrowInvalidNumber();
+    }
+  }
+  if (!digits) ThrowInvalidNumber();
+  if (!dot) {
+    errno = 0;
+    long long v = std::strtoll(t.c_str(), nullptr, 10);
+    if (errno == 0) return Variant(static_cast<int64_t>(v));
+  }
+  double d = std::strtod(t.c_str(), nullptr);
+  if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
+  return Variant(d);
+}
+
+std::string NumberToText(const Variant& number) {
+  if (number.GetType() == Variant::Type::Integer) return number.AsText();
+  double d = number.AsFloat();
+  if (d == std::floor(d) && std::fabs(d) < 9e15) return std::to_string(static_cast<long long>(d));
+  std::string text = FloatToText(d);
+  if (StartsWith(text, "0."))
+    text.erase(0, 1);
+  else if (StartsWith(text, "-0."))
+    text.erase(1, 1);
+  return text;
+}
+
+namespace {
+
+Variant ToNumber(const Variant& value, const OraType& type) {
+  Variant number;
+  switch (value.GetType()) {
+    case Variant::Type::Integer:
+    case Variant::Type::Float: number = value; break;
+    case Variant::Type::Boolean: number = Variant(value.AsBoolean() ? 1 : 0); break;
+    case Variant::Type::Text: number = TextToNumber(value.AsText()); break;
+    default: ThrowValueError("character to number conversion error");
+  }
+  if (number.IsNull()) return number;
+  if (type.hasScale && number.GetType() == Variant::Type::Float) {
+    double factor = std::pow(10.0, type.scale);
+    double rounded = std::round(number.AsFloat() * factor) / factor;
+    if (type.scale <= 0) return Variant(static_cast<int64_t>(rounded));
+    number = Variant(rounded);
+  }
+  if (type.precision > 0 && type.hasScale) {
+    double limit = std::pow(10.0, type.precision - type.scale);
+    if (std::fabs(number.AsFloat()) >= limit) ThrowValueError("number precision too large");
+  }
+  return number;
+}
+
+}  // namespace
+
+Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat) {
+  if (value.IsEmpty()) return Variant::Null();
+  if (value.GetType() == Variant::Type::Text && value.AsText().empty()) return Variant::Null();
+  switch (type.kind) {
+    case OraType::Kind::Unknown: return value;
+    case OraType::Kind::Number: return ToNumber(value, type);
+    case OraType::Kind::Date:
+      if (value.GetType() == Variant::Type::DateTime) return value;
+      if (value.GetType() == Variant::Type::Text) return Variant::FromDateTime(ParseDate(value.AsText(), dateFormat));
+      ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
+    default: {
+      std::string text;
+      if (value.GetType() == Variant::Type::DateTime)
+        text = FormatDate(value.AsDateTime(), dateFormat);
+      else if (value.IsNumeric())
+        text = NumberToText(value);
+      else
+        text = value.AsText();
+      if (type.width > 0 && CharLength(text) > static_cast<size_t>(type.width))
+        ThrowValueError("character string buffer too small");
+      if (type.kind == OraType::Kind::Char && CharLength(text) < static_cast<size_t>(type.width))
+        text.append(type.width - CharLength(text), ' ');
+      return Variant(text);
+    }
+  }
+}

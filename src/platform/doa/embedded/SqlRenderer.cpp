@@ -1,0 +1,773 @@
+#include "platform/doa/embedded/SqlRenderer.h"
+
+#include "core/Text.h"
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/Parser.h"
+
+#include <algorithm>
+#include <set>
+
+struct SqlRenderer::Scope {
+  struct Entry {
+    std::string alias;     // as the statement names it (upper-case), or the table name
+    std::string sqlAlias;  // quoted name in the rendered text
+    std::vector<ColumnInfo> columns;
+    bool hasRowid = false;
+    bool positional = false;  // a subquery: its columns are "c1", "c2" ...
+    bool outer = false;
+  };
+  std::vector<Entry> entries;
+  Scope* parent = nullptr;
+  std::set<size_t> outerMarks;  // entries whose columns carried (+) in the conjunct being rendered
+};
+
+namespace {
+
+std::string QuoteName(const std::string& name) { return "\"" + LowerText(name) + "\""; }
+
+std::string QuoteLiteral(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+std::string DottedQuoted(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ".") + Quoted(n);
+  return out;
+}
+
+[[noreturn]] void Invalid(const std::vector<std::string>& names) {
+  ThrowOra(904, DottedQuoted(names) + ": invalid identifier");
+}
+
+bool IsNumber(const OraType& t) { return t.kind == OraType::Kind::Number; }
+bool IsDate(const OraType& t) { return t.kind == OraType::Kind::Date; }
+bool IsLoose(const OraType& t) { return t.IsText() || t.kind == OraType::Kind::Unknown; }
+
+int TextWidth(const OraType& t) {
+  switch (t.kind) {
+    case OraType::Kind::Number: return 40;
+    case OraType::Kind::Date: return 19;
+    case OraType::Kind::Rowid: return 18;
+    case OraType::Kind::Unknown: return 0;
+    default: return t.width;
+  }
+}
+
+// The wider of two result types: what a case, nvl or decode reports.
+OraType Wider(const OraType& a, const OraType& b) {
+  if (a.kind == OraType::Kind::Unknown) return b;
+  if (b.kind == OraType::Kind::Unknown) return a;
+  OraType out = a;
+  if (a.IsText() && b.IsText()) {
+    out.kind = a.kind == b.kind ? a.kind : OraType::Kind::Varchar2;
+    out.width = std::max(a.width, b.width);
+  }
+  if (IsNumber(a) && IsNumber(b) && (a.precision != b.precision || a.scale != b.scale)) out = OraType::Number();
+  return out;
+}
+
+void Flatten(const Expr& e, std::vector<const Expr*>& out) {
+  if (e.kind == ExprKind::Binary && e.text == "AND") {
+    Flatten(*e.args[0], out);
+    Flatten(*e.args[1], out);
+  } else {
+    out.push_back(&e);
+  }
+}
+
+bool IsRownum(const Expr& e) { return e.kind == ExprKind::Name && e.names.size() == 1 && e.names[0] == "ROWNUM"; }
+
+const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
+
+}  // namespace
+
+std::string ColumnHeading(const Expr& e) {
+  if (e.kind == ExprKind::Name) return e.names.back();
+  std::string out;
+  bool quoted = false;
+  for (char c : e.source) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && static_cast<unsigned char>(c) <= ' ') continue;
+    out += c;
+  }
+  return CutToChars(UpperText(out), 30);
+}
+
+std::string SqlRenderer::Param(ParamRef ref) {
+  params_.push_back(std::move(ref));
+  return "?" + std::to_string(params_.size());
+}
+
+std::string SqlRenderer::Compare(const std::string& op, Typed a, Typed b) {
+  if (IsNumber(a.type) && IsLoose(b.type))
+    b.sql = "ora_num(" + b.sql + ")";
+  else if (IsNumber(b.type) && IsLoose(a.type))
+    a.sql = "ora_num(" + a.sql + ")";
+  if (IsDate(a.type) && IsLoose(b.type))
+    b.sql = "ora_date(" + b.sql + ")";
+  else if (IsDate(b.type) && IsLoose(a.type))
+    a.sql = "ora_date(" + a.sql + ")";
+  return "(" + a.sql + " " + op + " " + b.sql + ")";
+}
+
+SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
+  switch (e.kind) {
+    case ExprKind::Null: return {"NULL", OraType()};
+    case ExprKind::Number: return {e.text, OraType::Number()};
+    case ExprKind::String: return {QuoteLiteral(e.text), OraType::Char(static_cast<int>(CharLength(e.text)))};
+    case ExprKind::Bind: return {Param({true, e.text, 0}), OraType()};
+    case ExprKind::Name: return RenderName(e, scope);
+    case ExprKind::Call: return RenderCall(e, scope);
+    case ExprKind::Binary: return RenderBinary(e, scope);
+    case ExprKind::Star: return {"*", OraType::Number()};
+    case ExprKind::Unary: {
+      Typed x = Render(*e.args[0], scope);
+      if (e.text == "NOT") return {"(NOT " + x.sql + ")", OraType::Number()};
+      if (!IsNumber(x.type)) x.sql = "ora_num(" + x.sql + ")";
+      return {"(" + e.text + x.sql + ")", OraType::Number()};
+    }
+    case ExprKind::Case: {
+      std::string sql = "(CASE";
+      OraType type;
+      std::optional<Typed> operand;
+      if (e.args[0]) operand = Render(*e.args[0], scope);
+      size_t pairs = (e.args.size() - 2) / 2;
+      for (size_t i = 0; i < pairs; ++i) {
+        Typed when = Render(*e.args[1 + 2 * i], scope);
+        Typed then = Render(*e.args[2 + 2 * i], scope);
+        sql += " WHEN " + (operand ? Compare("=", *operand, when) : when.sql) + " THEN " + then.sql;
+        type = Wider(type, then.type);
+      }
+      if (e.args.back()) {
+        Typed otherwise = Render(*e.args.back(), scope);
+        sql += " ELSE " + otherwise.sql;
+        type = Wider(type, otherwise.type);
+      }
+      return {sql + " END)", type};
+    }
+    case ExprKind::Subquery: {
+      std::vector<ResultColumn> columns;
+      std::string sql = QuerySql(*e.query, scope, &columns);
+      if (columns.size() != 1) ThrowOra(913, "too many values");
+      return {"(" + sql + ")", columns[0].type};
+    }
+    case ExprKind::Exists: return {"(EXISTS (" + QuerySql(*e.query, scope, nullptr) + "))", OraType::Number()};
+    case ExprKind::In: {
+      Typed left = Render(*e.args[0], scope);
+      std::string op = e.negated ? " NOT IN " : " IN ";
+      if (e.query) {
+        std::vector<ResultColumn> columns;
+        std::string sql = QuerySql(*e.query, scope, &columns);
+        if (columns.size() != 1) ThrowOra(913, "too many values");
+        if (IsNumber(columns[0].type) && IsLoose(left.type)) left.sql = "ora_num(" + left.sql + ")";
+        if (IsDate(columns[0].type) && IsLoose(left.type)) left.sql = "ora_date(" + left.sql + ")";
+        return {"(" + left.sql + op + "(" + sql + "))", OraType::Number()};
+      }
+      std::vector<Typed> items;
+      bool anyNumber = false;
+      for (size_t i = 1; i < e.args.size(); ++i) {
+        items.push_back(Render(*e.args[i], scope));
+        anyNumber = anyNumber || IsNumber(items.back().type);
+      }
+      if (anyNumber && IsLoose(left.type)) left.sql = "ora_num(" + left.sql + ")";
+      std::string list;
+      for (Typed& item : items) {
+        if (IsNumber(left.type) && IsLoose(item.type)) item.sql = "ora_num(" + item.sql + ")";
+        list += (list.empty() ? "" : ", ") + item.sql;
+      }
+      return {"(" + left.sql + op + "(" + list + "))", OraType::Number()};
+    }
+    case ExprKind::Between: {
+      Typed x = Render(*e.args[0], scope);
+      Typed low = Render(*e.args[1], scope);
+      Typed high = Render(*e.args[2], scope);
+      std::string sql = "(" + Compare(">=", x, low) + " AND " + Compare("<=", x, high) + ")";
+      return {e.negated ? "(NOT " + sql + ")" : sql, OraType::Number()};
+    }
+    case ExprKind::Like: {
+      Typed x = Render(*e.args[0], scope);
+      Typed pattern = Render(*e.args[1], scope);
+      std::string sql = "(" + x.sql + (e.negated ? " NOT LIKE " : " LIKE ") + pattern.sql;
+      if (e.args.size() > 2) sql += " ESCAPE " + Render(*e.args[2], scope).sql;
+      return {sql + ")", OraType::Number()};
+    }
+    case ExprKind::IsNull: {
+      Typed x = Render(*e.args[0], scope);
+      return {"(" + x.sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), OraType::Number()};
+    }
+  }
+  ThrowOra(936, "missing expression");
+}
+
+SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
+  const std::vector<std::string>& n = e.names;
+  if (IsRownum(e)) return {"row_number() over ()", OraType::Number()};
+  for (Scope* s = scope; s != nullptr; s = s->parent) {
+    std::optional<size_t> found;
+    std::string sql;
+    OraType type;
+    auto columnOf = [&](size_t index, const std::string& column) -> bool {
+      const Scope::Entry& entry = s->entries[index];
+      if (column == "ROWID" && entry.hasRowid) {
+        sql = entry.sqlAlias + ".rowid";
+        type = OraType::Rowid();
+        return true;
+      }
+      for (size_t c = 0; c < entry.columns.size(); ++c) {
+        if (entry.columns[c].name != column) continue;
+        sql = entry.sqlAlias + "." + (entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(column));
+        type = entry.columns[c].type;
+        return true;
+      }
+      return false;
+    };
+    if (n.size() == 1) {
+      for (size_t i = 0; i < s->entries.size(); ++i) {
+        std::string before = sql;
+        if (!columnOf(i, n[0])) continue;
+        if (found && n[0] != "ROWID") ThrowOra(918, "column ambiguously defined");
+        if (found)
+          sql = before;
+        else
+          found = i;
+      }
+    } else if (n.size() == 2) {
+      for (size_t i = 0; i < s->entries.size(); ++i) {
+        if (s->entries[i].alias != n[0]) continue;
+        if (!columnOf(i, n[1])) Invalid(n);
+        found = i;
+        break;
+      }
+    }
+    if (found) {
+      if (e.outerMark && s == scope) s->outerMarks.insert(*found);
+      return {sql, type};
+    }
+  }
+  if (auto variable = context_.FindVariable(n)) return {Param({false, "", variable->id}), variable->type};
+  if (n.size() == 1) {
+    if (n[0] == "SYSDATE") return {"ora_sysdate()", OraType::Date()};
+    if (n[0] == "USER") return {"ora_user()", OraType::Varchar2(128)};
+  }
+  if (n.size() == 2 && n[1] == "NEXTVAL") {
+    if (auto sequence = context_.FindSequence({n[0]}))
+      return {"ora_nextval(" + QuoteLiteral(*sequence) + ")", OraType::Number()};
+  }
+  if (auto function = context_.FindFunction(n))
+    return {"ora_call(" + std::to_string(function->id) + ")", function->type};
+  Invalid(n);
+}
+
+SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
+  const std::string name = e.names.size() == 1 ? e.names[0] : "";
+  std::vector<Typed> a;
+  auto args = [&] {
+    for (const ExprPtr& arg : e.args) a.push_back(Render(*arg, scope));
+  };
+  auto need = [&](size_t low, size_t high) {
+    if (e.args.size() < low || e.args.size() > high) ThrowOra(909, "invalid number of arguments");
+  };
+  auto list = [&](size_t from) {
+    std::string out;
+    for (size_t i = from; i < a.size(); ++i) out += ", " + a[i].sql;
+    return out;
+  };
+  auto textWidth = [&](size_t i) { return i < a.size() ? TextWidth(a[i].type) : 0; };
+  for (const char* aggregate : kAggregates) {
+    if (name != aggregate) continue;
+    need(1, 1);
+    args();
+    std::string sql = std::string(aggregate) + "(" + (e.distinct ? "DISTINCT " : "") + a[0].sql + ")";
+    if (name == "SUM" || name == "AVG") return {sql, OraType::Number()};
+    if (name == "COUNT") return {sql, OraType::Number()};
+    return {sql, a[0].type};
+  }
+  if (name == "NVL" || name == "COALESCE") {
+    need(2, 8);
+    args();
+    // The result has the first argument's type: nvl(:text, 1) stays a text.
+    OraType type = a[0].type;
+    if (type.IsText())
+      for (Typed& t : a) type.width = std::max(type.width, TextWidth(t.type));
+    if (IsNumber(a[0].type))
+      for (Typed& t : a)
+        if (IsLoose(t.type)) t.sql = "ora_num(" + t.sql + ")";
+    std::string sql = "coalesce(" + a[0].sql + list(1) + ")";
+    return {sql, type};
+  }
+  if (name == "DECODE") {
+    need(3, 255);
+    args();
+    std::string sql = "(CASE";
+    OraType type;
+    size_t i = 1;
+    for (; i + 1 < a.size(); i += 2) {
+      // decode treats two nulls as equal.
+      Typed x = a[0], y = a[i];
+      std::string equal = Compare("IS", x, y);
+      sql += " WHEN " + equal + " THEN " + a[i + 1].sql;
+      type = Wider(type, a[i + 1].type);
+    }
+    if (i < a.size()) {
+      sql += " ELSE " + a[i].sql;
+      type = Wider(type, a[i].type);
+    }
+    return {sql + " END)", type};
+  }
+  auto textFunction = [&](const char* fn, size_t low, size_t high, OraType type) -> Typed {
+    need(low, high);
+    args();
+    return {std::string(fn) + "(" + a[0].sql + list(1) + ")", type};
+  };
+  if (name == "UPPER" || name == "LOWER") {
+    Typed t = textFunction(name == "UPPER" ? "ora_upper" : "ora_lower", 1, 1, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
+    Typed t = textFunction(name == "TRIM"    ? "ora_trim"
+                           : name == "LTRIM" ? "ora_ltrim"
+                                             : "ora_rtrim",
+                           1, name == "TRIM" ? 1 : 2, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "REPLACE") {
+    Typed t = textFunction("ora_replace", 2, 3, OraType());
+    t.type = OraType::Varchar2(std::max(4000, textWidth(0)));
+    return t;
+  }
+  if (name == "SUBSTR") {
+    Typed t = textFunction("ora_substr", 2, 3, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "INSTR") return textFunction("ora_instr", 2, 4, OraType::Number());
+  if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number());
+  if (name == "CHR") return textFunction("ora_chr", 1, 1, OraType::Varchar2(1));
+  if (name == "ABS") return textFunction("abs", 1, 1, OraType::Number());
+  if (name == "TO_NUMBER") {
+    need(1, 1);
+    args();
+    return {IsNumber(a[0].type) ? a[0].sql : "ora_num(" + a[0].sql + ")", OraType::Number()};
+  }
+  if (name == "TO_CHAR") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type)) {
+      int width =
+          e.args.size() > 1 && e.args[1]->kind == ExprKind::String ? static_cast<int>(e.args[1]->text.size()) : 75;
+      return {"ora_date_to_char(" + a[0].sql + list(1) + ")", OraType::Varchar2(width)};
+    }
+    if (IsNumber(a[0].type) || e.args.size() > 1)
+      return {"ora_num_to_char(" + a[0].sql + list(1) + ")", OraType::Varchar2(40)};
+    return {a[0].sql, a[0].type.kind == OraType::Kind::Unknown ? OraType::Varchar2(4000) : a[0].type};
+  }
+  if (name == "TO_DATE") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type) && a.size() == 1) return a[0];
+    return {"ora_to_date(" + a[0].sql + list(1) + ")", OraType::Date()};
+  }
+  if (name == "TRUNC") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type)) return {"ora_trunc_date(" + a[0].sql + list(1) + ")", OraType::Date()};
+    return {"ora_trunc_num(" + a[0].sql + list(1) + ")", OraType::Number()};
+  }
+  if (auto function = context_.FindFunction(e.names)) {
+    std::vector<std::string> ordered(function->paramNames.size(), "NULL");
+    size_t positional = 0;
+    for (size_t i = 0; i < e.args.size(); ++i) {
+      Typed value = Render(*e.args[i], scope);
+      size_t slot = positional;
+      if (i < e.argNames.size() && !e.argNames[i].empty()) {
+        auto it = std::find(function->paramNames.begin(), function->paramNames.end(), e.argNames[i]);
+        if (it == function->paramNames.end()) Invalid({e.argNames[i]});
+        slot = static_cast<size_t>(it - function->paramNames.begin());
+      } else {
+        ++positional;
+      }
+      if (slot >= ordered.size())
+        ThrowPlsError(e.pos.line, e.pos.column,
+                      "PLS-00306: wrong number or types of arguments in call to '" + e.names.back() + "'");
+      ordered[slot] = value.sql;
+    }
+    size_t used = ordered.size();
+    while (used > 0 && ordered[used - 1] == "NULL") --used;
+    std::string sql = "ora_call(" + std::to_string(function->id);
+    for (size_t i = 0; i < used; ++i) sql += ", " + ordered[i];
+    return {sql + ")", function->type};
+  }
+  Invalid({e.names.back()});
+}
+
+SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
+  const std::string& op = e.text;
+  Typed a = Render(*e.args[0], scope);
+  Typed b = Render(*e.args[1], scope);
+  if (op == "AND" || op == "OR") return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
+  if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+    return {Compare(op, a, b), OraType::Number()};
+  }
+  if (op == "||") {
+    auto text = [](const Typed& t) { return IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql; };
+    return {"ora_concat(" + text(a) + ", " + text(b) + ")", OraType::Varchar2(TextWidth(a.type) + TextWidth(b.type))};
+  }
+  if (op == "+" && IsDate(a.type)) return {"ora_date_add(" + a.sql + ", " + b.sql + ")", OraType::Date()};
+  if (op == "+" && IsDate(b.type)) return {"ora_date_add(" + b.sql + ", " + a.sql + ")", OraType::Date()};
+  if (op == "-" && IsDate(a.type) && IsDate(b.type))
+    return {"ora_date_diff(" + a.sql + ", " + b.sql + ")", OraType::Number()};
+  if (op == "-" && IsDate(a.type)) return {"ora_date_add(" + a.sql + ", -(" + b.sql + "))", OraType::Date()};
+  if (!IsNumber(a.type)) a.sql = "ora_num(" + a.sql + ")";
+  if (!IsNumber(b.type)) b.sql = "ora_num(" + b.sql + ")";
+  if (op == "/") return {"ora_div(" + a.sql + ", " + b.sql + ")", OraType::Number()};
+  return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
+}
+
+std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {
+  if (q.op.empty()) return BlockSql(q, outer, columns, &q.orderBy);
+  std::vector<ResultColumn> left, right;
+  std::string leftSql = QuerySql(*q.left, outer, &left);
+  std::string rightSql = QuerySql(*q.right, outer, &right);
+  if (left.size() != right.size()) ThrowOra(1789, "query block has incorrect number of result columns");
+  for (size_t i = 0; i < left.size(); ++i) left[i].type = Wider(left[i].type, right[i].type);
+  std::string op = q.op == "MINUS" ? "EXCEPT" : q.op;
+  std::string sql = "SELECT * FROM (" + leftSql + ") " + op + " SELECT * FROM (" + rightSql + ")";
+  if (!q.orderBy.empty()) {
+    std::string order;
+    for (const OrderItem& item : q.orderBy) {
+      size_t position = 0;
+      if (item.expr->kind == ExprKind::Number)
+        position = std::stoul(item.expr->text);
+      else if (item.expr->kind == ExprKind::Name)
+        for (size_t i = 0; i < left.size(); ++i)
+          if (left[i].name == item.expr->names.back()) position = i + 1;
+      if (position == 0 || position > left.size())
+        ThrowOra(904, "ORDER BY item must be the number of a SELECT-list expression");
+      order += (order.empty() ? "" : ", ") + std::to_string(position) + (item.descending ? " DESC" : "");
+    }
+    sql += " ORDER BY " + order;
+  }
+  if (columns) *columns = std::move(left);
+  return sql;
+}
+
+std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
+                                  const std::vector<OrderItem>* order) {
+  Scope scope;
+  scope.parent = outer;
+  std::vector<std::string> fromSql;
+  for (const FromItem& item : q.from) {
+    Scope::Entry entry;
+    std::string alias = "t" + std::to_string(++aliasCounter_);
+    entry.sqlAlias = "\"" + alias + "\"";
+    if (item.subquery) {
+      std::vector<ResultColumn> sub;
+      std::string sql = QuerySql(*item.subquery, outer, &sub);
+      for (const ResultColumn& c : sub) entry.columns.push_back({c.name, c.type, c.nullable, ""});
+      entry.positional = true;
+      entry.alias = item.alias;
+      fromSql.push_back("(" + sql + ") " + entry.sqlAlias);
+    } else {
+      ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
+      entry.columns = table.columns;
+      entry.hasRowid = table.hasRowid;
+      entry.alias = item.alias.empty() ? item.name.back() : item.alias;
+      fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
+    }
+    scope.entries.push_back(std::move(entry));
+  }
+
+  // Split the where clause: rownum limits, (+) conditions of each outer table, the rest.
+  std::vector<std::string> where;
+  std::vector<std::vector<std::string>> on(scope.entries.size());
+  std::string limit;
+  if (q.where) {
+    std::vector<const Expr*> conjuncts;
+    Flatten(*q.where, conjuncts);
+    for (const Expr* c : conjuncts) {
+      if (c->kind == ExprKind::Binary && c->args.size() == 2 && (IsRownum(*c->args[0]) || IsRownum(*c->args[1]))) {
+        bool left = IsRownum(*c->args[0]);
+        std::string op = c->text;
+        if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+        Typed bound = Render(left ? *c->args[1] : *c->args[0], &scope);
+        std::string n = IsNumber(bound.type) ? bound.sql : "ora_num(" + bound.sql + ")";
+        std::string value;
+        if (op == "<")
+          value = "(" + n + ") - 1";
+        else if (op == "<=")
+          value = n;
+        else if (op == "=")
+          value = "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+        else
+          ThrowOra(904, "\"ROWNUM\": only < n, <= n and = 1 are supported here");
+        limit = limit.empty() ? value : "min(" + limit + ", " + value + ")";
+        continue;
+      }
+      scope.outerMarks.clear();
+      std::string sql = Render(*c, &scope).sql;
+      if (scope.outerMarks.empty()) {
+        where.push_back(sql);
+      } else {
+        if (scope.outerMarks.size() > 1) ThrowOra(1468, "a predicate may reference only one outer-joined table");
+        size_t index = *scope.outerMarks.begin();
+        scope.entries[index].outer = true;
+        on[index].push_back(sql);
+      }
+    }
+  }
+  std::string from;
+  for (size_t i = 0; i < scope.entries.size(); ++i)
+    if (!scope.entries[i].outer) from += (from.empty() ? "" : ", ") + fromSql[i];
+  for (size_t i = 0; i < scope.entries.size(); ++i) {
+    if (!scope.entries[i].outer) continue;
+    std::string condition;
+    for (const std::string& c : on[i]) condition += (condition.empty() ? "" : " AND ") + c;
+    if (from.empty()) ThrowOra(1417, "a table may be outer joined to at most one other table");
+    from += " LEFT JOIN " + fromSql[i] + " ON " + condition;
+  }
+
+  std::vector<ResultColumn> out;
+  std::string select;
+  auto addColumn = [&](const std::string& sql, const ResultColumn& column) {
+    out.push_back(column);
+    select += (select.empty() ? "" : ", ") + sql + " AS \"c" + std::to_string(out.size()) + "\"";
+  };
+  auto addEntry = [&](const Scope::Entry& entry) {
+    for (size_t c = 0; c < entry.columns.size(); ++c) {
+      const ColumnInfo& col = entry.columns[c];
+      std::string sql =
+          entry.sqlAlias + "." + (entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(col.name));
+      addColumn(sql, {col.name, col.type, col.nullable || entry.outer});
+    }
+  };
+  for (const SelectItem& item : q.items) {
+    if (!item.expr) {
+      bool matched = false;
+      for (const Scope::Entry& entry : scope.entries) {
+        if (!item.starQualifier.empty() && entry.alias != item.starQualifier) continue;
+        addEntry(entry);
+        matched = true;
+      }
+      if (!matched) Invalid({item.starQualifier});
+      continue;
+    }
+    Typed value = Render(*item.expr, &scope);
+    ResultColumn column{item.alias.empty() ? ColumnHeading(*item.expr) : item.alias, value.type, true};
+    if (item.expr->kind == ExprKind::Name) {
+      // A plain column keeps its NOT NULL mark.
+      for (const Scope::Entry& entry : scope.entries)
+        for (const ColumnInfo& c : entry.columns)
+          if (c.name == item.expr->names.back() &&
+              (item.expr->names.size() == 1 || entry.alias == item.expr->names[0]) && !entry.outer)
+            column.nullable = c.nullable;
+    }
+    addColumn(value.sql, column);
+  }
+
+  std::string sql = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select + " FROM " + from;
+  if (!where.empty()) {
+    std::string w;
+    for (const std::string& c : where) w += (w.empty() ? "" : " AND ") + c;
+    sql += " WHERE " + w;
+  }
+  if (!q.groupBy.empty()) {
+    std::string g;
+    for (const ExprPtr& e : q.groupBy) g += (g.empty() ? "" : ", ") + Render(*e, &scope).sql;
+    sql += " GROUP BY " + g;
+  }
+  if (q.having) sql += " HAVING " + Render(*q.having, &scope).sql;
+  if (order && !order->empty()) {
+    std::string o;
+    for (const OrderItem& item : *order) {
+      std::string term;
+      if (item.expr->kind == ExprKind::Number) {
+        term = item.expr->text;
+      } else {
+        if (item.expr->kind == ExprKind::Name && item.expr->names.size() == 1)
+          for (size_t i = 0; i < out.size(); ++i)
+            if (out[i].name == item.expr->names[0] && term.empty()) term = std::to_string(i + 1);
+        if (term.empty()) term = Render(*item.expr, &scope).sql;
+      }
+      // The server sorts nulls last ascending and first descending.
+      o += (o.empty() ? "" : ", ") + term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST");
+    }
+    sql += " ORDER BY " + o;
+  }
+  if (!limit.empty()) sql += " LIMIT max(0, " + limit + ")";
+  if (columns) *columns = std::move(out);
+  return sql;
+}
+
+CompiledSql SqlRenderer::Select(const Query& query) {
+  CompiledSql out;
+  out.sql = QuerySql(query, nullptr, &out.columns);
+  out.params = std::move(params_);
+  return out;
+}
+
+CompiledSql SqlRenderer::Value(const Expr& expr) {
+  CompiledSql out;
+  Typed value = Render(expr, nullptr);
+  out.sql = "SELECT " + value.sql;
+  out.columns.push_back({ColumnHeading(expr), value.type, true});
+  out.params = std::move(params_);
+  return out;
+}
+
+CompiledSql SqlRenderer::Condition(const Expr& expr) {
+  CompiledSql out;
+  std::string c = Render(expr, nullptr).sql;
+  std::string notC = Render(expr, nullptr).sql;
+  out.sql = "SELECT CASE WHEN " + c + " THEN 1 WHEN NOT " + notC + " THEN 0 END";
+  out.columns.push_back({"CONDITION", OraType::Number(), true});
+  out.params = std::move(params_);
+  return out;
+}
+
+std::string SqlRenderer::Assigned(const ColumnInfo& column, Typed value, const std::string& table) {
+  const OraType& t = column.type;
+  switch (t.kind) {
+    case OraType::Kind::Number:
+      if (IsNumber(value.type) && t.precision == 0 && !t.hasScale) return value.sql;
+      return "ora_numcol(" + value.sql + ", " + std::to_string(t.precision) + ", " + std::to_string(t.scale) + ", " +
+             (t.hasScale ? "1" : "0") + ")";
+    case OraType::Kind::Date: return IsDate(value.type) ? value.sql : "ora_date(" + value.sql + ")";
+    default: {
+      if (IsDate(value.type)) value.sql = "ora_date_to_char(" + value.sql + ")";
+      std::string name = Quoted(owner_) + "." + Quoted(table) + "." + Quoted(column.name);
+      return "ora_text(" + value.sql + ", " + std::to_string(t.width) + ", " + QuoteLiteral(name) + ", " +
+             (t.kind == OraType::Kind::Char ? "1" : "0") + ")";
+    }
+  }
+}
+
+namespace {
+
+const ColumnInfo& FindColumn(const ResolvedTable& table, const std::string& name) {
+  for (const ColumnInfo& c : table.columns)
+    if (c.name == name) return c;
+  ThrowInvalidIdentifier(name);
+}
+
+}  // namespace
+
+std::string SqlRenderer::ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out) {
+  if (stmt.returning.empty()) return "";
+  if (stmt.returning.size() != stmt.returningInto.size())
+    ThrowOra(stmt.returning.size() > stmt.returningInto.size() ? 947 : 913,
+             stmt.returning.size() > stmt.returningInto.size() ? "not enough values" : "too many values");
+  std::string sql;
+  for (const ExprPtr& e : stmt.returning) {
+    Typed value = Render(*e, scope);
+    sql += (sql.empty() ? " RETURNING " : ", ") + value.sql;
+    out.columns.push_back({ColumnHeading(*e), value.type, true});
+  }
+  return sql;
+}
+
+CompiledSql SqlRenderer::Insert(const Statement& stmt) {
+  CompiledSql out;
+  ResolvedTable table = context_.ResolveTable(stmt.name, "INSERT");
+  if (!table.isTable) ThrowOra(1733, "virtual column not allowed here");
+  owner_ = table.owner;
+  table_ = table.name;
+  std::vector<const ColumnInfo*> targets;
+  if (stmt.columns.empty())
+    for (const ColumnInfo& c : table.columns) targets.push_back(&c);
+  else
+    for (const std::string& name : stmt.columns) targets.push_back(&FindColumn(table, name));
+  std::vector<std::string> names, values;
+  Scope scope;
+  scope.entries.push_back(
+      {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  if (stmt.query) {
+    std::vector<ResultColumn> sub;
+    std::string sql = QuerySql(*stmt.query, nullptr, &sub);
+    if (sub.size() != targets.size())
+      ThrowOra(sub.size() > targets.size() ? 913 : 947,
+               sub.size() > targets.size() ? "too many values" : "not enough values");
+    std::string select;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      names.push_back(QuoteName(targets[i]->name));
+      select += (i ? ", " : "") +
+                Assigned(*targets[i], {"\"q\".\"c" + std::to_string(i + 1) + "\"", sub[i].type}, table.name);
+    }
+    std::string cols;
+    for (const std::string& n : names) cols += (cols.empty() ? "" : ", ") + n;
+    out.sql =
+        "INSERT INTO " + table.sqlFrom + " (" + cols + ") SELECT " + select + " FROM (" + sql + ") \"q\" WHERE true";
+  } else {
+    if (stmt.values.size() != targets.size())
+      ThrowOra(stmt.values.size() > targets.size() ? 913 : 947,
+               stmt.values.size() > targets.size() ? "too many values" : "not enough values");
+    for (size_t i = 0; i < targets.size(); ++i) {
+      names.push_back(QuoteName(targets[i]->name));
+      values.push_back(Assigned(*targets[i], Render(*stmt.values[i], nullptr), table.name));
+    }
+    // Columns left out take their declared defaults.
+    for (const ColumnInfo& c : table.columns) {
+      if (c.defaultSource.empty() || std::find(targets.begin(), targets.end(), &c) != targets.end()) continue;
+      StatementPtr holder = ParseStatement("select " + c.defaultSource + " from dual");
+      names.push_back(QuoteName(c.name));
+      values.push_back(Assigned(c, Render(*holder->query->items[0].expr, nullptr), table.name));
+    }
+    std::string cols, vals;
+    for (size_t i = 0; i < names.size(); ++i) {
+      cols += (i ? ", " : "") + names[i];
+      vals += (i ? ", " : "") + values[i];
+    }
+    out.sql = "INSERT INTO " + table.sqlFrom + " (" + cols + ") VALUES (" + vals + ")";
+  }
+  out.sql += ReturningSql(stmt, &scope, out);
+  out.params = std::move(params_);
+  out.owner = table.owner;
+  out.table = table.name;
+  return out;
+}
+
+CompiledSql SqlRenderer::Update(const Statement& stmt) {
+  CompiledSql out;
+  ResolvedTable table = context_.ResolveTable(stmt.name, "UPDATE");
+  if (!table.isTable) ThrowOra(1733, "virtual column not allowed here");
+  owner_ = table.owner;
+  table_ = table.name;
+  Scope scope;
+  scope.entries.push_back(
+      {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  std::string sets;
+  for (const Assignment& a : stmt.sets) {
+    const ColumnInfo& column = FindColumn(table, a.column.back());
+    sets += (sets.empty() ? "" : ", ") + QuoteName(column.name) + " = " +
+            Assigned(column, Render(*a.value, &scope), table.name);
+  }
+  out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
+  if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
+  out.sql += ReturningSql(stmt, &scope, out);
+  out.params = std::move(params_);
+  out.owner = table.owner;
+  out.table = table.name;
+  return out;
+}
+
+CompiledSql SqlRenderer::Delete(const Statement& stmt) {
+  CompiledSql out;
+  ResolvedTable table = context_.ResolveTable(stmt.name, "DELETE");
+  if (!table.isTable) ThrowOra(1733, "virtual column not allowed here");
+  Scope scope;
+  scope.entries.push_back(
+      {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  out.sql = "DELETE FROM " + table.sqlFrom;
+  if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
+  out.sql += ReturningSql(stmt, &scope, out);
+  out.params = std::move(params_);
+  out.owner = table.owner;
+  out.table = table.name;
+  return out;
+}

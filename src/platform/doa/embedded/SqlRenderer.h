@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/doa/embedded/Ast.h"
+#include "platform/doa/embedded/Catalog.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A table, view or dictionary view as a query reaches it.
+struct ResolvedTable {
+  std::string owner, name;
+  std::string sqlFrom;  // "\"pupil\"" or "(select ...)"
+  std::vector<ColumnInfo> columns;
+  bool hasRowid = false;
+  bool isTable = false;
+};
+
+// A PL/SQL variable a statement reads or writes.
+struct VariableRef {
+  int id = 0;
+  OraType type;
+};
+
+// A stored function or package function callable from SQL.
+struct FunctionRef {
+  int id = 0;
+  OraType type;
+  std::vector<std::string> paramNames;
+};
+
+// What the renderer asks of the engine and of the PL/SQL around the statement.
+class RenderContext {
+ public:
+  virtual ~RenderContext() = default;
+  // Throws ORA-00942 when the name reaches no object the user may use for `privilege`.
+  virtual ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string& privilege) = 0;
+  virtual std::optional<VariableRef> FindVariable(const std::vector<std::string>& names) = 0;
+  virtual std::optional<FunctionRef> FindFunction(const std::vector<std::string>& names) = 0;
+  // "OWNER.NAME" of the sequence a name reaches, nullopt when it reaches none.
+  virtual std::optional<std::string> FindSequence(const std::vector<std::string>& names) = 0;
+};
+
+struct ParamRef {
+  bool isBind = true;
+  std::string bind;  // upper-case name of a :variable
+  int variable = 0;  // VariableRef id
+};
+
+struct ResultColumn {
+  std::string name;
+  OraType type;
+  bool nullable = true;
+};
+
+struct CompiledSql {
+  std::string sql;
+  std::vector<ParamRef> params;
+  std::vector<ResultColumn> columns;  // select and returning lists
+  // Table of a DML statement, for the server's constraint messages.
+  std::string owner, table;
+};
+
+// Renders Oracle SQL to SQLite with the server's semantics: (+) joins, rownum,
+// conversions between text, numbers and dates, null for the empty text, result
+// names, types and widths of computed columns.
+class SqlRenderer {
+ public:
+  explicit SqlRenderer(RenderContext& context) : context_(context) {}
+
+  CompiledSql Select(const Query& query);
+  CompiledSql Insert(const Statement& stmt);
+  CompiledSql Update(const Statement& stmt);
+  CompiledSql Delete(const Statement& stmt);
+  // "select <expression>" for a PL/SQL expression.
+  CompiledSql Value(const Expr& expr);
+  // "select 1/0/null" for a PL/SQL condition.
+  CompiledSql Condition(const Expr& expr);
+
+  struct Typed {
+    std::string sql;
+    OraType type;
+  };
+  struct Scope;
+
+ private:
+  std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
+  std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
+                       const std::vector<OrderItem>* order);
+  Typed Render(const Expr& e, Scope* scope);
+  Typed RenderName(const Expr& e, Scope* scope);
+  Typed RenderCall(const Expr& e, Scope* scope);
+  Typed RenderBinary(const Expr& e, Scope* scope);
+  std::string Compare(const std::string& op, Typed a, Typed b);
+  std::string Param(ParamRef ref);
+  std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);
+  std::string ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out);
+
+  RenderContext& context_;
+  std::vector<ParamRef> params_;
+  std::string owner_, table_;
+  int aliasCounter_ = 0;
+};
+
+// The name the server gives a select item without alias.
+std::string ColumnHeading(const Expr& e);

@@ -1,0 +1,121 @@
+#include "platform/doa/embedded/SqliteDb.h"
+
+#include "platform/doa/embedded/OraErrors.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+void SqliteDb::Fail(sqlite3* db, int code) {
+  std::string message = sqlite3_errmsg(db);
+  int ora = OraCodeOf(message);
+  if (ora != 0) throw EOracleError(ora, message);
+  throw ESqliteError(sqlite3_extended_errcode(db) ? sqlite3_extended_errcode(db) : code, message);
+}
+
+SqliteDb::SqliteDb(const std::string& path) {
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw ESqliteError(rc, message);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteDb::~SqliteDb() { sqlite3_close_v2(db_); }
+
+void SqliteDb::Exec(const std::string& sql) {
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) Fail(db_, rc);
+}
+
+std::unique_ptr<SqliteStatement> SqliteDb::Prepare(const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc =
+      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (rc != SQLITE_OK) Fail(db_, rc);
+  return std::make_unique<SqliteStatement>(db_, stmt);
+}
+
+bool SqliteDb::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+long long SqliteDb::Changes() const { return sqlite3_changes64(db_); }
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+void SqliteStatement::Bind(int index, const Variant& value) {
+  int rc = SQLITE_OK;
+  switch (value.GetType()) {
+    case Variant::Type::Integer: rc = sqlite3_bind_int64(stmt_, index, value.AsInteger()); break;
+    case Variant::Type::Float: rc = sqlite3_bind_double(stmt_, index, value.AsFloat()); break;
+    case Variant::Type::Boolean: rc = sqlite3_bind_int(stmt_, index, value.AsBoolean() ? 1 : 0); break;
+    case Variant::Type::DateTime: {
+      std::string iso = DateToIso(value.AsDateTime());
+      rc = sqlite3_bind_text(stmt_, index, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case Variant::Type::Text: {
+      std::string text = value.AsText();
+      rc = text.empty()
+               ? sqlite3_bind_null(stmt_, index)
+               : sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    default: rc = sqlite3_bind_null(stmt_, index);
+  }
+  if (rc != SQLITE_OK) SqliteDb::Fail(db_, rc);
+}
+
+bool SqliteStatement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  int code = rc;
+  sqlite3_reset(stmt_);
+  SqliteDb::Fail(db_, code);
+}
+
+void SqliteStatement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int SqliteStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+namespace {
+
+Variant NumberValue(double d) {
+  if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
+  return Variant(d);
+}
+
+}  // namespace
+
+Variant SqliteStatement::Column(int index, const OraType& type) const {
+  int storage = sqlite3_column_type(stmt_, index);
+  if (storage == SQLITE_NULL) return Variant::Null();
+  auto text = [&] {
+    const unsigned char* p = sqlite3_column_text(stmt_, index);
+    return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, index)));
+  };
+  switch (type.kind) {
+    case OraType::Kind::Number:
+      if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_column_int64(stmt_, index)));
+      if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_column_double(stmt_, index));
+      return TextToNumber(text());
+    case OraType::Kind::Date: {
+      std::string iso = text();
+      if (auto date = IsoToDate(iso)) return Variant::FromDateTime(*date);
+      return Variant(iso);
+    }
+    case OraType::Kind::Unknown:
+      if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_column_int64(stmt_, index)));
+      if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_column_double(stmt_, index));
+      return Variant(text());
+    default:
+      if (storage == SQLITE_FLOAT) return Variant(NumberToText(NumberValue(sqlite3_column_double(stmt_, index))));
+      return Variant(text());
+  }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/Variant.h"
+#include "platform/doa/embedded/OraType.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A failure SQLite reported in its own words; the engine turns the constraint
+// failures into the server's messages. Texts that already are "ORA-" messages
+// (raised by our functions inside SQLite) become EOracleError directly.
+class ESqliteError : public std::runtime_error {
+ public:
+  ESqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  ~SqliteStatement();
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  // Parameters count from 1. A date goes in as ISO text, the empty text as null.
+  void Bind(int index, const Variant& value);
+  // True while a row is there.
+  bool Step();
+  void Reset();
+  int ColumnCount() const;
+  // The column read as the type says (numbers, ISO dates, texts, row ids as text).
+  Variant Column(int index, const OraType& type) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+class SqliteDb {
+ public:
+  explicit SqliteDb(const std::string& path);
+  ~SqliteDb();
+  SqliteDb(const SqliteDb&) = delete;
+  SqliteDb& operator=(const SqliteDb&) = delete;
+
+  void Exec(const std::string& sql);
+  std::unique_ptr<SqliteStatement> Prepare(const std::string& sql);
+  bool InTransaction() const;
+  long long Changes() const;
+  sqlite3* Handle() const { return db_; }
+
+  // Throws the error SQLite reported for `code`.
+  [[noreturn]] static void Fail(sqlite3* db, int code);
+
+ private:
+  sqlite3* db_ = nullptr;
+};

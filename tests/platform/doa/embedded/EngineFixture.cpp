@@ -1,0 +1,38 @@
+#include "EngineFixture.h"
+
+EngineTest::EngineTest() : path_((dir_ / "target.db").string()) {
+  EmbeddedEngine::CreateFile(path_, "marva", "secret");
+  engine_ = std::make_unique<EmbeddedEngine>(path_);
+  engine_->Logon("MARVA", "secret");
+}
+
+std::map<std::string, Variant> EngineTest::Exec(const std::string& text, const std::map<std::string, Variant>& binds) {
+  auto stmt = engine_->Prepare(text);
+  for (const auto& [name, value] : binds) stmt->SetVariable(name, value);
+  stmt->Execute();
+  std::map<std::string, Variant> out;
+  for (const std::string& name : stmt->VariableNames()) out[name] = stmt->GetVariable(name);
+  return out;
+}
+
+std::vector<std::string> EngineTest::Rows(const std::string& text, const std::map<std::string, Variant>& binds) {
+  auto stmt = engine_->Prepare(text);
+  for (const auto& [name, value] : binds) stmt->SetVariable(name, value);
+  stmt->Execute();
+  std::vector<std::string> rows;
+  for (const auto& row : stmt->Rows()) {
+    std::string line;
+    for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].AsTextOr("<null>");
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+std::string EngineTest::Error(const std::string& text, const std::map<std::string, Variant>& binds) {
+  try {
+    Exec(text, binds);
+  } catch (const EOracleError& e) {
+    return e.what();
+  }
+  return "";
+}

@@ -1,0 +1,157 @@
+#include "EngineFixture.h"
+
+namespace {
+
+class PlsqlTest : public EngineTest {
+ protected:
+  PlsqlTest() {
+    Exec(
+        "create table department (department_id varchar2(12) primary key, department_name varchar2(30) not null, "
+        "pupil_count number(3), language_id number)");
+    Exec("create sequence seq_unique start with 7");
+    Exec(
+        "create or replace function get_unique_12 return varchar2 is\n"
+        "  v number;\nbegin\n  select seq_unique.nextval into v from dual;\n  return 'K' || v;\nend;");
+    Exec(
+        "create or replace package pck_department is\n"
+        "  procedure department_insert(o_doa__rowid out varchar2, i_department_id in varchar2,\n"
+        "                              i_department_name in varchar2, i_pupil_count in number default 0,\n"
+        "                              i_language_id in number := 1);\n"
+        "  function department_count return number;\n"
+        "end pck_department;");
+    Exec(
+        "create or replace package body pck_department is\n"
+        "  procedure department_insert(o_doa__rowid out varchar2, i_department_id in varchar2,\n"
+        "                              i_department_name in varchar2, i_pupil_count in number default 0,\n"
+        "                              i_language_id in number := 1) is\n"
+        "  begin\n"
+        "    if i_department_name is null then\n"
+        "      raise_application_error(-20001, 'Назва класу обов''язкова');\n"
+        "    end if;\n"
+        "    insert into department (department_id, department_name, pupil_count, language_id)\n"
+        "    values (i_department_id, i_department_name, i_pupil_count, i_language_id)\n"
+        "    returning rowid into o_doa__rowid;\n"
+        "  end;\n"
+        "  function department_count return number is\n"
+        "    n number;\n"
+        "  begin\n"
+        "    select count(*) into n from department;\n"
+        "    return n;\n"
+        "  end;\n"
+        "end pck_department;");
+  }
+
+  const std::string insertBlock_ =
+      "begin\n"
+      "  pck_department.department_insert(o_doa__rowid => :doa__rowid,\n"
+      "                                   i_department_id => get_unique_12,\n"
+      "                                   i_language_id => case when nvl(:lang, 1) = 2 then 2 else 1 end,\n"
+      "                                   i_department_name => :department_name);\n"
+      "end;";
+};
+
+TEST_F(PlsqlTest, PackageProcedureWithNamedArgumentsDefaultsAndOutValue) {
+  auto vars = Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}, {"LANG", "2"}});
+  ASSERT_FALSE(vars["DOA__ROWID"].IsNull());
+  EXPECT_EQ(Rows("select department_id, department_name, pupil_count, language_id from department "
+                 "where rowid = :r",
+                 {{"R", vars["DOA__ROWID"]}}),
+            (std::vector<std::string>{"K7|5-А|0|2"}));
+  auto again = Exec(insertBlock_, {{"DEPARTMENT_NAME", "6-Б"}});
+  EXPECT_NE(again["DOA__ROWID"].AsText(), vars["DOA__ROWID"].AsText());
+  EXPECT_EQ(Rows("select pck_department.department_count from dual"), (std::vector<std::string>{"2"}));
+}
+
+TEST_F(PlsqlTest, ArgumentsAreCheckedAgainstTheDeclaration) {
+  EXPECT_EQ(Error("begin pck_department.department_insert(o_doa__rowid => :r, i_nothing => 1); end;"),
+            "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to "
+            "'DEPARTMENT_INSERT'");
+  EXPECT_EQ(Error("begin pck_department.department_insert(i_department_id => 'X', i_department_name => 'Y'); end;"),
+            "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to "
+            "'DEPARTMENT_INSERT'");
+  EXPECT_EQ(Error("begin pck_department.department_insert(o_doa__rowid => 'lit', i_department_id => 'X', "
+                  "i_department_name => 'Y'); end;"),
+            "ORA-06550: line 1, column 56:\nPLS-00363: expression ''lit'' cannot be used as an assignment target");
+  EXPECT_EQ(Error("begin pck_nothing.proc(1); end;"),
+            "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'PCK_NOTHING.PROC' must be declared");
+}
+
+TEST_F(PlsqlTest, ApplicationErrorsAndStatementAtomicity) {
+  EXPECT_EQ(Error(insertBlock_, {{"DEPARTMENT_NAME", ""}}), "ORA-20001: Назва класу обов'язкова");
+  EXPECT_EQ(Rows("select count(*) from department"), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(PlsqlTest, SelectIntoRaisesNoDataFoundAndTooManyRows) {
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  const std::string lookup =
+      "declare\n  v_id department.department_id%type := '';\nbegin\n"
+      "  begin\n    select d.department_id into v_id from department d\n"
+      "     where upper(trim(:name)) = upper(trim(d.department_name)) and rownum < 2;\n"
+      "  exception\n    when NO_DATA_FOUND then\n      null;\n  end;\n  :result := nvl(v_id, 'none');\nend;";
+  EXPECT_EQ(Exec(lookup, {{"NAME", " 5-а "}})["RESULT"].AsText(), "K7");
+  EXPECT_EQ(Exec(lookup, {{"NAME", "9-Я"}})["RESULT"].AsText(), "none");
+  EXPECT_EQ(Error("declare v varchar2(12); begin select department_id into v from department where 1 = 0; end;"),
+            "ORA-01403: no data found");
+  EXPECT_EQ(Error("declare v varchar2(12); begin select department_id into v from department; end;"),
+            "ORA-01422: exact fetch returns more than requested number of rows");
+  EXPECT_EQ(Error("declare v varchar2(2); begin v := 'abc'; end;"),
+            "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
+}
+
+TEST_F(PlsqlTest, LoopsCursorsAndOutput) {
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  auto vars = Exec(
+      "declare\n  cursor c is select department_name from department order by department_name;\n"
+      "  total number := 0;\n  names varchar2(100);\nbegin\n"
+      "  for r in (select pupil_count from department) loop total := total + r.pupil_count + 1; end loop;\n"
+      "  for r in c loop names := names || r.department_name || ';'; end loop;\n"
+      "  for i in 1..10 loop\n    exit when i > 3;\n    total := total + i;\n  end loop;\n"
+      "  for i in reverse 1..2 loop dbms_output.put_line('i=' || i); end loop;\n"
+      "  :total := total;\n  :names := names;\nend;");
+  EXPECT_EQ(vars["TOTAL"].AsText(), "8");
+  EXPECT_EQ(vars["NAMES"].AsText(), "5-А;5-Б;");
+  EXPECT_EQ(engine_->TakeOutput(), (std::vector<std::string>{"i=2", "i=1"}));
+}
+
+TEST_F(PlsqlTest, ExceptionHandlers) {
+  auto vars = Exec(
+      "declare\n  e_mine exception;\nbegin\n"
+      "  begin\n    raise e_mine;\n  exception\n    when e_mine then :a := 'mine';\n  end;\n"
+      "  begin\n    :b := 1 / 0;\n  exception\n    when others then :b := sqlerrm;\n  end;\n"
+      "  begin\n    raise_application_error(-20555, 'custom');\n  exception\n"
+      "    when NO_DATA_FOUND then :c := 'wrong';\n    when others then :c := sqlcode;\n  end;\nend;");
+  EXPECT_EQ(vars["A"].AsText(), "mine");
+  EXPECT_EQ(vars["B"].AsText(), "ORA-01476: divisor is equal to zero");
+  EXPECT_EQ(vars["C"].AsText(), "-20555");
+}
+
+TEST_F(PlsqlTest, ExecuteImmediateAndSessionSetup) {
+  Exec(
+      "begin\r  execute immediate 'alter session set tracefile_identifier='||user||'_'||"
+      "to_char(sysdate, 'yyyymmddhh24mi');\r  dbms_random.initialize(:Seed);\rend;",
+      {{"SEED", 12345}});
+  EXPECT_TRUE(StartsWith(engine_->Session().traceFileIdentifier, "MARVA_"));
+  Exec(
+      "begin execute immediate 'insert into department (department_id, department_name) values (:1, :2)' "
+      "using 'X1', 'dyn'; end;");
+  EXPECT_EQ(Rows("select department_name from department where department_id = 'X1'"),
+            (std::vector<std::string>{"dyn"}));
+  EXPECT_EQ(Rows("select get_unique_12, get_unique_12() from dual").size(), 1u);
+}
+
+TEST_F(PlsqlTest, IfElsifElseAndAssignments) {
+  const std::string block =
+      "declare\n  n constant number := :n;\n  s varchar2(10);\nbegin\n"
+      "  if n is null then s := 'null';\n  elsif n in (7, 8, 9) then s := 'medal';\n"
+      "  elsif n > 100 and not n > 1000 then s := 'big';\n  else s := 'other';\n  end if;\n  :s := s;\nend;";
+  EXPECT_EQ(Exec(block, {{"N", Variant::Null()}})["S"].AsText(), "null");
+  EXPECT_EQ(Exec(block, {{"N", "8"}})["S"].AsText(), "medal");
+  EXPECT_EQ(Exec(block, {{"N", 500}})["S"].AsText(), "big");
+  EXPECT_EQ(Exec(block, {{"N", 5000}})["S"].AsText(), "other");
+  EXPECT_EQ(Error("declare n constant number := 1; begin n := 2; end;"),
+            "ORA-06550: line 1, column 39:\nPLS-00363: expression 'N' cannot be used as an assignment target");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "EngineFixture.h"
+
+namespace {
+
+class QueryTest : public EngineTest {
+ protected:
+  QueryTest() {
+    Exec(
+        "create table department (department_id varchar2(12) constraint pk_department primary key, "
+        "department_name varchar2(30) not null, parallel_id number(2), study_year_id number)");
+    Exec(
+        "create table pupil (pupil_id varchar2(12) constraint pk_pupil primary key, "
+        "last_name varchar2(30) not null, first_name varchar2(30), department_id varchar2(12) "
+        "constraint fk_pupil_department references department, date_of_birth date, sex_id number(1) default 1)");
+    Exec("insert into department values ('D1', '5-А', 5, 2024)");
+    Exec("insert into department values ('D2', '6-Б', 6, 2024)");
+    Exec(
+        "insert into pupil (pupil_id, last_name, first_name, department_id, date_of_birth) "
+        "values ('P1', 'Шевченко', 'Тарас', 'D1', to_date('09.03.2014', 'DD.MM.YYYY'))");
+    Exec("insert into pupil (pupil_id, last_name, first_name) values ('P2', 'Франко', '')");
+  }
+};
+
+TEST_F(QueryTest, NullAndEmptyTextSemantics) {
+  EXPECT_EQ(Rows("select 'a' || null || 'b', nvl('', 'empty'), length(''), "
+                 "case when '' is null then 'null' end from dual"),
+            (std::vector<std::string>{"ab|empty|<null>|null"}));
+  // The empty first name was stored as null; a comparison with null is unknown.
+  EXPECT_EQ(Rows("select pupil_id from pupil where first_name is null"), (std::vector<std::string>{"P2"}));
+  EXPECT_TRUE(
+      Rows("select pupil_id from pupil where first_name = null or first_name <> 'x' and pupil_id = 'P2'").empty());
+  EXPECT_EQ(Rows("select count(*), count(first_name) from pupil"), (std::vector<std::string>{"2|1"}));
+}
+
+TEST_F(QueryTest, OuterJoinsWithPlusMark) {
+  EXPECT_EQ(Rows("select p.pupil_id, d.department_name from pupil p, department d "
+                 "where p.department_id = d.department_id(+) order by p.pupil_id"),
+            (std::vector<std::string>{"P1|5-А", "P2|<null>"}));
+  EXPECT_EQ(Rows("select d.department_id, p.pupil_id from department d, pupil p "
+                 "where d.department_id = p.department_id(+) and p.pupil_id(+) like 'P%' order by 1"),
+            (std::vector<std::string>{"D1|P1", "D2|<null>"}));
+}
+
+TEST_F(QueryTest, RownumLimits) {
+  EXPECT_EQ(Rows("select pupil_id from pupil where rownum < 2").size(), 1u);
+  EXPECT_EQ(Rows("select pupil_id from pupil where rownum <= 5").size(), 2u);
+  EXPECT_EQ(Rows("select pupil_id from pupil where rownum = 1").size(), 1u);
+  EXPECT_EQ(Rows("select pupil_id from pupil where rownum = 2").size(), 0u);
+  EXPECT_EQ(
+      Rows("select c.x from (select 1 x from dual union all select 2 from dual) c where rownum < :n", {{"N", "2"}})
+          .size(),
+      1u);
+}
+
+TEST_F(QueryTest, TextAndNumberConvert) {
+  EXPECT_EQ(Rows("select case when :s = 2 then 'two' else 'other' end, :s + 1 from dual", {{"S", "2"}}),
+            (std::vector<std::string>{"two|3"}));
+  EXPECT_EQ(Rows("select department_id from department where parallel_id = '6'"), (std::vector<std::string>{"D2"}));
+  EXPECT_EQ(Rows("select 7 / 2, 0.5, to_number(' 12 ') from dual"), (std::vector<std::string>{"3.5|0.5|12"}));
+  EXPECT_EQ(Error("select to_number('12a') from dual"), "ORA-01722: invalid number");
+  EXPECT_EQ(Error("select 1 / 0 from dual"), "ORA-01476: divisor is equal to zero");
+}
+
+TEST_F(QueryTest, TextFunctions) {
+  EXPECT_EQ(
+      Rows("select upper('шевченко і ґ'), lower('ЇЖАК'), substr('Привіт', 2, 3), instr('абвбв', 'в', 1, 2), "
+           "length('Київ'), replace('a-b-c', '-'), trim('  x  '), ltrim('xxy', 'x'), rtrim('yxx', 'x') from dual"),
+      (std::vector<std::string>{"ШЕВЧЕНКО І Ґ|їжак|рив|5|4|abc|x|y|y"}));
+  EXPECT_EQ(Rows("select decode(null, null, 'nn', 'x'), decode(2, 1, 'one', 2, 'two'), decode(3, 1, 'one') from dual"),
+            (std::vector<std::string>{"nn|two|<null>"}));
+  EXPECT_EQ(Rows("select chr(65) || chr(1041) from dual"), (std::vector<std::string>{"AБ"}));
+  EXPECT_EQ(Rows("select pupil_id from pupil where last_name like 'Ш%'"), (std::vector<std::string>{"P1"}));
+  EXPECT_TRUE(Rows("select pupil_id from pupil where last_name like 'ш%'").empty());
+}
+
+TEST_F(QueryTest, DatesConvertThroughFormats) {
+  EXPECT_EQ(Rows("select to_char(date_of_birth, 'DD.MM.YYYY'), to_char(date_of_birth + 1, 'yyyymmddhh24mi'), "
+                 "to_char(trunc(date_of_birth, 'MM'), 'DD.MM.YYYY') from pupil where pupil_id = 'P1'"),
+            (std::vector<std::string>{"09.03.2014|201403100000|01.03.2014"}));
+  Exec("alter session set nls_date_format='dd.mm.yyyy hh24:mi:ss'");
+  EXPECT_EQ(Rows("select to_char(to_date('01.09.2024') + 1) from dual"),
+            (std::vector<std::string>{"02.09.2024 00:00:00"}));
+  EXPECT_EQ(Rows("select pupil_id from pupil where date_of_birth = '09.03.2014 00:00:00'"),
+            (std::vector<std::string>{"P1"}));
+  EXPECT_EQ(Error("select to_date('2024x01', 'YYYY.MM') from dual"), "ORA-01861: literal does not match format string");
+  EXPECT_EQ(Error("select to_date('31.02.2024', 'DD.MM.YYYY') from dual"),
+            "ORA-01847: day of month must be between 1 and last day of month");
+}
+
+TEST_F(QueryTest, ResultColumnsAsTheServerReportsThem) {
+  auto stmt = engine_->Prepare(
+      "select p.rowid, p.*, '          ' department_name, 'ab' || p.last_name, count(*) over_x, sysdate "
+      "from pupil p where rownum < 2 group by p.rowid, p.pupil_id, p.last_name, p.first_name, p.department_id, "
+      "p.date_of_birth, p.sex_id");
+  stmt->Execute();
+  const auto& c = stmt->Columns();
+  ASSERT_EQ(c.size(), 11u);
+  EXPECT_EQ(c[0].name, "ROWID");
+  EXPECT_EQ(c[1].name, "PUPIL_ID");
+  EXPECT_FALSE(c[1].nullable);
+  EXPECT_EQ(c[2].type.Name(), "VARCHAR2(30)");
+  EXPECT_FALSE(c[2].nullable);
+  EXPECT_EQ(c[5].type.Name(), "DATE");
+  EXPECT_EQ(c[6].type.Name(), "NUMBER(1)");
+  EXPECT_EQ(c[7].name, "DEPARTMENT_NAME");
+  EXPECT_EQ(c[7].type.Name(), "CHAR(10)");
+  EXPECT_EQ(c[8].name, "'AB'||P.LAST_NAME");
+  EXPECT_EQ(c[8].type.Name(), "VARCHAR2(32)");
+  EXPECT_EQ(c[9].name, "OVER_X");
+  EXPECT_EQ(c[10].name, "SYSDATE");
+  EXPECT_EQ(stmt->Rows()[0][6].AsText(), "1");  // the column default
+}
+
+TEST_F(QueryTest, SetOperatorsSubqueriesAndGrouping) {
+  EXPECT_EQ(Rows("select department_id from department minus select department_id from pupil"),
+            (std::vector<std::string>{"D2"}));
+  EXPECT_EQ(Rows("select 1 from dual union select 1 from dual union all select 2 from dual"),
+            (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(Rows("select department_id from department intersect select department_id from pupil"),
+            (std::vector<std::string>{"D1"}));
+  EXPECT_EQ(Rows("select d.department_name, (select count(*) from pupil p where p.department_id = d.department_id) n "
+                 "from department d where exists (select 1 from dual) and d.parallel_id between 5 and 6 "
+                 "and d.department_id in (select department_id from department) order by n desc, 1"),
+            (std::vector<std::string>{"5-А|1", "6-Б|0"}));
+  EXPECT_EQ(Rows("select study_year_id, count(*) from department group by study_year_id having count(*) > 1"),
+            (std::vector<std::string>{"2024|2"}));
+}
+
+TEST_F(QueryTest, ConstraintErrorsNameTheConstraint) {
+  EXPECT_EQ(Error("insert into pupil (pupil_id, last_name) values ('P1', 'X')"),
+            "ORA-00001: unique constraint (MARVA.PK_PUPIL) violated");
+  EXPECT_EQ(Error("insert into pupil (pupil_id, last_name) values ('P3', '')"),
+            "ORA-01400: cannot insert NULL into (\"MARVA\".\"PUPIL\".\"LAST_NAME\")");
+  EXPECT_EQ(Error("update pupil set last_name = null"),
+            "ORA-01407: cannot update (\"MARVA\".\"PUPIL\".\"LAST_NAME\") to NULL");
+  EXPECT_EQ(Error("insert into pupil (pupil_id, last_name, department_id) values ('P3', 'X', 'NONE')"),
+            "ORA-02291: integrity constraint (MARVA.FK_PUPIL_DEPARTMENT) violated - parent key not found");
+  EXPECT_EQ(Error("insert into pupil (pupil_id, last_name) values ('P3', 'this name is much longer than thirty')"),
+            "ORA-12899: value too large for column \"MARVA\".\"PUPIL\".\"LAST_NAME\" (actual: 36, maximum: 30)");
+  EXPECT_EQ(Error("insert into pupil (pupil_id, last_name, sex_id) values ('P3', 'X', 'abc')"),
+            "ORA-01722: invalid number");
+  EXPECT_EQ(Error("select nothing from pupil"), "ORA-00904: \"NOTHING\": invalid identifier");
+  EXPECT_EQ(Error("select p.nothing from pupil p"), "ORA-00904: \"P\".\"NOTHING\": invalid identifier");
+  EXPECT_EQ(Error("select * from nowhere"), "ORA-00942: table or view does not exist");
+}
+
+TEST_F(QueryTest, FailedStatementUndoesOnlyItself) {
+  engine_->Commit();
+  Exec("insert into department values ('D3', '7-В', 7, 2024)");
+  EXPECT_NE(Error("insert into department select 'D4', 'x', 8, 2024 from dual union all "
+                  "select 'D1', 'dup', 9, 2024 from dual"),
+            "");
+  EXPECT_NE(Error("begin insert into department values ('D5', 'y', 9, 2024); "
+                  "insert into department values ('D1', 'dup', 9, 2024); end;"),
+            "");
+  EXPECT_EQ(Rows("select department_id from department order by 1"), (std::vector<std::string>{"D1", "D2", "D3"}));
+  engine_->Rollback();
+  EXPECT_EQ(Rows("select count(*) from department"), (std::vector<std::string>{"2"}));
+}
+
+TEST_F(QueryTest, ReturningRowidIntoVariable) {
+  auto vars = Exec("insert into department values ('D9', '9-А', 9, 2024) returning rowid into :rid");
+  ASSERT_FALSE(vars["RID"].IsNull());
+  EXPECT_EQ(Rows("select department_id from department where rowid = :rid", {{"RID", vars["RID"]}}),
+            (std::vector<std::string>{"D9"}));
+}
+
+TEST_F(QueryTest, SchemaTablesArePlainSqliteTables) {
+  engine_->Commit();
+  SqliteDb raw(path_);
+  auto stmt = raw.Prepare("select last_name from pupil where pupil_id = 'P1'");
+  ASSERT_TRUE(stmt->Step());
+  EXPECT_EQ(stmt->Column(0, OraType::Varchar2(30)).AsText(), "Шевченко");
+}
+
+TEST_F(QueryTest, SequencesAndViews) {
+  Exec("create sequence seq_x start with 10 increment by 5");
+  EXPECT_EQ(Rows("select seq_x.nextval from dual"), (std::vector<std::string>{"10"}));
+  EXPECT_EQ(Rows("select seq_x.nextval from dual"), (std::vector<std::string>{"15"}));
+  Exec("create view umv_pupil as select p.pupil_id, p.last_name from pupil p where p.department_id is not null");
+  EXPECT_EQ(Rows("select * from umv_pupil"), (std::vector<std::string>{"P1|Шевченко"}));
+}
+
+}  // namespace
