@@ -189,7 +189,7 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
        },
        "is not a date"},
       {"logical", [=](std::string& t, std::string&) { t[header + 1 + 20] = 'Q'; }, "logical value"},
-      {"memo pointer text", [=](std::string& t, std::string&) { t[header + record - 2] = '/'; }, "memo pointer"},
+      {"memo pointer text", [=](std::string& t, std::string&) { t[header + record - 2] = '/'; }, "is not a memo pointer"},
       {"memo pointer past end", [=](std::string& t, std::string&) { t[header + record - 2] = '9'; },
        "outside the memo file", true},
       {"memo length past end", [](std::string&, std::string& m) { m[512 + 4] = 0x10; }, "more than the memo file holds",
