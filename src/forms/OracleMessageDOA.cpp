@@ -3,6 +3,7 @@
 #include "forms/FormGeometry.h"
 #include "forms/KeyCodes.h"
 #include "forms/QtText.h"
+#include "forms/libMessageMemo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -44,12 +45,7 @@ TfrmMessageDOA::TfrmMessageDOA()
   SetFormFont(*this);
   resize(483, 398);
 
-  memDetail->setReadOnly(true);
-  memDetail->setFocusPolicy(Qt::ClickFocus);
-  memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QPalette white = memDetail->palette();
-  white.setColor(QPalette::Base, Qt::white);
-  memDetail->setPalette(white);
+  SetUpDetailMemo(*memDetail);
 
   pnlBottom->setFixedHeight(41);
   spbSendToPLSQL->move(8, 8);
