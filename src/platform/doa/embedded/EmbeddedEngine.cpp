@@ -17,6 +17,9 @@
 
 namespace {
 
+// How long a statement waits for another session's write to end before ORA-00054.
+constexpr int kLockWaitMs = 5000;
+
 std::string Quote(const std::string& sqliteName) { return "\"" + sqliteName + "\""; }
 
 std::string ColumnList(const std::vector<std::string>& names) {
@@ -49,7 +52,9 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   db_ = std::make_unique<SqliteDb>(path);
   auto check = db_->Prepare("select 1 from sqlite_master where name = 'ora$users'");
   if (!check->Step()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
-  db_->Exec("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+  // Write-ahead logging lets other sessions read while one writes, as on the server.
+  db_->Exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+  sqlite3_busy_timeout(db_->Handle(), kLockWaitMs);
   catalog_ = std::make_unique<Catalog>(*db_);
   interpreter_ = std::make_unique<Interpreter>(*this);
   RegisterOracleFunctions(db_->Handle(), &state_);
@@ -80,7 +85,7 @@ void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user
   if (password.empty()) ThrowOra(988, "missing or invalid password(s)");
   SqliteDb db(path);
   Catalog catalog(db);
-  db.Exec("BEGIN");
+  db.Exec("PRAGMA journal_mode = WAL; BEGIN");
   catalog.CreateTables();
   std::string name = UpperText(user);
   catalog.AddUser(name, password);
@@ -112,7 +117,7 @@ std::unique_ptr<EmbeddedStatement> EmbeddedEngine::Prepare(const std::string& te
 }
 
 void EmbeddedEngine::Commit() {
-  if (db_->InTransaction()) db_->Exec("COMMIT");
+  if (db_->InTransaction()) Guarded([&] { db_->Exec("COMMIT"); });
   ++transaction_;
 }
 
@@ -123,19 +128,39 @@ void EmbeddedEngine::Rollback() {
 
 std::vector<std::string> EmbeddedEngine::TakeOutput() { return std::exchange(output_, {}); }
 
-void EmbeddedEngine::Atomic(const std::function<void()>& body) {
+void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   EnsureLoggedOn();
-  if (!db_->InTransaction()) db_->Exec("BEGIN");
+  // A select starts no transaction, so it never holds another session up.
+  if (!writes && !db_->InTransaction()) return body();
+  bool started = !db_->InTransaction();
+  if (started) Guarded([&] { db_->Exec("BEGIN"); });
+  sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
   db_->Exec("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
   try {
-    body();
+    Guarded(body);
   } catch (...) {
     if (transaction == transaction_ && db_->InTransaction())
       db_->Exec("ROLLBACK TO ora$statement; RELEASE ora$statement");
     throw;
   }
-  if (transaction == transaction_ && db_->InTransaction()) db_->Exec("RELEASE ora$statement");
+  if (transaction != transaction_ || !db_->InTransaction()) return;
+  db_->Exec("RELEASE ora$statement");
+  // A transaction this statement began without writing anything ends at once, so
+  // that it keeps no snapshot of the file open.
+  if (started && sqlite3_total_changes64(db_->Handle()) == changesBefore) Commit();
+}
+
+void EmbeddedEngine::Guarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const EOracleError&) {
+    throw;
+  } catch (const ESqliteError& e) {
+    if ((e.Code() & 0xFF) == SQLITE_BUSY || (e.Code() & 0xFF) == SQLITE_LOCKED)
+      ThrowOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+    ThrowOra(600, "internal error code, arguments: [sqlite], [" + std::string(e.what()) + "]");
+  }
 }
 
 // ---- compiled statements ----
@@ -227,6 +252,8 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
         ThrowOra(2291, "integrity constraint (" + c.owner + "." + c.name + ") violated - parent key not found");
     ThrowOra(2291, "integrity constraint violated - parent key not found");
   }
+  if ((error.Code() & 0xFF) == SQLITE_BUSY || (error.Code() & 0xFF) == SQLITE_LOCKED)
+    ThrowOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
   ThrowOra(600, "internal error code, arguments: [sqlite], [" + message + "]");
 }
 
@@ -316,7 +343,7 @@ void EmbeddedEngine::RequireSystem(const std::string& privilege) {
 void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
   // Data definition commits before and after, as on the server.
   Commit();
-  db_->Exec("BEGIN");
+  Guarded([&] { db_->Exec("BEGIN IMMEDIATE"); });
   try {
     switch (stmt.kind) {
       case StmtKind::CreateTable: CreateTable(stmt); break;
@@ -776,5 +803,5 @@ Variant EmbeddedStatement::GetVariable(const std::string& name) const {
 void EmbeddedStatement::Execute() {
   rows_.clear();
   rowsProcessed_ = 0;
-  engine_.Atomic([&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+  engine_.Atomic(!IsQuery(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
 }

@@ -82,8 +82,10 @@ class EmbeddedEngine {
   };
 
   void EnsureLoggedOn() const;
-  // Runs one client statement inside a savepoint.
-  void Atomic(const std::function<void()>& body);
+  // Runs one client statement inside a savepoint (a select needs none).
+  void Atomic(bool writes, const std::function<void()>& body);
+  // Runs SQLite calls of the engine's own, with SQLite's failures as the server's errors.
+  void Guarded(const std::function<void()>& body);
   // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
   void ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
                   std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows, long long* count);
