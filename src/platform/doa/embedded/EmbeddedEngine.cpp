@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/EmbeddedEngine.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/DateFormat.h"
@@ -24,7 +25,7 @@ std::string Quote(const std::string& sqliteName) { return "\"" + sqliteName + "\
 
 std::string ColumnList(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + Quote(LowerText(n));
+  for (const std::string& n : names) AppendListItem(out, ", ", Quote(LowerText(n)));
   return out;
 }
 
@@ -135,20 +136,29 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   bool started = !db_->InTransaction();
   if (started) Guarded([&] { db_->Exec("BEGIN"); });
   sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
-  db_->Exec("SAVEPOINT ora$statement");
+  RunOwn("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
   try {
     Guarded(body);
   } catch (...) {
-    if (transaction == transaction_ && db_->InTransaction())
-      db_->Exec("ROLLBACK TO ora$statement; RELEASE ora$statement");
+    if (transaction == transaction_ && db_->InTransaction()) {
+      RunOwn("ROLLBACK TO ora$statement");
+      RunOwn("RELEASE ora$statement");
+    }
     throw;
   }
   if (transaction != transaction_ || !db_->InTransaction()) return;
-  db_->Exec("RELEASE ora$statement");
+  RunOwn("RELEASE ora$statement");
   // A transaction this statement began without writing anything ends at once, so
   // that it keeps no snapshot of the file open.
   if (started && sqlite3_total_changes64(db_->Handle()) == changesBefore) Commit();
+}
+
+void EmbeddedEngine::RunOwn(const std::string& sql) {
+  std::unique_ptr<SqliteStatement>& stmt = own_[sql];
+  if (!stmt) stmt = db_->Prepare(sql);
+  stmt->Step();
+  stmt->Reset();
 }
 
 void EmbeddedEngine::Guarded(const std::function<void()>& body) {
@@ -166,13 +176,13 @@ void EmbeddedEngine::Guarded(const std::function<void()>& body) {
 // ---- compiled statements ----
 
 CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
-                                           const std::function<CompiledSql()>& render) {
+                                           const std::function<CompiledSql()>& render, bool prepare) {
   auto it = cache.find(key);
   if (it != cache.end() && it->second.version == version_) return it->second;
   CompiledStatement compiled;
   compiled.sql = render();
   try {
-    compiled.stmt = db_->Prepare(compiled.sql.sql);
+    if (prepare) compiled.stmt = db_->Prepare(compiled.sql.sql);
   } catch (const ESqliteError& e) {
     ThrowOra(600, "internal error code, arguments: [sqlite prepare], [" + std::string(e.what()) + "]");
   }
@@ -235,8 +245,8 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
   }
   if (StartsWith(message, notNull)) {
     std::vector<std::string> columns = columnsAfter(notNull);
-    std::string target =
-        "(" + Quoted(sql.owner) + "." + Quoted(sql.table) + "." + Quoted(columns.empty() ? "" : columns[0]) + ")";
+    std::string target = "(" + Quoted(sql.owner) + "." + Quoted(sql.table) + "." +
+                         Quoted(columns.empty() ? std::string() : columns[0]) + ")";
     if (action == 'U') ThrowOra(1407, "cannot update " + target + " to NULL");
     ThrowOra(1400, "cannot insert NULL into " + target);
   }
@@ -480,7 +490,10 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
   std::string sql = "CREATE TABLE " + Quote(sqliteName) + " (";
   for (size_t i = 0; i < columns.size(); ++i) {
     const ColumnInfo& c = columns[i];
-    sql += (i ? ", " : "") + Quote(LowerText(c.name)) + " " + c.type.SqliteType() + (c.nullable ? "" : " NOT NULL");
+    std::string column = Quote(LowerText(c.name)) + " " + c.type.SqliteType();
+    if (!c.nullable) column += " NOT NULL";
+    if (i > 0) sql += ", ";
+    sql += column;
   }
   for (std::string clause : clauses) {
     size_t self = clause.find("%SELF%");
@@ -722,7 +735,7 @@ int EmbeddedEngine::RoutineId(LoadedUnit* unit, const Routine* routine) {
 
 std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& name, LoadedUnit* current) {
   std::string dotted;
-  for (const std::string& n : name) dotted += (dotted.empty() ? "" : ".") + n;
+  for (const std::string& n : name) AppendListItem(dotted, ".", n);
   auto native = routineIds_.find(dotted);
   if (native != routineIds_.end()) return native->second;
   auto inPackage = [&](LoadedUnit* unit, const std::string& routine) -> std::optional<int> {
@@ -767,7 +780,7 @@ void EmbeddedEngine::RegisterNatives() {
     routineIds_[name] = static_cast<int>(routines_.size() - 1);
   };
   add("DBMS_SESSION.IS_ROLE_ENABLED", {"ROLENAME"}, [this](const std::vector<Variant>& args) {
-    std::string role = args.empty() ? "" : UpperText(args[0].AsText());
+    std::string role = args.empty() ? std::string() : UpperText(args[0].AsText());
     for (const std::string& r : catalog_->RolesOf(state_.user))
       if (r == role) return Variant(1);
     return Variant(0);

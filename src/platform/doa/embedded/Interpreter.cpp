@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/Interpreter.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/DateFormat.h"
@@ -35,7 +36,7 @@ int VariableId(int hops, size_t index, size_t field) {
 
 std::string Dotted(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ".") + n;
+  for (const std::string& n : names) AppendListItem(out, ".", n);
   return out;
 }
 
@@ -486,18 +487,25 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : static_cast<long long>(seed.AsFloat())));
     return;
   }
-  std::optional<int> id;
-  if (n.size() == 1)
-    for (PlFrame* f = ctx.frame; f != nullptr && !id; f = f->parent)
-      if (f->routines)
-        for (const auto& r : *f->routines)
-          if (r->name == n[0]) id = engine_.RoutineId(f->unit, r.get());
-  if (!id) id = engine_.FindRoutine(n, ctx.frame ? ctx.frame->unit : nullptr);
-  if (!id) Undeclared(call);
-  EmbeddedEngine::RoutineHandle handle = engine_.routines_[static_cast<size_t>(*id)];
+  // The routine a call reaches is looked up once per call site and schema version.
+  CompiledStatement& site = engine_.Compile(
+      *ctx.cache, &call, [] { return CompiledSql(); }, false);
+  if (site.routine < 0) {
+    std::optional<int> id;
+    if (n.size() == 1)
+      for (PlFrame* f = ctx.frame; f != nullptr && !id; f = f->parent)
+        if (f->routines)
+          for (const auto& r : *f->routines)
+            if (r->name == n[0]) id = engine_.RoutineId(f->unit, r.get());
+    if (!id) id = engine_.FindRoutine(n, ctx.frame ? ctx.frame->unit : nullptr);
+    if (!id) Undeclared(call);
+    site.routine = *id;
+  }
+  const EmbeddedEngine::RoutineHandle& handle = engine_.routines_[static_cast<size_t>(site.routine)];
   if (handle.native || handle.routine->isFunction)
     ThrowPlsError(call.pos.line, call.pos.column, "PLS-00221: '" + n.back() + "' is not a procedure or is undefined");
   const Routine& routine = *handle.routine;
+  LoadedUnit* unit = handle.unit;  // the handle itself may move while the arguments are evaluated
   size_t count = routine.params.size();
   std::vector<Variant> values(count, Variant::Null());
   std::vector<bool> given(count, false);
@@ -533,7 +541,7 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   for (size_t p = 0; p < count; ++p)
     if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != "IN")) wrong();
   std::vector<Variant> outs;
-  Invoke(handle.unit, routine, values, given, &outs, *ctx.cache);
+  Invoke(unit, routine, values, given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
     if (targets[p]) Assign(*targets[p], outs[p], ctx);
 }

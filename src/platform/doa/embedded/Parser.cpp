@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/Parser.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "platform/doa/embedded/Lexer.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -508,7 +509,7 @@ class Parser {
     do {
       std::string privilege;
       while (Peek().kind == TokenKind::Name && !Peek().IsWord("ON") && !Peek().IsWord("TO") && !Peek().IsWord("FROM")) {
-        privilege += (privilege.empty() ? "" : " ") + Next().text;
+        AppendListItem(privilege, " ", Next().text);
       }
       if (privilege.empty()) Fail(990, "missing or invalid privilege");
       if (privilege == "ALL PRIVILEGES") privilege = "ALL";
