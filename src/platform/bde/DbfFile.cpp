@@ -1,6 +1,7 @@
 #include "platform/bde/DbfFile.h"
 
 #include "core/Text.h"
+#include "platform/bde/ByteOrder.h"
 #include "platform/bde/EngineErrors.h"
 #include "platform/bde/FolderFiles.h"
 #include "platform/bde/TextDecoder.h"
@@ -16,22 +17,6 @@ constexpr size_t kDescriptorSize = 32;
 constexpr char kFieldListEnd = '\x0D';
 // Julian day number of 30 Dec 1899, day 0 of TDateTime.
 constexpr int64_t kJulianDayOfEpoch = 2415019;
-
-uint32_t LittleEndian32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
-}
-
-uint16_t LittleEndian16(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-int64_t LittleEndian64(const char* p) {
-  uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(p[i]);
-  return static_cast<int64_t>(value);
-}
 
 bool IsVisualFoxPro(uint8_t version) { return version == 0x30 || version == 0x31 || version == 0x32; }
 
