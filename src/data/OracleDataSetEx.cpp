@@ -31,15 +31,15 @@ TOracleDataSetEx::~TOracleDataSetEx() = default;
 
 void TOracleDataSetEx::SetSession(TOracleSession* session) {
   TOracleDataSet::SetSession(session);
-  for (TOracleQuery* query : {insertQuery_.get(), updateQuery_.get(), deleteQuery_.get(), lockQuery_.get(),
-                              refreshQuery_.get()})
+  for (TOracleQuery* query :
+       {insertQuery_.get(), updateQuery_.get(), deleteQuery_.get(), lockQuery_.get(), refreshQuery_.get()})
     query->SetSession(session);
 }
 
 void TOracleDataSetEx::SetDebug(bool value) {
   TOracleDataSet::SetDebug(value);
-  for (TOracleQuery* query : {insertQuery_.get(), updateQuery_.get(), deleteQuery_.get(), lockQuery_.get(),
-                              refreshQuery_.get()})
+  for (TOracleQuery* query :
+       {insertQuery_.get(), updateQuery_.get(), deleteQuery_.get(), lockQuery_.get(), refreshQuery_.get()})
     query->Debug = value;
 }
 

@@ -1,9 +1,9 @@
 #include "shared/libDOA.h"
 
 #include "core/Errors.h"
+#include "platform/ui/UiServices.h"
 #include "shared/DataAccessExtensions.h"
 #include "shared/libDialogs.h"
-#include "platform/ui/UiServices.h"
 #include "shared/uDB.h"
 
 #include <limits>
@@ -57,7 +57,8 @@ void SetOrderBy(TOracleDataSet& dataSet, const std::string& orderText) {
   if (orderText.empty() || dataSet.VariableIndex("order_by") < 0 || !dataSet.Active()) return;
   TControlsDisabled disabled(dataSet);
   dataSet.Close();
-  dataSet.SetVariable("order_by", orderText.find("order by") != std::string::npos ? orderText : "order by " + orderText);
+  dataSet.SetVariable("order_by",
+                      orderText.find("order by") != std::string::npos ? orderText : "order by " + orderText);
   dataSet.Open();
 }
 

@@ -8,7 +8,8 @@ namespace {
 class OracleDataSetExTest : public TargetTest {
  protected:
   OracleDataSetExTest() {
-    Run({"create table department (department_id varchar2(12) not null, department_name varchar2(10) not null, "
+    Run(
+        {"create table department (department_id varchar2(12) not null, department_name varchar2(10) not null, "
          "pupil_count number(3), constraint pk_department primary key (department_id))",
          "insert into department values ('D1', '5-а', 20)"});
     dataSet_.SetName("odsDepartment");

@@ -35,5 +35,8 @@ std::vector<std::string> TargetTest::RowsOf(TOracleSession& session, const std::
     for (int i = 0; i < query.FieldCount(); ++i) line += (i ? "|" : "") + query.Field(i).AsTextOr("<null>");
     rows.push_back(line);
   }
+  // The embedded target keeps a read lock until the transaction ends; other
+  // sessions of a test write to the same file.
+  session.Commit();
   return rows;
 }
