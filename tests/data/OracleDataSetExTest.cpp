@@ -70,6 +70,15 @@ TEST_F(OracleDataSetExTest, InsertAndUpdateTextsWriteTheCacheWithFieldValuesAndH
   EXPECT_TRUE(update.GetVariable("OLD_PUPIL_COUNT").IsNull());
 }
 
+TEST_F(OracleDataSetExTest, DeleteAndRowIdVariables) {
+  dataSet_.SQLDelete = Lines("delete from department where rowid = :rowid and department_id = :department_id");
+  dataSet_.Open();
+  dataSet_.Delete();
+  Apply();
+  EXPECT_TRUE(Rows("select * from department").empty());
+  EXPECT_EQ(dataSet_.DeleteQuery().VariableType(0), TOracleVarType::otString);
+}
+
 TEST_F(OracleDataSetExTest, AVariableWithoutAFieldIsNotDeclared) {
   dataSet_.SQLInsert = Lines("begin :nothing := :department_id; end;");
   dataSet_.Open();
