@@ -1,3 +1,4 @@
+#include "SqliteTestDriver.h"
 #include "TargetFixture.h"
 #include "core/Errors.h"
 #include "core/Text.h"
@@ -253,6 +254,36 @@ TEST_F(OracleDataSetExTest, SessionAndDebugReachTheFiveStatements) {
     EXPECT_EQ(query->Session(), &other);
     EXPECT_TRUE(query->Debug);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Counted on the test backend, which reports how many statements it prepared.
+TEST(OracleDataSetExPreparing, ManyRowsOfOneActionPrepareItsStatementOnce) {
+  RegisterSqliteTestDriver();
+  TempDir dir;
+  TOracleSessionEx session;
+  session.LogonDatabase = "sqlite:" + (dir / "t.db").string();
+  session.Connect();
+  session.ExecSQL("create table pupil (pupil_id varchar2(12) not null, last_name varchar2(30))");
+  TOracleDataSetEx dataSet(&session);
+  dataSet.CachedUpdates = true;
+  dataSet.SQL().SetText("select rowid, p.* from pupil p");
+  TStringList insert;
+  insert.SetText("insert into pupil (pupil_id, last_name) values (:pupil_id, :last_name)");
+  dataSet.SQLInsert = insert;
+  dataSet.Open();
+  for (int i = 0; i < 50; ++i) {
+    dataSet.Insert();
+    dataSet.FieldByName("PUPIL_ID").SetAsString("P" + std::to_string(i));
+    dataSet.Post();
+  }
+  const long long before = SqliteTestDriverPrepareCount();
+  session.ApplyUpdates({&dataSet}, true);
+  EXPECT_EQ(SqliteTestDriverPrepareCount() - before, 1);
+  EXPECT_EQ(RowsOf(session, "select count(*) from pupil"), std::vector<std::string>{"50"});
 }
 
 }  // namespace

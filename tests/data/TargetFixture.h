@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The rows of a select, cells joined by "|", nulls as "<null>"; the read's
+// transaction is ended, so that other sessions may write to the file.
+std::vector<std::string> RowsOf(TOracleSession& session, const std::string& select);
+
 // A fresh embedded target file whose first user is MARVA (password "secret"),
 // with an extended session logged on as MARVA.
 class TargetTest : public ::testing::Test {
@@ -23,7 +27,6 @@ class TargetTest : public ::testing::Test {
   void Run(const std::vector<std::string>& statements);
   // The rows of a select as MARVA, cells joined by "|", nulls as "<null>".
   std::vector<std::string> Rows(const std::string& select) { return RowsOf(session_, select); }
-  static std::vector<std::string> RowsOf(TOracleSession& session, const std::string& select);
 
   ScopedRecordingUi ui_;
   TempDir dir_;
