@@ -1,8 +1,11 @@
 #include "forms/OracleMessageDOA.h"
 
+#include "data/StatementDisplay.h"
+
 #include "forms/FormGeometry.h"
 #include "forms/KeyCodes.h"
 #include "forms/QtText.h"
+#include "forms/libMessageMemo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -44,12 +47,7 @@ TfrmMessageDOA::TfrmMessageDOA()
   SetFormFont(*this);
   resize(483, 398);
 
-  memDetail->setReadOnly(true);
-  memDetail->setFocusPolicy(Qt::ClickFocus);
-  memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QPalette white = memDetail->palette();
-  white.setColor(QPalette::Base, Qt::white);
-  memDetail->setPalette(white);
+  SetUpDetailMemo(*memDetail);
 
   pnlBottom->setFixedHeight(41);
   spbSendToPLSQL->move(8, 8);
@@ -120,3 +118,5 @@ void ShowDebugQuery(const TDebugStatement* query, bool clearPrevious) {
   copyToClipboardChecked = window.cbCopyToClipboard->isChecked();
   if (copyToClipboardChecked) QGuiApplication::clipboard()->setText(ToQt(window.CurrentInfo.Text));
 }
+
+void InstallStatementWindow() { SetStatementDisplay(ShowDebugQuery); }

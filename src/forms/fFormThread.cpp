@@ -93,6 +93,8 @@ void TAdvansedThread::Execute() {
 }
 
 void ShowWaitWindow(const std::string& text) {
+  // One wait window at a time, even when a caller forgot to hide the last one.
+  HideWaitWindow();
   std::unique_ptr<TAdvansedThread>& current = CurrentThread();
   current = std::make_unique<TAdvansedThread>();
   QPointer<TfrmThread> form;

@@ -6,6 +6,16 @@
 
 #include <QKeyEvent>
 
+void SetUpDetailMemo(QPlainTextEdit& memo) {
+  memo.setReadOnly(true);
+  memo.setFocusPolicy(Qt::ClickFocus);
+  memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  QPalette white = memo.palette();
+  white.setColor(QPalette::Base, Qt::white);
+  memo.setPalette(white);
+}
+
 TfrmMessageMemo::TfrmMessageMemo()
     : memDetail(new QPlainTextEdit(this)),
       pnlBottom(new TAnchoredPanel(this)),
@@ -16,13 +26,7 @@ TfrmMessageMemo::TfrmMessageMemo()
   SetFormFont(*this);
   resize(483, 398);
 
-  memDetail->setReadOnly(true);
-  memDetail->setFocusPolicy(Qt::ClickFocus);
-  memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memDetail->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  QPalette white = memDetail->palette();
-  white.setColor(QPalette::Base, Qt::white);
-  memDetail->setPalette(white);
+  SetUpDetailMemo(*memDetail);
 
   pnlBottom->setFixedHeight(41);
   btnOk->resize(75, 25);

@@ -9,6 +9,10 @@
 
 #include <string>
 
+// The read-only text of a message window: white, a vertical scroll bar, reached
+// by the mouse but not by Tab.
+void SetUpDetailMemo(QPlainTextEdit& memo);
+
 // A long, scrollable text with an "Ok" button.
 class TfrmMessageMemo : public QDialog {
  public:

@@ -70,6 +70,22 @@ TEST_F(MemoAndErrorDialogTest, DetailsToggleKeepsTheWindowSize) {
   ShowErrorDialog("Помилка", "Не вдалося виконати запит", "ORA-00942: table or view does not exist");
 }
 
+TEST_F(MemoAndErrorDialogTest, CtrlASelectsTheMemoThatHasTheFocus) {
+  WhenModal([](QWidget& window) {
+    auto& dialog = As<TfrmErrorDlg>(window);
+    dialog.btnDetail->click();
+    dialog.cbTerminate->setFocus();
+    PressKey(dialog, Qt::Key_A, Qt::ControlModifier, {}, 0x41);
+    EXPECT_EQ(dialog.memDetail->textCursor().selectedText(), "Повідомлення");
+    EXPECT_FALSE(dialog.memErrorDetail->textCursor().hasSelection());
+    dialog.memErrorDetail->setFocus();
+    PressKey(dialog, Qt::Key_A, Qt::ControlModifier, {}, 0x41);
+    EXPECT_EQ(dialog.memErrorDetail->textCursor().selectedText(), "Подробиці");
+    dialog.btnOk->click();
+  });
+  ShowErrorDialog("Помилка", "Повідомлення", "Подробиці");
+}
+
 TEST_F(MemoAndErrorDialogTest, EnterAndEscDoNotPressOk) {
   bool stayedOpen = false;
   WhenModal([&](QWidget& window) {

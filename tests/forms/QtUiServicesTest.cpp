@@ -2,6 +2,7 @@
 #include "platform/ui/UiServices.h"
 
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,22 @@ TEST(QtUiServices, ClipboardAndProcessMessages) {
   QTimer::singleShot(0, [&ran] { ran = true; });
   Ui().ProcessMessages();
   EXPECT_TRUE(ran);
+}
+
+TEST(QtUiServices, ShowMessageIsAPlainBoxUnderTheTitle) {
+  EnsureQtApp();
+  SetApplicationTitle("Імпорт NELT3");
+  std::string title, text;
+  WhenModal([&](QWidget& window) {
+    auto& box = As<QMessageBox>(window);
+    title = box.windowTitle().toStdString();
+    text = box.text().toStdString();
+    EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+    box.accept();
+  });
+  Ui().ShowMessage("Файл nelt3_marva.log збережено");
+  EXPECT_EQ(title, "Імпорт NELT3");
+  EXPECT_EQ(text, "Файл nelt3_marva.log збережено");
 }
 
 }  // namespace

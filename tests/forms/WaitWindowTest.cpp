@@ -38,6 +38,15 @@ TEST_F(WaitWindowTest, EmptyTextKeepsTheDesignedOne) {
   EXPECT_EQ(CurrentWaitWindow()->windowTitle(), "Зачекайте, задача виконується..");
 }
 
+TEST_F(WaitWindowTest, ASecondShowReplacesTheFirstWindow) {
+  ShowWaitWindow("Перше");
+  QPointer<TfrmThread> first = CurrentWaitWindow();
+  ShowWaitWindow("Друге");
+  EXPECT_TRUE(first.isNull());
+  ASSERT_TRUE(CurrentWaitWindow());
+  EXPECT_EQ(CurrentWaitWindow()->lbMessage->text(), "Друге");
+}
+
 TEST_F(WaitWindowTest, HideWithoutShowDoesNothing) {
   HideWaitWindow();
   EXPECT_EQ(CurrentWaitWindow(), nullptr);
