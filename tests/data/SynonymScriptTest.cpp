@@ -50,7 +50,6 @@ class SynonymScriptTest : public TargetTest {
   // Runs the script of the data module as `user`, as the wizard does after logon.
   void RunScript(TOracleSessionEx& session) {
     session.ExecSQL(synonyms_.scSynonimSQL.Strings().Text(), {Variant("STORAGE_SCHEMA"), Variant("MARVA")});
-    session.Commit();
   }
 
   static std::vector<std::string> Synonyms(TOracleSession& session) {

@@ -35,8 +35,5 @@ std::vector<std::string> RowsOf(TOracleSession& session, const std::string& sele
     for (int i = 0; i < query.FieldCount(); ++i) line += (i ? "|" : "") + query.Field(i).AsTextOr("<null>");
     rows.push_back(line);
   }
-  // The embedded target keeps a read lock until the transaction ends; other
-  // sessions of a test write to the same file.
-  session.Commit();
   return rows;
 }

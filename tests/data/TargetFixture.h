@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-// The rows of a select, cells joined by "|", nulls as "<null>"; the read's
-// transaction is ended, so that other sessions may write to the file.
+// The rows of a select, cells joined by "|", nulls as "<null>".
 std::vector<std::string> RowsOf(TOracleSession& session, const std::string& select);
 
 // A fresh embedded target file whose first user is MARVA (password "secret"),
@@ -25,7 +24,7 @@ class TargetTest : public ::testing::Test {
   void LogOn(TOracleSession& session, const std::string& user, const std::string& password);
   // Runs statements as MARVA and commits.
   void Run(const std::vector<std::string>& statements);
-  // The rows of a select as MARVA, cells joined by "|", nulls as "<null>".
+  // The rows of a select as MARVA.
   std::vector<std::string> Rows(const std::string& select) { return RowsOf(session_, select); }
 
   ScopedRecordingUi ui_;
