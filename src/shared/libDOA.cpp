@@ -21,6 +21,11 @@ void RollbackQuietly(TOracleSession* session) {
   }
 }
 
+// The session the changes of `dataSets` are written through: the first one's.
+TOracleSession* SessionOf(const std::vector<TOracleDataSet*>& dataSets) {
+  return dataSets.empty() || dataSets.front() == nullptr ? nullptr : dataSets.front()->Session();
+}
+
 }  // namespace
 
 TOracleVarType VarTypeToOracleType(const Variant& value) {
@@ -87,7 +92,7 @@ void ResetModified(const std::vector<TOracleDataSet*>& dataSets, bool value) {
 
 bool ApplyDataSets(const std::vector<TOracleDataSet*>& dataSets, bool commit, bool reset) {
   if (dataSets.empty()) return false;
-  TOracleSession* session = dataSets.front()->Session();
+  TOracleSession* session = SessionOf(dataSets);
   try {
     if (session == nullptr) throw EDatabaseError("ApplyDataSets: the first data set has no session");
     session->ApplyUpdates(dataSets, commit);
@@ -105,7 +110,7 @@ bool SaveDataSets(const std::vector<TOracleDataSet*>& dataSets, bool commit, boo
   } catch (const EAbort&) {
     throw;
   } catch (const std::exception& error) {
-    RollbackQuietly(dataSets.front()->Session());
+    RollbackQuietly(SessionOf(dataSets));
     const std::string message = error.what();
     if (IsOraError(message))
       ShowErrorDialog("Помилка", kSaveFailed, message);
