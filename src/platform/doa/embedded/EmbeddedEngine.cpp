@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/EmbeddedEngine.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/DateFormat.h"
@@ -17,11 +18,14 @@
 
 namespace {
 
+// How long a statement waits for another session's write to end before ORA-00054.
+constexpr int kLockWaitMs = 5000;
+
 std::string Quote(const std::string& sqliteName) { return "\"" + sqliteName + "\""; }
 
 std::string ColumnList(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + Quote(LowerText(n));
+  for (const std::string& n : names) AppendListItem(out, ", ", Quote(LowerText(n)));
   return out;
 }
 
@@ -49,7 +53,9 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   db_ = std::make_unique<SqliteDb>(path);
   auto check = db_->Prepare("select 1 from sqlite_master where name = 'ora$users'");
   if (!check->Step()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
-  db_->Exec("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+  // Write-ahead logging lets other sessions read while one writes, as on the server.
+  db_->Exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+  sqlite3_busy_timeout(db_->Handle(), kLockWaitMs);
   catalog_ = std::make_unique<Catalog>(*db_);
   interpreter_ = std::make_unique<Interpreter>(*this);
   RegisterOracleFunctions(db_->Handle(), &state_);
@@ -80,7 +86,7 @@ void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user
   if (password.empty()) ThrowOra(988, "missing or invalid password(s)");
   SqliteDb db(path);
   Catalog catalog(db);
-  db.Exec("BEGIN");
+  db.Exec("PRAGMA journal_mode = WAL; BEGIN");
   catalog.CreateTables();
   std::string name = UpperText(user);
   catalog.AddUser(name, password);
@@ -112,7 +118,7 @@ std::unique_ptr<EmbeddedStatement> EmbeddedEngine::Prepare(const std::string& te
 }
 
 void EmbeddedEngine::Commit() {
-  if (db_->InTransaction()) db_->Exec("COMMIT");
+  if (db_->InTransaction()) Guarded([&] { db_->Exec("COMMIT"); });
   ++transaction_;
 }
 
@@ -123,31 +129,60 @@ void EmbeddedEngine::Rollback() {
 
 std::vector<std::string> EmbeddedEngine::TakeOutput() { return std::exchange(output_, {}); }
 
-void EmbeddedEngine::Atomic(const std::function<void()>& body) {
+void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   EnsureLoggedOn();
-  if (!db_->InTransaction()) db_->Exec("BEGIN");
-  db_->Exec("SAVEPOINT ora$statement");
+  // A select starts no transaction, so it never holds another session up.
+  if (!writes && !db_->InTransaction()) return body();
+  bool started = !db_->InTransaction();
+  if (started) Guarded([&] { db_->Exec("BEGIN"); });
+  sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
+  RunOwn("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
   try {
-    body();
+    Guarded(body);
   } catch (...) {
-    if (transaction == transaction_ && db_->InTransaction())
-      db_->Exec("ROLLBACK TO ora$statement; RELEASE ora$statement");
+    if (transaction == transaction_ && db_->InTransaction()) {
+      RunOwn("ROLLBACK TO ora$statement");
+      RunOwn("RELEASE ora$statement");
+    }
     throw;
   }
-  if (transaction == transaction_ && db_->InTransaction()) db_->Exec("RELEASE ora$statement");
+  if (transaction != transaction_ || !db_->InTransaction()) return;
+  RunOwn("RELEASE ora$statement");
+  // A transaction this statement began without writing anything ends at once, so
+  // that it keeps no snapshot of the file open.
+  if (started && sqlite3_total_changes64(db_->Handle()) == changesBefore) Commit();
+}
+
+void EmbeddedEngine::RunOwn(const std::string& sql) {
+  std::unique_ptr<SqliteStatement>& stmt = own_[sql];
+  if (!stmt) stmt = db_->Prepare(sql);
+  stmt->Step();
+  stmt->Reset();
+}
+
+void EmbeddedEngine::Guarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const EOracleError&) {
+    throw;
+  } catch (const ESqliteError& e) {
+    if ((e.Code() & 0xFF) == SQLITE_BUSY || (e.Code() & 0xFF) == SQLITE_LOCKED)
+      ThrowOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+    ThrowOra(600, "internal error code, arguments: [sqlite], [" + std::string(e.what()) + "]");
+  }
 }
 
 // ---- compiled statements ----
 
 CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
-                                           const std::function<CompiledSql()>& render) {
+                                           const std::function<CompiledSql()>& render, bool prepare) {
   auto it = cache.find(key);
   if (it != cache.end() && it->second.version == version_) return it->second;
   CompiledStatement compiled;
   compiled.sql = render();
   try {
-    compiled.stmt = db_->Prepare(compiled.sql.sql);
+    if (prepare) compiled.stmt = db_->Prepare(compiled.sql.sql);
   } catch (const ESqliteError& e) {
     ThrowOra(600, "internal error code, arguments: [sqlite prepare], [" + std::string(e.what()) + "]");
   }
@@ -210,8 +245,8 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
   }
   if (StartsWith(message, notNull)) {
     std::vector<std::string> columns = columnsAfter(notNull);
-    std::string target =
-        "(" + Quoted(sql.owner) + "." + Quoted(sql.table) + "." + Quoted(columns.empty() ? "" : columns[0]) + ")";
+    std::string target = "(" + Quoted(sql.owner) + "." + Quoted(sql.table) + "." +
+                         Quoted(columns.empty() ? std::string() : columns[0]) + ")";
     if (action == 'U') ThrowOra(1407, "cannot update " + target + " to NULL");
     ThrowOra(1400, "cannot insert NULL into " + target);
   }
@@ -227,6 +262,8 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
         ThrowOra(2291, "integrity constraint (" + c.owner + "." + c.name + ") violated - parent key not found");
     ThrowOra(2291, "integrity constraint violated - parent key not found");
   }
+  if ((error.Code() & 0xFF) == SQLITE_BUSY || (error.Code() & 0xFF) == SQLITE_LOCKED)
+    ThrowOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
   ThrowOra(600, "internal error code, arguments: [sqlite], [" + message + "]");
 }
 
@@ -316,7 +353,7 @@ void EmbeddedEngine::RequireSystem(const std::string& privilege) {
 void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
   // Data definition commits before and after, as on the server.
   Commit();
-  db_->Exec("BEGIN");
+  Guarded([&] { db_->Exec("BEGIN IMMEDIATE"); });
   try {
     switch (stmt.kind) {
       case StmtKind::CreateTable: CreateTable(stmt); break;
@@ -453,7 +490,10 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
   std::string sql = "CREATE TABLE " + Quote(sqliteName) + " (";
   for (size_t i = 0; i < columns.size(); ++i) {
     const ColumnInfo& c = columns[i];
-    sql += (i ? ", " : "") + Quote(LowerText(c.name)) + " " + c.type.SqliteType() + (c.nullable ? "" : " NOT NULL");
+    std::string column = Quote(LowerText(c.name)) + " " + c.type.SqliteType();
+    if (!c.nullable) column += " NOT NULL";
+    if (i > 0) sql += ", ";
+    sql += column;
   }
   for (std::string clause : clauses) {
     size_t self = clause.find("%SELF%");
@@ -695,7 +735,7 @@ int EmbeddedEngine::RoutineId(LoadedUnit* unit, const Routine* routine) {
 
 std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& name, LoadedUnit* current) {
   std::string dotted;
-  for (const std::string& n : name) dotted += (dotted.empty() ? "" : ".") + n;
+  for (const std::string& n : name) AppendListItem(dotted, ".", n);
   auto native = routineIds_.find(dotted);
   if (native != routineIds_.end()) return native->second;
   auto inPackage = [&](LoadedUnit* unit, const std::string& routine) -> std::optional<int> {
@@ -740,7 +780,7 @@ void EmbeddedEngine::RegisterNatives() {
     routineIds_[name] = static_cast<int>(routines_.size() - 1);
   };
   add("DBMS_SESSION.IS_ROLE_ENABLED", {"ROLENAME"}, [this](const std::vector<Variant>& args) {
-    std::string role = args.empty() ? "" : UpperText(args[0].AsText());
+    std::string role = args.empty() ? std::string() : UpperText(args[0].AsText());
     for (const std::string& r : catalog_->RolesOf(state_.user))
       if (r == role) return Variant(1);
     return Variant(0);
@@ -776,5 +816,5 @@ Variant EmbeddedStatement::GetVariable(const std::string& name) const {
 void EmbeddedStatement::Execute() {
   rows_.clear();
   rowsProcessed_ = 0;
-  engine_.Atomic([&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+  engine_.Atomic(!IsQuery(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
 }

@@ -23,6 +23,7 @@ struct CompiledStatement {
   CompiledSql sql;
   std::unique_ptr<SqliteStatement> stmt;
   unsigned long long version = 0;
+  int routine = -1;  // for a procedure call: the routine it reaches
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
 
@@ -82,8 +83,10 @@ class EmbeddedEngine {
   };
 
   void EnsureLoggedOn() const;
-  // Runs one client statement inside a savepoint.
-  void Atomic(const std::function<void()>& body);
+  // Runs one client statement inside a savepoint (a select needs none).
+  void Atomic(bool writes, const std::function<void()>& body);
+  // Runs SQLite calls of the engine's own, with SQLite's failures as the server's errors.
+  void Guarded(const std::function<void()>& body);
   // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
   void ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
                   std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows, long long* count);
@@ -115,10 +118,17 @@ class EmbeddedEngine {
   // At most `maxRows` rows are read (0: all of them).
   void Run(CompiledStatement& compiled, const std::vector<Variant>& params, std::vector<std::vector<Variant>>* rows,
            char action, size_t maxRows = 0);
-  CompiledStatement& Compile(CompileCache& cache, const void* key, const std::function<CompiledSql()>& render);
+  // The compiled form of `key`, made anew after data definition; `prepare` false
+  // keeps only what `render` gives (a call site's routine).
+  CompiledStatement& Compile(CompileCache& cache, const void* key, const std::function<CompiledSql()>& render,
+                             bool prepare = true);
   [[noreturn]] void Translate(const ESqliteError& error, const CompiledSql& sql, char action);
 
+  // Runs one of the engine's own statements (savepoints), prepared once.
+  void RunOwn(const std::string& sql);
+
   std::unique_ptr<SqliteDb> db_;
+  std::map<std::string, std::unique_ptr<SqliteStatement>> own_;
   std::unique_ptr<Catalog> catalog_;
   std::unique_ptr<Interpreter> interpreter_;
   SessionState state_;

@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/Interpreter.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/DateFormat.h"
@@ -35,7 +36,7 @@ int VariableId(int hops, size_t index, size_t field) {
 
 std::string Dotted(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ".") + n;
+  for (const std::string& n : names) AppendListItem(out, ".", n);
   return out;
 }
 
@@ -129,12 +130,30 @@ std::optional<std::string> EngineContext::FindSequence(const std::vector<std::st
 
 // ---- Interpreter ----
 
-CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx,
+CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                                         const std::function<CompiledSql(SqlRenderer&)>& render) {
   return engine_.Compile(*ctx.cache, key, [&] {
     EngineContext context(engine_, ctx.frame);
     SqlRenderer renderer(context);
-    return render(renderer);
+    try {
+      return render(renderer);
+    } catch (const EOracleError& e) {
+      // What the server's compiler says of a block whose statement names something unknown.
+      if (e.ErrorCode() == 6550) throw;
+      std::string message = e.what();
+      std::string where =
+          "\nORA-06550: line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ":\n";
+      if (!sqlStatement && e.ErrorCode() == 904) {
+        size_t open = message.find('"'), close = message.rfind('"');
+        std::string name = message.substr(open + 1, close - open - 1);
+        for (size_t at; (at = name.find("\".\"")) != std::string::npos;) name.replace(at, 3, ".");
+        ThrowPlsError(pos.line, pos.column,
+                      "PLS-00201: identifier '" + name + "' must be declared" + where + "PL/SQL: Statement ignored");
+      }
+      ThrowPlsError(pos.line, pos.column,
+                    "PL/SQL: " + message + where +
+                        (sqlStatement ? "PL/SQL: SQL Statement ignored" : "PL/SQL: Statement ignored"));
+    }
   });
 }
 
@@ -184,7 +203,7 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
     }
     default: break;
   }
-  CompiledStatement& compiled = Compile(&e, ctx, [&](SqlRenderer& r) { return r.Value(e); });
+  CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Value(e); });
   std::vector<std::vector<Variant>> rows;
   engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 1);
   return rows.empty() ? Variant::Null() : rows[0][0];
@@ -213,7 +232,7 @@ std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
     if (!a) return a;
     return !*a;
   }
-  CompiledStatement& compiled = Compile(&e, ctx, [&](SqlRenderer& r) { return r.Condition(e); });
+  CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Condition(e); });
   std::vector<std::vector<Variant>> rows;
   engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 1);
   if (rows.empty() || rows[0][0].IsNull()) return std::nullopt;
@@ -405,7 +424,8 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
     case StmtKind::Commit: engine_.Commit(); return;
     case StmtKind::Rollback: engine_.Rollback(); return;
     case StmtKind::Select: {
-      CompiledStatement& compiled = Compile(&stmt, ctx, [&](SqlRenderer& r) { return r.Select(*stmt.query); });
+      CompiledStatement& compiled =
+          Compile(&stmt, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*stmt.query); });
       std::vector<std::vector<Variant>> rows;
       engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 2);
       const auto& into = stmt.query->into;
@@ -423,7 +443,7 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
     case StmtKind::Insert:
     case StmtKind::Update:
     case StmtKind::Delete: {
-      CompiledStatement& compiled = Compile(&stmt, ctx, [&](SqlRenderer& r) {
+      CompiledStatement& compiled = Compile(&stmt, ctx, s.pos, true, [&](SqlRenderer& r) {
         return stmt.kind == StmtKind::Insert   ? r.Insert(stmt)
                : stmt.kind == StmtKind::Update ? r.Update(stmt)
                                                : r.Delete(stmt);
@@ -453,7 +473,7 @@ Interpreter::Flow Interpreter::ForQuery(const PlStmt& s, PlContext& ctx) {
       ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.cursorName + "' must be declared");
     query = cursor->cursor->cursor.get();
   }
-  CompiledStatement& compiled = Compile(&s, ctx, [&](SqlRenderer& r) { return r.Select(*query); });
+  CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*query); });
   // All rows are read first: the loop sees the data as it was when it began.
   std::vector<std::vector<Variant>> rows;
   engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S');
@@ -502,18 +522,25 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : static_cast<long long>(seed.AsFloat())));
     return;
   }
-  std::optional<int> id;
-  if (n.size() == 1)
-    for (PlFrame* f = ctx.frame; f != nullptr && !id; f = f->parent)
-      if (f->routines)
-        for (const auto& r : *f->routines)
-          if (r->name == n[0]) id = engine_.RoutineId(f->unit, r.get());
-  if (!id) id = engine_.FindRoutine(n, ctx.frame ? ctx.frame->unit : nullptr);
-  if (!id) Undeclared(call);
-  EmbeddedEngine::RoutineHandle handle = engine_.routines_[static_cast<size_t>(*id)];
+  // The routine a call reaches is looked up once per call site and schema version.
+  CompiledStatement& site = engine_.Compile(
+      *ctx.cache, &call, [] { return CompiledSql(); }, false);
+  if (site.routine < 0) {
+    std::optional<int> id;
+    if (n.size() == 1)
+      for (PlFrame* f = ctx.frame; f != nullptr && !id; f = f->parent)
+        if (f->routines)
+          for (const auto& r : *f->routines)
+            if (r->name == n[0]) id = engine_.RoutineId(f->unit, r.get());
+    if (!id) id = engine_.FindRoutine(n, ctx.frame ? ctx.frame->unit : nullptr);
+    if (!id) Undeclared(call);
+    site.routine = *id;
+  }
+  const EmbeddedEngine::RoutineHandle& handle = engine_.routines_[static_cast<size_t>(site.routine)];
   if (handle.native || handle.routine->isFunction)
     ThrowPlsError(call.pos.line, call.pos.column, "PLS-00221: '" + n.back() + "' is not a procedure or is undefined");
   const Routine& routine = *handle.routine;
+  LoadedUnit* unit = handle.unit;  // the handle itself may move while the arguments are evaluated
   size_t count = routine.params.size();
   std::vector<Variant> values(count, Variant::Null());
   std::vector<bool> given(count, false);
@@ -549,7 +576,7 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   for (size_t p = 0; p < count; ++p)
     if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != "IN")) wrong();
   std::vector<Variant> outs;
-  Invoke(handle.unit, routine, values, given, &outs, *ctx.cache);
+  Invoke(unit, routine, values, given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
     if (targets[p]) Assign(*targets[p], outs[p], ctx);
 }

@@ -75,7 +75,10 @@ class Interpreter {
   void Assign(const Expr& target, const Variant& value, PlContext& ctx);
   PlVariable* FindVariable(const std::string& name, PlFrame* frame);
   OraType ResolveType(const TypeSpec& spec, PlContext& ctx);
-  CompiledStatement& Compile(const void* key, PlContext& ctx, const std::function<CompiledSql(SqlRenderer&)>& render);
+  // Compiles a statement or expression of the code; an unknown name is reported
+  // as the server's compiler reports it (ORA-06550 with the position).
+  CompiledStatement& Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
+                             const std::function<CompiledSql(SqlRenderer&)>& render);
 
   EmbeddedEngine& engine_;
 };

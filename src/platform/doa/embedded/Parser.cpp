@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/Parser.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "platform/doa/embedded/Lexer.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -444,11 +445,11 @@ class Parser {
     }
     if (Accept("(")) {
       if (Peek().kind != TokenKind::Number) Fail(910, "specified length too long for its datatype");
-      int first = std::stoi(Next().text);
+      int first = static_cast<int>(std::min(WholeNumber(Next().text), 32767LL));
       if (Accept(",")) {
         bool negative = Accept("-");
         if (Peek().kind != TokenKind::Number) Fail(902, "invalid datatype");
-        type.scale = std::stoi(Next().text) * (negative ? -1 : 1);
+        type.scale = static_cast<int>(std::min(WholeNumber(Next().text), 127LL)) * (negative ? -1 : 1);
         type.hasScale = true;
       }
       AcceptWord("BYTE") || AcceptWord("CHAR");
@@ -485,7 +486,7 @@ class Parser {
   long long SignedInteger() {
     bool negative = Accept("-");
     if (Peek().kind != TokenKind::Number) Fail(933, "SQL command not properly ended");
-    long long value = std::stoll(Next().text);
+    long long value = WholeNumber(Next().text);
     return negative ? -value : value;
   }
 
@@ -508,7 +509,7 @@ class Parser {
     do {
       std::string privilege;
       while (Peek().kind == TokenKind::Name && !Peek().IsWord("ON") && !Peek().IsWord("TO") && !Peek().IsWord("FROM")) {
-        privilege += (privilege.empty() ? "" : " ") + Next().text;
+        AppendListItem(privilege, " ", Next().text);
       }
       if (privilege.empty()) Fail(990, "missing or invalid privilege");
       if (privilege == "ALL PRIVILEGES") privilege = "ALL";
@@ -528,7 +529,11 @@ class Parser {
     if (!AcceptWord("SESSION")) Fail(940, "invalid ALTER command");
     ExpectWord("SET");
     s->parameter = NameToken();
-    Expect("=");
+    // The server takes the events setting with or without "=".
+    if (s->parameter == "EVENTS")
+      Accept("=");
+    else
+      Expect("=");
     const Token& value = Next();
     if (value.kind == TokenKind::End || value.kind == TokenKind::Symbol) Fail(922, "missing or invalid option");
     s->text = value.text;
@@ -574,6 +579,7 @@ class Parser {
   }
 
   QueryPtr QueryTerm() {
+    DepthGuard guard(*this);
     if (Accept("(")) {
       QueryPtr inner = QueryExpr();
       Expect(")");
@@ -645,7 +651,24 @@ class Parser {
     return e;
   }
 
+  // Bounds the recursion, so that a text of thousands of nested parentheses fails
+  // with an error instead of overflowing the stack.
+  class DepthGuard {
+   public:
+    explicit DepthGuard(Parser& parser) : parser_(parser) {
+      if (++parser_.depth_ > kMaxDepth) parser_.Fail(900, "invalid SQL statement");
+    }
+    ~DepthGuard() { --parser_.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+   private:
+    Parser& parser_;
+  };
+  static constexpr int kMaxDepth = 200;
+
   ExprPtr Expression() {
+    DepthGuard guard(*this);
     size_t start = pos_;
     ExprPtr e = Or();
     e->source = SourceFrom(start);
@@ -672,6 +695,7 @@ class Parser {
   }
   ExprPtr Not() {
     if (Peek().IsWord("NOT")) {
+      DepthGuard guard(*this);
       auto e = NewExpr(ExprKind::Unary, Pos());
       Next();
       e->text = "NOT";
@@ -763,6 +787,7 @@ class Parser {
   }
   ExprPtr Unary() {
     if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
+      DepthGuard guard(*this);
       auto e = NewExpr(ExprKind::Unary, Pos());
       e->text = Next().text;
       e->args.push_back(Unary());
@@ -1030,6 +1055,7 @@ class Parser {
   }
 
   PlStmtPtr PlStatement() {
+    DepthGuard guard(*this);
     SourcePos pos = Pos();
     const Token& t = Peek();
     PlStmtPtr s;
@@ -1166,9 +1192,20 @@ class Parser {
   std::vector<Token> tokens_;
   size_t pos_ = 0;
   bool plsql_ = false;
+  int depth_ = 0;
 };
 
 }  // namespace
+
+long long WholeNumber(const std::string& text) {
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') ThrowOra(2017, "integer value required");
+    if (value > 1000000000000000LL) ThrowOra(1426, "numeric overflow");
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 bool IsReservedWord(const std::string& word) { return ReservedWords().count(word) != 0; }
 

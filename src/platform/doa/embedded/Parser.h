@@ -20,3 +20,6 @@ ParsedUnit ParseUnit(std::string_view text);
 
 // The names of the SQL and PL/SQL words that cannot be aliases.
 bool IsReservedWord(const std::string& word);
+
+// A whole number as written (digits only); ORA-01426 when it is too large here.
+long long WholeNumber(const std::string& text);

@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/SqlRenderer.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -36,7 +37,7 @@ std::string QuoteLiteral(const std::string& text) {
 
 std::string DottedQuoted(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ".") + Quoted(n);
+  for (const std::string& n : names) AppendListItem(out, ".", Quoted(n));
   return out;
 }
 
@@ -179,7 +180,7 @@ SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
       std::string list;
       for (Typed& item : items) {
         if (IsNumber(left.type) && IsLoose(item.type)) item.sql = "ora_num(" + item.sql + ")";
-        list += (list.empty() ? "" : ", ") + item.sql;
+        AppendListItem(list, ", ", item.sql);
       }
       return {"(" + left.sql + op + "(" + list + "))", OraType::Number()};
     }
@@ -473,7 +474,7 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
           if (left[i].name == item.expr->names.back()) position = i + 1;
       if (position == 0 || position > left.size())
         ThrowOra(904, "ORDER BY item must be the number of a SELECT-list expression");
-      order += (order.empty() ? "" : ", ") + std::to_string(position) + (item.descending ? " DESC" : "");
+      AppendListItem(order, ", ", std::to_string(position) + (item.descending ? " DESC" : ""));
     }
     sql += " ORDER BY " + order;
   }
@@ -547,11 +548,11 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   }
   std::string from;
   for (size_t i = 0; i < scope.entries.size(); ++i)
-    if (!scope.entries[i].outer) from += (from.empty() ? "" : ", ") + fromSql[i];
+    if (!scope.entries[i].outer) AppendListItem(from, ", ", fromSql[i]);
   for (size_t i = 0; i < scope.entries.size(); ++i) {
     if (!scope.entries[i].outer) continue;
     std::string condition;
-    for (const std::string& c : on[i]) condition += (condition.empty() ? "" : " AND ") + c;
+    for (const std::string& c : on[i]) AppendListItem(condition, " AND ", c);
     if (from.empty()) ThrowOra(1417, "a table may be outer joined to at most one other table");
     from += " LEFT JOIN " + fromSql[i] + " ON " + condition;
   }
@@ -560,7 +561,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   std::string select;
   auto addColumn = [&](const std::string& sql, const ResultColumn& column) {
     out.push_back(column);
-    select += (select.empty() ? "" : ", ") + sql + " AS \"c" + std::to_string(out.size()) + "\"";
+    AppendListItem(select, ", ", sql + " AS \"c" + std::to_string(out.size()) + "\"");
   };
   auto addEntry = [&](const Scope::Entry& entry) {
     for (size_t c = 0; c < entry.columns.size(); ++c) {
@@ -597,12 +598,12 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   std::string sql = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select + " FROM " + from;
   if (!where.empty()) {
     std::string w;
-    for (const std::string& c : where) w += (w.empty() ? "" : " AND ") + c;
+    for (const std::string& c : where) AppendListItem(w, " AND ", c);
     sql += " WHERE " + w;
   }
   if (!q.groupBy.empty()) {
     std::string g;
-    for (const ExprPtr& e : q.groupBy) g += (g.empty() ? "" : ", ") + Render(*e, &scope).sql;
+    for (const ExprPtr& e : q.groupBy) AppendListItem(g, ", ", Render(*e, &scope).sql);
     sql += " GROUP BY " + g;
   }
   if (q.having) sql += " HAVING " + Render(*q.having, &scope).sql;
@@ -619,7 +620,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
         if (term.empty()) term = Render(*item.expr, &scope).sql;
       }
       // The server sorts nulls last ascending and first descending.
-      o += (o.empty() ? "" : ", ") + term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST");
+      AppendListItem(o, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
     }
     sql += " ORDER BY " + o;
   }
@@ -719,11 +720,11 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
     std::string select;
     for (size_t i = 0; i < targets.size(); ++i) {
       names.push_back(QuoteName(targets[i]->name));
-      select += (i ? ", " : "") +
-                Assigned(*targets[i], {"\"q\".\"c" + std::to_string(i + 1) + "\"", sub[i].type}, table.name);
+      AppendListItem(select, ", ",
+                     Assigned(*targets[i], {"\"q\".\"c" + std::to_string(i + 1) + "\"", sub[i].type}, table.name));
     }
     std::string cols;
-    for (const std::string& n : names) cols += (cols.empty() ? "" : ", ") + n;
+    for (const std::string& n : names) AppendListItem(cols, ", ", n);
     out.sql =
         "INSERT INTO " + table.sqlFrom + " (" + cols + ") SELECT " + select + " FROM (" + sql + ") \"q\" WHERE true";
   } else {
@@ -743,8 +744,8 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
     }
     std::string cols, vals;
     for (size_t i = 0; i < names.size(); ++i) {
-      cols += (i ? ", " : "") + names[i];
-      vals += (i ? ", " : "") + values[i];
+      AppendListItem(cols, ", ", names[i]);
+      AppendListItem(vals, ", ", values[i]);
     }
     out.sql = "INSERT INTO " + table.sqlFrom + " (" + cols + ") VALUES (" + vals + ")";
   }
@@ -767,8 +768,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
   std::string sets;
   for (const Assignment& a : stmt.sets) {
     const ColumnInfo& column = FindColumn(table, a.column.back());
-    sets += (sets.empty() ? "" : ", ") + QuoteName(column.name) + " = " +
-            Assigned(column, Render(*a.value, &scope), table.name);
+    AppendListItem(sets, ", ", QuoteName(column.name) + " = " + Assigned(column, Render(*a.value, &scope), table.name));
   }
   out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
   if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;

@@ -141,6 +141,18 @@ TEST_F(PlsqlTest, ExecuteImmediateAndSessionSetup) {
   EXPECT_EQ(Rows("select get_unique_12, get_unique_12() from dual").size(), 1u);
 }
 
+TEST_F(PlsqlTest, UnknownNamesAreCompileErrorsWithPositions) {
+  EXPECT_EQ(Error("begin\n  :x := v_missing + 1;\nend;"),
+            "ORA-06550: line 2, column 9:\nPLS-00201: identifier 'V_MISSING' must be declared\n"
+            "ORA-06550: line 2, column 9:\nPL/SQL: Statement ignored");
+  EXPECT_EQ(Error("declare v number;\nbegin\n  select nothing into v from department;\nend;"),
+            "ORA-06550: line 3, column 3:\nPL/SQL: ORA-00904: \"NOTHING\": invalid identifier\n"
+            "ORA-06550: line 3, column 3:\nPL/SQL: SQL Statement ignored");
+  EXPECT_EQ(Error("begin\n  delete from nowhere;\nend;"),
+            "ORA-06550: line 2, column 3:\nPL/SQL: ORA-00942: table or view does not exist\n"
+            "ORA-06550: line 2, column 3:\nPL/SQL: SQL Statement ignored");
+}
+
 TEST_F(PlsqlTest, IfElsifElseAndAssignments) {
   const std::string block =
       "declare\n  n constant number := :n;\n  s varchar2(10);\nbegin\n"
