@@ -72,10 +72,11 @@ OraType Wider(const OraType& a, const OraType& b) {
   return out;
 }
 
-void Flatten(const Expr& e, std::vector<const Expr*>& out) {
-  if (e.kind == ExprKind::Binary && e.text == "AND") {
-    Flatten(*e.args[0], out);
-    Flatten(*e.args[1], out);
+// The operands of a chain of one binary operator (a and b and c, a || b || c), in order.
+void Flatten(const Expr& e, const std::string& op, std::vector<const Expr*>& out) {
+  if (e.kind == ExprKind::Binary && e.text == op) {
+    Flatten(*e.args[0], op, out);
+    Flatten(*e.args[1], op, out);
   } else {
     out.push_back(&e);
   }
@@ -408,17 +409,39 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   Invalid({e.names.back()});
 }
 
+// A whole chain is one call of the variadic ora_concat (a few for a very long
+// chain): nested calls, one per "||", overflow SQLite's parser stack.
+SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
+  constexpr size_t kArgumentsPerCall = 100;
+  std::vector<const Expr*> parts;
+  Flatten(e, "||", parts);
+  std::vector<std::string> texts;
+  int width = 0;
+  for (const Expr* part : parts) {
+    Typed t = Render(*part, scope);
+    width += TextWidth(t.type);
+    texts.push_back(IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql);
+  }
+  do {
+    std::vector<std::string> calls;
+    for (size_t i = 0; i < texts.size(); i += kArgumentsPerCall) {
+      std::string call = "ora_concat(";
+      for (size_t k = i; k < std::min(texts.size(), i + kArgumentsPerCall); ++k) call += (k > i ? ", " : "") + texts[k];
+      calls.push_back(call + ")");
+    }
+    texts = std::move(calls);
+  } while (texts.size() > 1);
+  return {texts[0], OraType::Varchar2(width)};
+}
+
 SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   const std::string& op = e.text;
+  if (op == "||") return RenderConcat(e, scope);
   Typed a = Render(*e.args[0], scope);
   Typed b = Render(*e.args[1], scope);
   if (op == "AND" || op == "OR") return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
   if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
     return {Compare(op, a, b), OraType::Number()};
-  }
-  if (op == "||") {
-    auto text = [](const Typed& t) { return IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql; };
-    return {"ora_concat(" + text(a) + ", " + text(b) + ")", OraType::Varchar2(TextWidth(a.type) + TextWidth(b.type))};
   }
   if (op == "+" && IsDate(a.type)) return {"ora_date_add(" + a.sql + ", " + b.sql + ")", OraType::Date()};
   if (op == "+" && IsDate(b.type)) return {"ora_date_add(" + b.sql + ", " + a.sql + ")", OraType::Date()};
@@ -491,7 +514,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   std::string limit;
   if (q.where) {
     std::vector<const Expr*> conjuncts;
-    Flatten(*q.where, conjuncts);
+    Flatten(*q.where, "AND", conjuncts);
     for (const Expr* c : conjuncts) {
       if (c->kind == ExprKind::Binary && c->args.size() == 2 && (IsRownum(*c->args[0]) || IsRownum(*c->args[1]))) {
         bool left = IsRownum(*c->args[0]);
