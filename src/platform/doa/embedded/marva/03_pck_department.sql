@@ -78,6 +78,7 @@ create or replace package body pck_department is
                               i_study_plan_id            in number,
                               i_alpha                    in varchar2,
                               i_lesson_session_id        in number) is
+    v_updated number;
   begin
     update department d
        set d.study_year_id = i_study_year_id,
@@ -95,7 +96,8 @@ create or replace package body pck_department is
            d.lesson_session_id = i_lesson_session_id
      where d.department_id = i_department_id
        and d.school_id = pck_setting.get_school_id;
-    if sql%rowcount = 0 then
+    v_updated := sql%rowcount;
+    if v_updated = 0 then
       raise_application_error(-20011, 'Клас ' || i_department_id || ' не знайдено в цій школі');
     end if;
   end;

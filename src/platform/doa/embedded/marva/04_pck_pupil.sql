@@ -213,6 +213,7 @@ create or replace package body pck_pupil is
                          i_custom1                  in varchar2,
                          i_custom2                  in varchar2,
                          i_custom3                  in varchar2) is
+    v_updated number;
   begin
     update pupil p
        set p.country_id = i_country_id,
@@ -250,7 +251,8 @@ create or replace package body pck_pupil is
            p.custom2 = i_custom2,
            p.custom3 = i_custom3
      where p.pupil_id = i_pupil_id;
-    if sql%rowcount = 0 then
+    v_updated := sql%rowcount;
+    if v_updated = 0 then
       raise_application_error(-20020, 'Учня ' || i_pupil_id || ' не знайдено');
     end if;
   end;
@@ -288,7 +290,8 @@ create or replace package body pck_pupil is
                                 i_position_job_id in number,
                                 i_parent_type_id  in number,
                                 i_parent_order    in number) is
-    v_rowid varchar2(18);
+    v_rowid   varchar2(18);
+    v_updated number;
   begin
     -- A parent slot the pupil did not have yet comes with no key: it is a new parent.
     if i_pupil_parent_id is null then
@@ -310,7 +313,8 @@ create or replace package body pck_pupil is
            pp.position_job_id = i_position_job_id
      where pp.pupil_parent_id = i_pupil_parent_id
        and pp.pupil_id = i_pupil_id;
-    if sql%rowcount = 0 then
+    v_updated := sql%rowcount;
+    if v_updated = 0 then
       raise_application_error(-20021, 'Батьків ' || i_pupil_parent_id || ' учня ' || i_pupil_id || ' не знайдено');
     end if;
   end;
