@@ -4,8 +4,6 @@
 
 #include <QComboBox>
 
-#include <string>
-
 // A combo box whose items each carry a key text, kept in a list parallel to
 // the items.
 class TKeyComboBox : public QComboBox {
@@ -14,13 +12,9 @@ class TKeyComboBox : public QComboBox {
  public:
   explicit TKeyComboBox(QWidget* parent);
 
-  // Replaces the items and their keys; nothing is selected afterwards.
-  void SetItemsAndKeys(const TStringList& items, const TStringList& keys);
+  // Replaces the items and their keys and selects the item at `itemIndex` (-1 for none).
+  void SetItemsAndKeys(const TStringList& items, const TStringList& keys, int itemIndex);
   const TStringList& KeyItems() const { return keyItems_; }
-  // Selects the first item whose key is `key`, or none when no key is.
-  void SelectKey(const std::string& key);
-  // The key of the selected item; Exception when none is selected.
-  std::string KeyValue() const;
 
  private:
   TStringList keyItems_;

@@ -1,8 +1,14 @@
 #include "forms/fMainNeltMarva.h"
 
+#include "core/Errors.h"
+#include "data/dataMain.h"
 #include "forms/ApplicationErrors.h"
 #include "forms/QtText.h"
 #include "forms/fFormThread.h"
+#include "forms/fNelt3MarvaConnect.h"
+#include "import/TargetConnection.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFileDialog>
@@ -88,13 +94,14 @@ const std::vector<std::string>& TfrmMainNeltMarva::RequirementsText() {
   return lines;
 }
 
-TfrmMainNeltMarva::TfrmMainNeltMarva(TMarvaDataKinds kinds, QWidget* parent)
+TfrmMainNeltMarva::TfrmMainNeltMarva(TMarvaDataKinds kinds, const TdmSynonym& synonyms, QWidget* parent)
     : TfrmTemplateWizardSmall(parent),
       tsAboutExport(new QWidget),
       kinds_(std::move(kinds)),
+      synonyms_(synonyms),
       flow_(std::make_unique<TImportFlow>()) {
   setObjectName("frmMainNeltMarva");
-  setWindowTitle("Модуль експорту \"NELT3\" - АС \"Marva\"");
+  setWindowTitle(kWizardCaption);
   resize(511, 389);
   setMinimumSize(312, 200);
   setMaximumSize(783, 540);
@@ -176,7 +183,26 @@ void TfrmMainNeltMarva::BuildResultPage() {
 
 void TfrmMainNeltMarva::FormCreate() {
   TfrmTemplateWizardSmall::FormCreate();
+  QMetaObject::invokeMethod(
+      this, [this] { RunHandler([this] { ConnectToDatabase(); }); }, Qt::QueuedConnection);
   HasResultPage = true;
+}
+
+void TfrmMainNeltMarva::ConnectToDatabase() {
+  TLogonValues logon = RememberedLogon();
+  bool remember = false;
+  if (!ShowConnectDialog(logon.User, logon.Password, logon.Server, remember)) {
+    btnNext->setEnabled(false);
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TConnectOutcome outcome;
+  {
+    const TScopeExit restoreCursor([] { QApplication::restoreOverrideCursor(); });
+    Assert(dmMain != nullptr, "TfrmMainNeltMarva.ConnectToDatabase: немає модуля даних з сесією\r\n");
+    outcome = ::ConnectToDatabase(*dmMain, synonyms_, logon, remember);
+  }
+  if (outcome == TConnectOutcome::Failed) close();
 }
 
 bool TfrmMainNeltMarva::CanGoNext() const {
@@ -224,7 +250,10 @@ int TfrmMainNeltMarva::GetNextPageIndex(int index) {
 }
 
 bool TfrmMainNeltMarva::CollectRunParameters() {
-  return flow_->CollectSourceParameters(TImportFlow::ExportKindOfItem(rgExportKind->ItemIndex()));
+  TImportFlow::TStudyYearChoice years;
+  years.KeyItems = dbcbStudyYear->KeyItems();
+  years.ItemIndex = dbcbStudyYear->currentIndex();
+  return flow_->CollectRunParameters(TImportFlow::ExportKindOfItem(rgExportKind->ItemIndex()), years);
 }
 
 void TfrmMainNeltMarva::UpdateButtons() {
@@ -233,7 +262,14 @@ void TfrmMainNeltMarva::UpdateButtons() {
 }
 
 void TfrmMainNeltMarva::PageShown(QWidget* page) {
+  if (page == tsStart) RunHandler([this] { tsStartShow(); });
   if (page == tsFinish) RunHandler([this] { tsFinishShow(); });
+}
+
+void TfrmMainNeltMarva::tsStartShow() {
+  const TImportFlow::TStudyYearChoice years = flow_->LoadStudyYears();
+  dbcbStudyYear->SetItemsAndKeys(years.Items, years.KeyItems, years.ItemIndex);
+  dbeSchoolNameTo->setText(ToQt(flow_->LoadSchool()));
 }
 
 void TfrmMainNeltMarva::tsFinishShow() {

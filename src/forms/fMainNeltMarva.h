@@ -7,6 +7,8 @@
 #include "import/ImportFlow.h"
 #include "import/cNeltMarvaRunner.h"
 
+class TdmSynonym;
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,7 +17,8 @@
 #include <string>
 #include <vector>
 
-// The program's main window: the import wizard. It logs on once it is up, then
+// The program's main window: the import wizard. It logs on once it is up (on
+// the session of dmMain, with the synonym script of `synonyms`), then
 // walks the user through the explanation, the run parameters, the summary of
 // the source records and the result of the run. What the pages decide is the
 // import flow's; the window shows the pages, reads its controls into the flow
@@ -24,8 +27,8 @@ class TfrmMainNeltMarva : public TfrmTemplateWizardSmall {
   Q_OBJECT
 
  public:
-  // `kinds` are the data objects a run makes.
-  explicit TfrmMainNeltMarva(TMarvaDataKinds kinds, QWidget* parent = nullptr);
+  // `kinds` are the data objects a run makes; `synonyms` outlives the window.
+  TfrmMainNeltMarva(TMarvaDataKinds kinds, const TdmSynonym& synonyms, QWidget* parent = nullptr);
   ~TfrmMainNeltMarva() override;
 
   QWidget* tsAboutExport;
@@ -57,6 +60,10 @@ class TfrmMainNeltMarva : public TfrmTemplateWizardSmall {
   // On the parameters page only with a folder; everywhere else.
   bool CanGoNext() const;
 
+  // The logon, the session's set-up and the check of the storage schema; posted
+  // by the creation, so it runs once the window is up and every module exists.
+  void ConnectToDatabase();
+
   void btnNextClick() override;
   void btnPreviousClick() override;
   // The folder field's ellipsis: a new folder choice.
@@ -84,10 +91,13 @@ class TfrmMainNeltMarva : public TfrmTemplateWizardSmall {
   bool CollectRunParameters();
   // The folder browse dialog; cancelled, it clears a folder that no longer exists.
   void SelectNelt3Directory();
+  // The study years with the current one, and the school.
+  void tsStartShow();
   void tsFinishShow();
   // memResult shows the whole report of the session.
   void ShowReport();
 
   TMarvaDataKinds kinds_;
+  const TdmSynonym& synonyms_;
   std::unique_ptr<TImportFlow> flow_;
 };

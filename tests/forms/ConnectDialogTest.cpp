@@ -77,6 +77,16 @@ TEST_F(ConnectDialogTest, BlankPasswordKeepsConnectDisabled) {
   EXPECT_TRUE(remember);
 }
 
+TEST_F(ConnectDialogTest, ALongConnectStringComesBackWhole) {
+  std::string user = "Admin", password = "Secret-1",
+              server = "embedded:/home/школа/Документи/marva/target-2025-2026.db";
+  const std::string remembered = server;
+  bool remember = false;
+  WhenModal([](QWidget& window) { PressKey(window, Qt::Key_Return); });
+  ASSERT_TRUE(ShowConnectDialog(user, password, server, remember));
+  EXPECT_EQ(server, remembered);
+}
+
 TEST_F(ConnectDialogTest, ConfirmedTextsComeBackTrimmed) {
   std::string user = "  Петренко ", password = " пароль  ", server = " embedded:/tmp/marva.db ";
   bool remember = false;

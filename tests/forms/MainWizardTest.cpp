@@ -1,17 +1,32 @@
 #include "DbfWriter.h"
 #include "FormsTestSupport.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 #include "core/CodePage.h"
 #include "core/Errors.h"
+#include "data/dataMain.h"
+#include "data/dataSynonym.h"
 #include "forms/QtText.h"
 #include "forms/fFormThread.h"
 #include "forms/fMainNeltMarva.h"
+#include "forms/fNelt3MarvaConnect.h"
 #include "forms/libDialogs.h"
+#include "forms/libErrorDlg.h"
+#include "import/TargetConnection.h"
 #include "platform/bde/Table.h"
+#include "platform/doa/embedded/EmbeddedDriver.h"
+#include "platform/doa/embedded/marva/MarvaTarget.h"
+#include "shared/ConnectParams.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include "SampleTables.h"
+#include "import/MarvaDataKinds.h"
+#include "platform/registry/Registry.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -60,14 +75,100 @@ class TReportingDataObject : public TMarvaDataObject {
 
 std::string FromQtLines(const QPlainTextEdit& memo) { return FromQt(memo.toPlainText()); }
 
+// The first column of every row of `select`, run straight on the target's file.
+std::vector<std::string> Column(const std::string& path, const std::string& select) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  std::vector<std::string> values;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, select.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(statement, 0);
+      values.emplace_back(text ? reinterpret_cast<const char*>(text) : "<null>");
+    }
+  } else {
+    ADD_FAILURE() << sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return values;
+}
+
+void Exec(const std::string& path, const std::string& statements) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+      sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    ADD_FAILURE() << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// The folders of the per-user ODBC data sources the program registered.
+std::vector<std::string> DataSourceFolders() {
+  TRegistry registry;
+  std::vector<std::string> folders;
+  if (!registry.OpenKey("Software\\ODBC\\ODBC.INI", false)) return folders;
+  for (const std::string& name : registry.GetKeyNames()) {
+    if (name == "ODBC Data Sources") continue;
+    TRegistry source;
+    if (source.OpenKey("Software\\ODBC\\ODBC.INI\\" + name, false)) folders.push_back(source.ReadString("SourceDB"));
+  }
+  return folders;
+}
+
+// A fresh embedded Marva target on a real file with the school user remembered
+// as the last logon, a NELT3 folder written by the fixture writer, and the
+// wizard shown with the program's data modules, its logon not yet answered.
 class MainWizardTest : public ::testing::Test {
  protected:
+  static constexpr const char* kUser = "Admin";
+  static constexpr const char* kPassword = "Secret-1";
+
+  MainWizardTest()
+      : registry_("NELT3MARVA_REGISTRY", (dir_.Path() / "registry.reg").c_str()),
+        targetPath_((dir_.Path() / "target.db").string()),
+        source_(dir_.Path() / "nelt3") {}
+
   void SetUp() override {
     EnsureQtApp();
-    WriteKlask(dir_.Path());
-    WriteKadr(dir_.Path());
-    wizard_ = CreateForm<TfrmMainNeltMarva>(Kinds());
+    RegisterEmbeddedDriver();
+    TMarvaTargetSettings settings;
+    settings.path = targetPath_;
+    settings.user = kUser;
+    settings.password = kPassword;
+    settings.schoolId = 17;
+    settings.schoolName = "Ліцей № 3";
+    settings.studyYear = "2025/2026";
+    settings.cabinets = {"Кабінет фізики"};
+    CreateMarvaTarget(settings);
+    SaveConnectParams(kConnectParamsKey, kUser, "embedded:" + targetPath_);
+    std::filesystem::create_directory(source_);
+    WriteKlask(source_);
+    WriteKadr(source_);
+    ShowWizard(Kinds());
+  }
+
+  void ShowWizard(TMarvaDataKinds kinds) {
+    wizard_ = CreateForm<TfrmMainNeltMarva>(std::move(kinds), synonyms_);
     wizard_->show();
+  }
+
+  // Lets the wizard's posted logon run and answers its dialog with `password`
+  // typed and Enter, or with Esc for none; `then` runs once it is answered.
+  void LogOn(const std::string& password = kPassword, const std::function<void()>& then = {}) {
+    std::string user;
+    WhenModal([&user, password, then](QWidget& window) {
+      auto& dialog = As<TfrmNelt3MarvaConnect>(window);
+      user = FromQt(dialog.etUserName->text());
+      if (password.empty()) {
+        PressKey(dialog, Qt::Key_Escape);
+        return;
+      }
+      TypeText(dialog, QString::fromStdString(password));
+      PressKey(dialog, Qt::Key_Return);
+      if (then) then();
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(user, kUser);
   }
 
   TMarvaDataKinds Kinds() {
@@ -118,11 +219,11 @@ class MainWizardTest : public ::testing::Test {
   void ClickNext() { Click(*wizard_->btnNext); }
   void ClickBack() { Click(*wizard_->btnPrevious); }
 
-  // From the first page to the summary with the sample folder and the export kind.
+  // From the first page to the summary, once logged on, with the sample folder and the export kind.
   void WalkToSummary(int exportKindItem) {
     ClickNext();
     ClickIndicator(*wizard_->rgExportKind->Item(exportKindItem));
-    ChooseFolder(dir_.Path().string());
+    ChooseFolder(source_.string());
     ClickNext();
     ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsFinish);
   }
@@ -136,7 +237,7 @@ class MainWizardTest : public ::testing::Test {
     });
   }
 
-  std::string LogText() const { return ToUtf8(ReadFileBytes(dir_.Path() / "nelt3_marva.log"), CodePage::Windows1251); }
+  std::string LogText() const { return ToUtf8(ReadFileBytes(source_ / "nelt3_marva.log"), CodePage::Windows1251); }
 
   struct ButtonStates {
     bool back;
@@ -152,11 +253,17 @@ class MainWizardTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  ScopedEnv registry_;
+  std::string targetPath_;
+  std::filesystem::path source_;
+  TdmMain dm_;
+  TdmSynonym synonyms_;
   TRunLog log_;
   std::unique_ptr<TfrmMainNeltMarva> wizard_;
 };
 
 TEST_F(MainWizardTest, TheFirstPageExplainsWhatTheImportNeeds) {
+  LogOn();
   EXPECT_EQ(wizard_->windowTitle(), "Модуль експорту \"NELT3\" - АС \"Marva\"");
   EXPECT_EQ(wizard_->size(), QSize(511, 389));
   ASSERT_EQ(wizard_->pcWizard->count(), 4);
@@ -178,12 +285,18 @@ TEST_F(MainWizardTest, TheFirstPageExplainsWhatTheImportNeeds) {
   SaveScreenshot(*wizard_, "main-wizard-0-about");
 }
 
-TEST_F(MainWizardTest, TheParametersPageNeedsAFolderToGoOn) {
+TEST_F(MainWizardTest, TheParametersPageShowsTheTargetAndNeedsAFolderToGoOn) {
+  LogOn();
   ClickNext();
   ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
   EXPECT_EQ(wizard_->lblZipDataCaption->text(), "Визначте параметри для експорту даних");
   EXPECT_EQ(wizard_->lbSchoolNameTo->text(), "Назва школи в яку імпортуються дані:");
   EXPECT_EQ(wizard_->lbStudyYear->text(), "Навчальний рік за який експортуються дані:");
+  EXPECT_EQ(wizard_->dbeSchoolNameTo->text(), "Ліцей № 3");
+  EXPECT_EQ(wizard_->Flow().RunParams().SchoolId, 17);
+  ASSERT_EQ(wizard_->dbcbStudyYear->count(), 2);
+  EXPECT_EQ(wizard_->dbcbStudyYear->itemText(0), "2024/2025");
+  EXPECT_EQ(wizard_->dbcbStudyYear->currentText(), "2025/2026");
   EXPECT_FALSE(wizard_->dbcbStudyYear->isEnabled());
   EXPECT_TRUE(wizard_->dbeSchoolNameTo->isReadOnly());
   EXPECT_EQ(wizard_->rgExportKind->title(), " Об'єкти експорту ");
@@ -206,16 +319,16 @@ TEST_F(MainWizardTest, TheParametersPageNeedsAFolderToGoOn) {
   EXPECT_EQ(wizard_->dbeNelt3Directory->text(), "");
   EXPECT_FALSE(wizard_->btnNext->isEnabled());
 
-  ChooseFolder(dir_.Path().string());
-  EXPECT_EQ(FromQt(wizard_->dbeNelt3Directory->text()), dir_.Path().string());
-  EXPECT_EQ(wizard_->Flow().Nelt3Directory(), dir_.Path().string());
+  ChooseFolder(source_.string());
+  EXPECT_EQ(FromQt(wizard_->dbeNelt3Directory->text()), source_.string());
+  EXPECT_EQ(wizard_->Flow().Nelt3Directory(), source_.string());
   EXPECT_EQ(wizard_->focusWidget(), wizard_->dbeNelt3Directory);
   ExpectButtons({true, "Далі >", true, true});
   SaveScreenshot(*wizard_, "main-wizard-1-parameters");
 
   // Cancelled again while the folder still exists: the field keeps it.
   ChooseFolder("");
-  EXPECT_EQ(FromQt(wizard_->dbeNelt3Directory->text()), dir_.Path().string());
+  EXPECT_EQ(FromQt(wizard_->dbeNelt3Directory->text()), source_.string());
 
   ClickBack();
   EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsAboutExport);
@@ -223,6 +336,7 @@ TEST_F(MainWizardTest, TheParametersPageNeedsAFolderToGoOn) {
 }
 
 TEST_F(MainWizardTest, ACancelledChoiceClearsAFolderThatIsGone) {
+  LogOn();
   ClickNext();
   const std::filesystem::path gone = dir_.Path() / "gone";
   std::filesystem::create_directory(gone);
@@ -236,13 +350,14 @@ TEST_F(MainWizardTest, ACancelledChoiceClearsAFolderThatIsGone) {
 }
 
 TEST_F(MainWizardTest, AMissingSourceFileKeepsTheWizardOnTheParametersPage) {
-  std::filesystem::remove(dir_.Path() / "KADR.DBF");
+  std::filesystem::remove(source_ / "KADR.DBF");
+  LogOn();
   ClickNext();
-  ChooseFolder(dir_.Path().string());
+  ChooseFolder(source_.string());
   std::string message;
   AnswerMessage(message);
   ClickNext();
-  EXPECT_EQ(message, "Увага! У вказаному каталозі \"" + dir_.Path().string() +
+  EXPECT_EQ(message, "Увага! У вказаному каталозі \"" + source_.string() +
                          "/\" \r\nвідсутні дані для експорту.\r\nЕкспорт даних неможливий.");
   EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
   ExpectButtons({true, "Далі >", true, true});
@@ -260,6 +375,7 @@ TEST_F(MainWizardTest, TheSummaryCountsTheRecordsOfTheChosenKind) {
     int item;
     std::string counts;
   } cases[] = {{0, "навчальних класів: 2; учнів: 3."}, {1, "навчальних класів: 2."}, {2, "учнів: 3."}};
+  LogOn();
   for (const auto& c : cases) {
     WalkToSummary(c.item);
     EXPECT_EQ(FromQtLines(*wizard_->mmResult),
@@ -275,6 +391,7 @@ TEST_F(MainWizardTest, TheSummaryCountsTheRecordsOfTheChosenKind) {
 }
 
 TEST_F(MainWizardTest, ARunShowsItsReportSavesItAndOnlyLetsTheWizardEnd) {
+  LogOn();
   WalkToSummary(0);
   ClickNext();
   ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
@@ -297,6 +414,7 @@ TEST_F(MainWizardTest, ARunShowsItsReportSavesItAndOnlyLetsTheWizardEnd) {
 
 TEST_F(MainWizardTest, AFailedCheckEndsTheRunWithItsMessages) {
   log_.failCheck = true;
+  LogOn();
   WalkToSummary(0);
   ClickNext();
   ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
@@ -308,6 +426,7 @@ TEST_F(MainWizardTest, AFailedCheckEndsTheRunWithItsMessages) {
 
 TEST_F(MainWizardTest, ARunRepeatedAfterAnErrorIsReportedBelowTheFirst) {
   log_.failImport = true;
+  LogOn();
   WalkToSummary(2);
   std::string shown;
   WhenModal([&shown](QWidget& window) {
@@ -337,19 +456,21 @@ TEST_F(MainWizardTest, ARunRepeatedAfterAnErrorIsReportedBelowTheFirst) {
 }
 
 TEST_F(MainWizardTest, ARunWhoseFilesVanishedMovesOnWithoutRunning) {
+  LogOn();
   WalkToSummary(0);
-  std::filesystem::remove(dir_.Path() / "klask.DBF");
+  std::filesystem::remove(source_ / "klask.DBF");
   std::string message;
   AnswerMessage(message);
   ClickNext();
   EXPECT_EQ(message.rfind("Увага! У вказаному каталозі", 0), 0u);
   ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
   EXPECT_TRUE(log_.waitTexts.empty());
-  EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "nelt3_marva.log"));
+  EXPECT_FALSE(std::filesystem::exists(source_ / "nelt3_marva.log"));
   ExpectButtons({true, "Завершити", true, true});
 }
 
 TEST_F(MainWizardTest, CancelAsksAndOnlyYesEndsTheWizard) {
+  LogOn();
   ClickNext();
   for (int button : {1, 0}) {
     std::string question;
@@ -362,6 +483,123 @@ TEST_F(MainWizardTest, CancelAsksAndOnlyYesEndsTheWizard) {
     EXPECT_EQ(question, "Ви впевнені, що хочете перервати роботу майстра?");
     EXPECT_EQ(wizard_->isVisible(), button == 1);
   }
+}
+
+TEST_F(MainWizardTest, ACancelledLogonLeavesOnlyCancel) {
+  LogOn("");
+  EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsAboutExport);
+  EXPECT_FALSE(dm_.ossnMain.Connected());
+  ExpectButtons({false, "Далі >", false, true});
+  std::string question;
+  WhenModal([&question](QWidget& window) {
+    auto& dialog = As<TfrmMessageDlg>(window);
+    question = dialog.MessageText();
+    PressKey(dialog, Qt::Key_Return);
+  });
+  Click(*wizard_->bbtnCancel);
+  EXPECT_EQ(question, "Ви впевнені, що хочете перервати роботу майстра?");
+  EXPECT_FALSE(wizard_->isVisible());
+}
+
+TEST_F(MainWizardTest, AFailedLogonIsShownAndEndsTheWizard) {
+  std::string caption, message;
+  LogOn("не той пароль", [&caption, &message] {
+    WhenModal([&caption, &message](QWidget& window) {
+      auto& dialog = As<TfrmErrorDlg>(window);
+      caption = FromQt(dialog.windowTitle());
+      message = FromQt(dialog.memDetail->toPlainText());
+      Click(*dialog.btnOk);
+    });
+  });
+  EXPECT_EQ(caption, "Модуль експорту \"NELT3\" - АС \"Marva\"");
+  EXPECT_EQ(message.rfind("QRT-0001. Помилка підключення до бази данних DOA. Перевірте параметри підключення", 0), 0u)
+      << message;
+  EXPECT_FALSE(dm_.ossnMain.Connected());
+  EXPECT_FALSE(wizard_->isVisible());
+}
+
+TEST_F(MainWizardTest, WithoutCabinetsOnlyPupilsCanBeImported) {
+  Exec(targetPath_, "delete from cabinet;");
+  LogOn();
+  ClickNext();
+  ChooseFolder(source_.string());
+  for (int item : {0, 1}) {
+    ClickIndicator(*wizard_->rgExportKind->Item(item));
+    std::string message;
+    AnswerMessage(message);
+    ClickNext();
+    EXPECT_EQ(message,
+              "Увага! В школі не знайдено жодного кабінету\r\n(для експорту даних по класах необхідна наявність "
+              "\r\nхочя б одного кабінету. Створіть кабінет).\r\nЕкспорт даних неможливий.");
+    EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
+  }
+  ClickIndicator(*wizard_->rgExportKind->Item(2));
+  ClickNext();
+  EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsFinish);
+}
+
+TEST_F(MainWizardTest, TheDataSourceIsWorkedOutOncePerFolderChoice) {
+  LogOn();
+  ClickNext();
+  ChooseFolder(source_.string());
+  ClickIndicator(*wizard_->rgSourceKind->Item(1));
+  ClickNext();
+  ClickNext();
+  ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
+  ASSERT_TRUE(wizard_->Executed);
+  EXPECT_EQ(DataSourceFolders(), std::vector<std::string>{source_.string()});
+
+  // Another run from the same folder, now without ODBC: the name worked out stays.
+  ShowWizard(Kinds());
+  LogOn();
+  ClickNext();
+  const std::filesystem::path other = dir_.Path() / "other";
+  std::filesystem::create_directory(other);
+  WriteKlask(other);
+  WriteKadr(other);
+  ChooseFolder(source_.string());
+  ClickIndicator(*wizard_->rgSourceKind->Item(1));
+  ClickNext();
+  ClickBack();
+  // A new folder choice: the next run registers a data source for it instead.
+  ChooseFolder(other.string());
+  ClickNext();
+  ClickNext();
+  ASSERT_TRUE(wizard_->Executed);
+  EXPECT_EQ(DataSourceFolders(), std::vector<std::string>{other.string()});
+  wizard_.reset();
+  EXPECT_EQ(DataSourceFolders(), std::vector<std::string>{});
+}
+
+TEST_F(MainWizardTest, TheSampleFolderIsImportedIntoTheTarget) {
+  ShowWizard(DefaultMarvaDataKinds());
+  const std::filesystem::path sample = dir_.Path() / "sample";
+  WriteSampleFolder(sample);
+  LogOn();
+  ClickNext();
+  ChooseFolder(sample.string());
+  ClickNext();
+  ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsFinish);
+  EXPECT_EQ(FromQtLines(*wizard_->mmResult),
+            "\nВ БД АС \"Marva\" з модуля \"NELT\" буде проекспортовано:\nнавчальних класів: 7; учнів: 12.");
+  ClickNext();
+  ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
+  SaveScreenshot(*wizard_, "main-wizard-3-result-sample");
+  const std::string report = FromQtLines(*wizard_->memResult);
+  std::string crlf = report;
+  for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) crlf.replace(at, 1, "\r\n");
+  EXPECT_EQ(ToUtf8(ReadFileBytes(sample / "nelt3_marva.log"), CodePage::Windows1251), crlf + "\r\n");
+  EXPECT_EQ(report.rfind("Перевірка даних в навчальних класах\n\nПеревірка даних учнів\n\n", 0), 0u) << report;
+  EXPECT_NE(report.find("Невизначено \"дата народження\"\n для учня: \"табельний номер\" - 203"), std::string::npos);
+  // Every class of the school's current study year, the repeated 7-Б once.
+  EXPECT_EQ(Column(targetPath_,
+                   "select department_name from department where school_id = 17 and study_year_id = 2 order by 1"),
+            (std::vector<std::string>{"Дев'ятий В", "Одинадцятий А", "П'ятий А", "П'ятий Б", "Перший А", "Сьомий Б"}));
+  // Every pupil but the one without a birth date.
+  EXPECT_EQ(Column(targetPath_, "select last_name from pupil order by 1"),
+            (std::vector<std::string>{"Єрмоленко", "Іваненко", "Їжаченко", "Дорошенко-Вовк", "Коваленко", "Мар'яненко",
+                                      "Остап", "Ткаченко", "Шевченко", "Ярошенко", "Ґудзь"}));
+  ExpectButtons({false, "Завершити", true, false});
 }
 
 }  // namespace
