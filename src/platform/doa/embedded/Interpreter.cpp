@@ -567,6 +567,14 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
 
 Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
                             const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
+  // Each level of PL/SQL calls also runs SQLite underneath: endless recursion must
+  // end in an error, not in an overflowing stack.
+  if (callDepth_ >= kMaxCallDepth) ThrowOra(6500, "PL/SQL: storage error");
+  ++callDepth_;
+  struct DepthRelease {
+    int& depth;
+    ~DepthRelease() { --depth; }
+  } release{callDepth_};
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;

@@ -80,7 +80,9 @@ class Interpreter {
   CompiledStatement& Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                              const std::function<CompiledSql(SqlRenderer&)>& render);
 
+  static constexpr int kMaxCallDepth = 100;
   EmbeddedEngine& engine_;
+  int callDepth_ = 0;
 };
 
 // Maps PL/SQL names for the renderer: variables of the frames, the engine's objects.
