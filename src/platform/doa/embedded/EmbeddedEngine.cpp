@@ -729,6 +729,9 @@ int EmbeddedEngine::RoutineId(LoadedUnit* unit, const Routine* routine) {
   handle.routine = routine;
   if (routine->isFunction && routine->returnType.anchor.empty()) handle.type = TypeOf(routine->returnType);
   for (const ParamDecl& p : routine->params) handle.paramNames.push_back(p.name);
+  // A routine declared inside a client's block dies with the statement; its key
+  // must not outlive it, or a later routine at the same address would inherit it.
+  if (!unit) localRoutineKeys_.push_back(key);
   routines_.push_back(handle);
   return routineIds_[key] = static_cast<int>(routines_.size() - 1);
 }
@@ -799,7 +802,11 @@ EmbeddedStatement::EmbeddedStatement(EmbeddedEngine& engine, const std::string& 
   for (const std::string& name : names_) binds_[name] = Variant::Null();
 }
 
-EmbeddedStatement::~EmbeddedStatement() { engine_.localCache_.clear(); }
+EmbeddedStatement::~EmbeddedStatement() {
+  engine_.localCache_.clear();
+  for (const std::string& key : engine_.localRoutineKeys_) engine_.routineIds_.erase(key);
+  engine_.localRoutineKeys_.clear();
+}
 
 void EmbeddedStatement::SetVariable(const std::string& name, const Variant& value) {
   auto it = binds_.find(UpperText(name));

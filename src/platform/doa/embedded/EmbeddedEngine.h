@@ -136,6 +136,7 @@ class EmbeddedEngine {
   std::map<std::string, int> routineIds_;
   std::vector<std::string> output_;
   CompileCache localCache_;  // statements of local routines called from SQL
+  std::vector<std::string> localRoutineKeys_;
   std::mt19937 random_;
 };
 

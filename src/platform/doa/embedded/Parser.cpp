@@ -571,6 +571,17 @@ class Parser {
         left->orderBy.push_back(std::move(item));
       } while (Accept(","));
     }
+    if (Peek().IsWord("FOR") && Peek(1).IsWord("UPDATE")) {
+      // Row locks: a writer holds the whole file here, so the clause has nothing to add.
+      Next();
+      Next();
+      if (AcceptWord("OF")) {
+        do DottedName();
+        while (Accept(","));
+      }
+      if (!AcceptWord("NOWAIT") && AcceptWord("WAIT")) SignedInteger();
+      AcceptWord("SKIP") && AcceptWord("LOCKED");
+    }
     return left;
   }
 

@@ -81,6 +81,13 @@ void Flatten(const Expr& e, std::vector<const Expr*>& out) {
   }
 }
 
+// A whole number literal, or a large one when the literal is not whole.
+long long WholeNumberOr(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return 4000;
+  return text.size() > 6 ? 4000 : std::stoll(text);
+}
+
 bool IsRownum(const Expr& e) { return e.kind == ExprKind::Name && e.names.size() == 1 && e.names[0] == "ROWNUM"; }
 
 const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
@@ -352,6 +359,39 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number());
   if (name == "CHR") return textFunction("ora_chr", 1, 1, OraType::Varchar2(1));
   if (name == "ABS") return textFunction("abs", 1, 1, OraType::Number());
+  if (name == "LPAD" || name == "RPAD") {
+    Typed t = textFunction(name == "LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, OraType());
+    int width =
+        e.args[1]->kind == ExprKind::Number ? static_cast<int>(std::min(WholeNumberOr(e.args[1]->text), 4000LL)) : 4000;
+    t.type = OraType::Varchar2(width);
+    return t;
+  }
+  if (name == "ROUND") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type)) return {"ora_trunc_date(ora_date_add(" + a[0].sql + ", 0.5))", OraType::Date()};
+    return {"ora_round(" + a[0].sql + list(1) + ")", OraType::Number()};
+  }
+  if (name == "MOD") return textFunction("ora_mod", 2, 2, OraType::Number());
+  if (name == "FLOOR") return textFunction("ora_floor", 1, 1, OraType::Number());
+  if (name == "CEIL") return textFunction("ora_ceil", 1, 1, OraType::Number());
+  if (name == "ADD_MONTHS") return textFunction("ora_add_months", 2, 2, OraType::Date());
+  if (name == "GREATEST" || name == "LEAST") {
+    need(2, 255);
+    args();
+    OraType type = a[0].type;
+    if (IsNumber(type))
+      for (Typed& t : a)
+        if (IsLoose(t.type)) t.sql = "ora_num(" + t.sql + ")";
+    // SQLite's max and min of several values are null when one is null, as here.
+    return {std::string(name == "GREATEST" ? "max(" : "min(") + a[0].sql + list(1) + ")", type};
+  }
+  if (name == "NVL2") {
+    need(3, 3);
+    args();
+    return {"(CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + a[2].sql + " END)",
+            Wider(a[1].type, a[2].type)};
+  }
   if (name == "TO_NUMBER") {
     need(1, 1);
     args();

@@ -167,3 +167,25 @@ TEST_F(PlsqlTest, IfElsifElseAndAssignments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, LocalRoutinesOfABlock) {
+  const std::string block =
+      "declare\n"
+      "  function twice(x in number, y in number := 0) return number is begin return 2 * x + y; end;\n"
+      "  procedure put(o_v out varchar2, i_v in varchar2) is begin o_v := '[' || i_v || ']'; end;\n"
+      "begin\n"
+      "  put(o_v => :a, i_v => 'x');\n"
+      "  :b := twice(5);\n"
+      "  select twice(y => 1, x => 2) into :c from dual;\n"
+      "end;";
+  for (int run = 0; run < 2; ++run) {
+    auto vars = Exec(block);
+    EXPECT_EQ(vars["A"].AsText(), "[x]");
+    EXPECT_EQ(vars["B"].AsText(), "10");
+    EXPECT_EQ(vars["C"].AsText(), "5");
+  }
+}
+
+}  // namespace
