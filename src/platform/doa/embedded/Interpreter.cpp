@@ -7,6 +7,8 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
 
+#include <utility>
+
 namespace {
 
 // A user-declared exception raised by name.
@@ -573,8 +575,14 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   ++callDepth_;
   struct DepthRelease {
     int& depth;
-    ~DepthRelease() { --depth; }
-  } release{callDepth_};
+    std::string& schema;
+    std::string saved;
+    ~DepthRelease() {
+      --depth;
+      schema = saved;
+    }
+  } release{callDepth_, engine_.schema_, engine_.schema_};
+  if (unit) engine_.schema_ = unit->owner;
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
@@ -608,6 +616,12 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 
 void Interpreter::InitPackage(LoadedUnit& unit) {
   if (!unit.body) return;
+  std::string saved = std::exchange(engine_.schema_, unit.owner);
+  struct Restore {
+    std::string& schema;
+    std::string saved;
+    ~Restore() { schema = saved; }
+  } restore{engine_.schema_, saved};
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
