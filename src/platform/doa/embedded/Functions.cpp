@@ -327,6 +327,14 @@ Variant Sysdate(SessionState&, const Args&) {
 
 Variant User(SessionState& s, const Args&) { return Variant(s.user); }
 
+Variant NlsParameter(SessionState& s, const Args& a) {
+  std::string name = a[0].AsText();
+  if (name == "NLS_DATE_FORMAT") return Variant(s.dateFormat);
+  if (name == "NLS_SORT") return Variant(s.sort);
+  if (name == "NLS_TERRITORY") return Variant(s.territory);
+  return Variant::Null();
+}
+
 // ora_text(value, width, column): a value stored into a text column.
 Variant TextColumn(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
@@ -401,6 +409,7 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_add_months", 2, Call<AddMonths>, false);
   Register(db, state, "ora_sysdate", 0, Call<Sysdate>, false);
   Register(db, state, "ora_user", 0, Call<User>, false);
+  Register(db, state, "ora_nls", 1, Call<NlsParameter>, false);
   Register(db, state, "ora_text", -1, Call<TextColumn>, false);
   Register(db, state, "ora_numcol", 4, Call<NumberColumn>);
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
