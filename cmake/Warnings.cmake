@@ -5,6 +5,12 @@ target_compile_options(nelt3_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
 if(NELT3_WARNINGS_AS_ERRORS)
   target_compile_options(nelt3_options INTERFACE -Werror)
 endif()
+if(NELT3_FUZZ)
+  # Every library the fuzz targets link is instrumented for coverage and checked
+  # by the sanitizers; the targets themselves add -fsanitize=fuzzer for libFuzzer's main.
+  target_compile_options(nelt3_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(nelt3_options INTERFACE -fsanitize=address,undefined)
+endif()
 if(NELT3_SANITIZE)
   target_compile_options(nelt3_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(nelt3_options INTERFACE -fsanitize=address,undefined)

@@ -165,7 +165,7 @@ void WriteLargeKadr(const std::filesystem::path& path, uint32_t count) {
   writer.WriteGenerated(path, count, [&](uint32_t i, std::vector<Variant>& values) {
     const std::string last = lastNames[i % lastNames.size()];
     const std::string first = firstNames[(i / 8) % firstNames.size()];
-    values = {static_cast<int>(i + 1),
+    values = {static_cast<int>(i % 999'999 + 1),
               classes[i % classes.size()],
               last + " " + first + " Петрович",
               Date(2005 + static_cast<int>(i % 12), 1 + static_cast<int>(i % 12), 1 + static_cast<int>(i % 28)),

@@ -132,7 +132,8 @@ std::string Render(const InspectOptions& options) {
              table.CodePageName() + "\trecords " + std::to_string(visible) + "\n" + header + "\n" + lines;
     }
   }
-  if (options.format == "json") return Json{{"tables", std::move(tables)}}.dump(2) + "\n";
+  if (options.format == "json")
+    return Json{{"tables", std::move(tables)}}.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   return tsv;
 }
 

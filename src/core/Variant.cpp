@@ -30,8 +30,13 @@ bool ParseFloat(const std::string& text, double& out) {
 std::string FloatToText(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  // Plain digits as long as the number has at most 15 integer digits and is not
+  // tiny; only beyond that the exponent form, as the report readers expect.
+  const double magnitude = std::fabs(value);
+  const bool plain = magnitude == 0.0 || (magnitude < 1e15 && magnitude >= 1e-4);
+  char buffer[400];
+  const auto [end, error] = plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                                  : std::to_chars(buffer, buffer + sizeof buffer, value);
   (void)error;
   return std::string(buffer, end);
 }

@@ -5,6 +5,7 @@
 #include "platform/bde/EngineErrors.h"
 
 #include <iconv.h>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -93,7 +94,10 @@ bool IsDoubleByte(const std::string& name) {
 }
 
 struct Converter {
-  explicit Converter(iconv_t handle) : cd(handle) {}
+  explicit Converter(iconv_t converter) : cd(converter) {}
+  ~Converter() { iconv_close(cd); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
   iconv_t cd;
   std::mutex lock;
 };
@@ -142,21 +146,52 @@ const TextDecoder& TextDecoder::ForName(const std::string& name) {
   return *slot;
 }
 
-void TextDecoder::Decode(std::string_view bytes, std::string& out) const {
-  out.clear();
-  if (singleByte_) {
-    out.resize(bytes.size() * 3);
-    char* o = out.data();
-    for (char c : bytes) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x80) {
-        *o++ = c;
-      } else {
-        const uint8_t n = length_[b];
-        for (uint8_t i = 0; i < n; ++i) *o++ = utf8_[b][i];
-      }
+namespace {
+
+bool IsAscii(std::string_view bytes) {
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+size_t TextDecoder::DecodeSingleByte(std::string_view bytes, char* out) const {
+  char* o = out;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      *o++ = c;
+    } else {
+      std::memcpy(o, utf8_[b], 3);  // the table rows are padded to 4 bytes
+      o += length_[b];
     }
-    out.resize(static_cast<size_t>(o - out.data()));
+  }
+  return static_cast<size_t>(o - out);
+}
+
+void TextDecoder::Decode(std::string_view bytes, std::string& out) const {
+  if (IsAscii(bytes)) {
+    out.assign(bytes);
+    return;
+  }
+  if (singleByte_) {
+    // Field values are short: decode on the stack and copy once, rather than
+    // zero-filling a string three times the size first.
+    constexpr size_t kStackBytes = 1024;
+    if (bytes.size() <= kStackBytes) {
+      char buffer[kStackBytes * 3];
+      out.assign(buffer, DecodeSingleByte(bytes, buffer));
+    } else {
+      out.resize(bytes.size() * 3);
+      out.resize(DecodeSingleByte(bytes, out.data()));
+    }
     return;
   }
   Converter& converter = ConverterFor(name_);

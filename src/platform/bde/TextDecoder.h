@@ -21,6 +21,9 @@ class TextDecoder {
   explicit TextDecoder(std::string name);
 
  private:
+  // Writes the UTF-8 of `bytes` to `out` (room for 3 bytes per byte); returns its length.
+  size_t DecodeSingleByte(std::string_view bytes, char* out) const;
+
   std::string name_;
   bool singleByte_ = true;
   // For single-byte pages: UTF-8 of every byte (up to 3 bytes), and its length.

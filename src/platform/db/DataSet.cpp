@@ -5,6 +5,7 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 TDataSet::TDataSet() : fields_(*this) {}
 
@@ -452,10 +453,15 @@ void TDataSet::ApplyFilterText() {
 
 void TDataSet::SetFilter(const std::string& text) {
   if (Active()) CheckBrowseMode();
-  filterText_ = text;
+  std::string previous = std::exchange(filterText_, text);
   if (Active() && filtered_) {
+    try {
+      ApplyFilterText();
+    } catch (...) {
+      filterText_ = std::move(previous);  // the text in force stays the one shown
+      throw;
+    }
     InvalidateView();
-    ApplyFilterText();
   }
 }
 

@@ -17,7 +17,9 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 // cached-update data sets write exactly the records that are not usUnmodified.
 enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
-// A position in a data set that survives moves and filter changes (not a reopen).
+// A position in a data set that survives moves, filter changes and changes of
+// other records; not a reopen, nor the storing of cached changes, which renumber
+// the records.
 struct TBookmark {
   std::optional<size_t> record;
   bool IsEmpty() const { return !record.has_value(); }
@@ -109,7 +111,8 @@ class TDataSet {
   // --- filters
   const std::string& Filter() const { return filterText_; }
   // A new text takes effect at once when filtering is on; the text is parsed when
-  // it takes effect (EDatabaseError for a malformed one).
+  // it takes effect (EDatabaseError for a malformed one, which leaves the text
+  // and filter before it in force).
   void SetFilter(const std::string& text);
   bool Filtered() const { return filtered_; }
   void SetFiltered(bool value);

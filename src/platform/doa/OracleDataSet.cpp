@@ -139,7 +139,7 @@ void TOracleDataSet::InternalOpen() {
     throw EDatabaseError(Format("%s: no session", {Name().empty() ? "TOracleDataSet" : Name()}));
   selectQuery_.SetOwnerName(Name());
   selectQuery_.Execute();
-  const std::vector<TColumnInfo>& columns = selectQuery_.Columns();
+  const std::vector<TColumnInfo> columns = selectQuery_.Columns();
   std::vector<TColumnInfo> fieldColumns;
   int rowIdColumn = -1;
   for (size_t i = 0; i < columns.size(); ++i) {
@@ -151,15 +151,15 @@ void TOracleDataSet::InternalOpen() {
   hasRowId_ = rowIdColumn >= 0;
   const std::vector<std::string> names = UniqueColumnNames(fieldColumns);
   for (size_t i = 0; i < fieldColumns.size(); ++i) Fields().Add(FieldDefOfColumn(fieldColumns[i], names[i]));
-  for (const auto& row : selectQuery_.Rows()) {
-    std::vector<Variant> values;
-    values.reserve(fieldColumns.size());
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (static_cast<int>(i) != rowIdColumn) values.push_back(row[i]);
+  // The rows move from the query into the records, so a large select is held once.
+  for (std::vector<Variant>& row : selectQuery_.TakeRows()) {
+    std::string rowId;
+    if (rowIdColumn >= 0) {
+      rowId = row[static_cast<size_t>(rowIdColumn)].AsText();
+      row.erase(row.begin() + rowIdColumn);
     }
-    LoadRecord(std::move(values), rowIdColumn >= 0 ? row[static_cast<size_t>(rowIdColumn)].AsText() : std::string());
+    LoadRecord(std::move(row), std::move(rowId));
   }
-  selectQuery_.Close();
 }
 
 bool TOracleDataSet::ApplyRecord(char action, std::string& newRowId) {

@@ -153,6 +153,12 @@ void TOracleQuery::Close() {
   row_ = 0;
 }
 
+std::vector<std::vector<Variant>> TOracleQuery::TakeRows() {
+  std::vector<std::vector<Variant>> rows = std::move(rows_);
+  Close();
+  return rows;
+}
+
 void TOracleQuery::Execute() {
   if (session_ == nullptr) throw EDatabaseError(Format("%s: no session", {name_.empty() ? "TOracleQuery" : name_}));
   if (Debug) {

@@ -77,6 +77,8 @@ class TOracleQuery {
   void Last() { row_ = rows_.empty() ? 0 : rows_.size() - 1; }
   int RowCount() const { return static_cast<int>(rows_.size()); }
   const std::vector<std::vector<Variant>>& Rows() const { return rows_; }
+  // Hands the rows over (a data set that keeps them itself); the query is closed then.
+  std::vector<std::vector<Variant>> TakeRows();
 
   int FieldCount() const { return static_cast<int>(columns_.size()); }
   const std::vector<TColumnInfo>& Columns() const { return columns_; }

@@ -10,10 +10,13 @@
 TOracleSession::TOracleSession() = default;
 
 TOracleSession::~TOracleSession() {
+  // A session that goes away without being disconnected (an error unwinding the
+  // program) never commits half a piece of work.
+  RollbackOnDisconnect = true;
   try {
     Disconnect();
   } catch (...) {
-    // A session that goes away cannot report; the server rolls back what is left.
+    // Nobody is left to report to; what was not committed is not stored.
   }
   for (TOracleQuery* query : std::set<TOracleQuery*>(queries_)) query->SetSession(nullptr);
 }
@@ -69,6 +72,12 @@ void TOracleSession::Rollback() { Connection().Rollback(); }
 
 void TOracleSession::ApplyUpdates(const std::vector<TOracleDataSet*>& dataSets, bool commit) {
   Connection();
+  // One transaction holds only what this session writes.
+  for (const TOracleDataSet* dataSet : dataSets) {
+    if (dataSet != nullptr && dataSet->Session() != this)
+      throw EDatabaseError(
+          Format("TOracleSession.ApplyUpdates: data set %s belongs to another session", {dataSet->Name()}));
+  }
   std::vector<std::vector<TAppliedChange>> applied;
   try {
     for (TOracleDataSet* dataSet : dataSets) {

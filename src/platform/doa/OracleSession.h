@@ -60,7 +60,8 @@ class TOracleSession {
   // Connects with the logon values; an already connected session is left alone.
   void Connect();
   void LogOn() { Connect(); }
-  // Rolls back (RollbackOnDisconnect) or commits what is pending, then disconnects.
+  // Rolls back (RollbackOnDisconnect) or commits what is pending, then
+  // disconnects. A session destroyed while connected always rolls back.
   void Disconnect();
   void LogOff() { Disconnect(); }
   bool Connected() const { return connection_ != nullptr; }

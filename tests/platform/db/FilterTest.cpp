@@ -111,6 +111,7 @@ TEST(Filter, FailedTextKeepsTheFilterBefore) {
   ASSERT_EQ(Matching(data, "id = 2"), (std::vector<int64_t>{2}));
   EXPECT_THROW(data.SetFilter("id = "), EDatabaseError);
   EXPECT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(data.Filter(), "id = 2");
 }
 
 TEST(Filter, AppliesToCachedRowsAsToLoadedOnes) {

@@ -186,6 +186,22 @@ TEST_F(OracleDataSet, AFailedApplyRollsBackEverythingAndKeepsTheCache) {
   EXPECT_EQ(StoredNames(), "D1=5-А;D2=6-Б;D3=5-А;D5=a;D6=dup;");
 }
 
+TEST_F(OracleDataSet, ADataSetOfAnotherSessionIsRefused) {
+  TOracleSession other;
+  other.LogonDatabase = ConnectString();
+  other.Connect();
+  TOracleDataSet foreign(&other);
+  foreign.SetName("odsForeign");
+  foreign.SQL().SetText("select rowid, d.* from department d");
+  foreign.CachedUpdates = true;
+  foreign.Open();
+  foreign.Edit();
+  foreign.FieldByName("ALPHA").SetAsString("Ю");
+  foreign.Post();
+  EXPECT_THROW(session.ApplyUpdates({&foreign}, true), EDatabaseError);
+  EXPECT_TRUE(foreign.UpdatesPending());
+}
+
 TEST_F(OracleDataSet, ApplyWithoutCommitLeavesTheTransactionOpen) {
   departments.Open();
   InsertDepartment(departments, "D7", 7, "x");

@@ -52,6 +52,10 @@ TEST_F(OracleQuery, SelectRowsScrollWithTypedColumns) {
   EXPECT_FALSE(query.Columns()[0].nullable);
   EXPECT_EQ(query.Columns()[2].precision, 5);
   EXPECT_EQ(query.Columns()[2].scale, 2);
+  EXPECT_EQ(query.FieldType(0), TOracleVarType::otString);
+  EXPECT_EQ(query.FieldType(1), TOracleVarType::otInteger);
+  EXPECT_EQ(query.FieldType(2), TOracleVarType::otFloat);
+  EXPECT_EQ(query.FieldType(3), TOracleVarType::otDate);
   EXPECT_EQ(query.Field("school_id"), Variant(int64_t{7}));
   EXPECT_EQ(query.Field("RATE"), Variant(1.25));
   EXPECT_EQ(query.Field("OPENED"), Variant::FromDateTime(EncodeDate(2024, 9, 1)));

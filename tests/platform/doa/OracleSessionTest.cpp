@@ -63,6 +63,18 @@ TEST_F(OracleSession, DisconnectRollsBackOrCommitsAsSet) {
   EXPECT_EQ(DepartmentCount(*this), 1);
 }
 
+TEST_F(OracleSession, ASessionThatGoesAwayCommitsNothing) {
+  {
+    TOracleSession other;
+    other.LogonDatabase = ConnectString();
+    other.Connect();
+    TOracleQuery query(&other);
+    query.SetText("insert into department (department_id, school_id, department_name) values ('Z', 1, 'z')");
+    query.Execute();
+  }
+  EXPECT_EQ(DepartmentCount(*this), 0);
+}
+
 TEST_F(OracleSession, CommitAndRollback) {
   InsertDepartment(*this, "A");
   session.Commit();

@@ -1,0 +1,125 @@
+#include "forms/fConnect.h"
+
+#include "core/Text.h"
+#include "forms/QtText.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+QLabel* RightAlignedLabel(const char* text, int top, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setGeometry(11, top, 112, 14);
+  label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  return label;
+}
+
+QLineEdit* Field(int left, int top, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setGeometry(left, top, 160, 21);
+  edit->setMaxLength(30);
+  return edit;
+}
+
+}  // namespace
+
+TfrmConnect::TfrmConnect(QWidget* parent)
+    : TfrmTemplatePBOk(parent),
+      lblUserName(RightAlignedLabel("Користувач:", 12, this)),
+      etUserName(Field(126, 8, this)),
+      lblUserPassword(RightAlignedLabel("Пароль:", 42, this)),
+      etUserPassword(Field(126, 38, this)),
+      cbPasswordSave(new QCheckBox("Запам'ятати користувача", this)),
+      lblServerName(RightAlignedLabel("Стрічка підключення:", 72, this)),
+      etServer(Field(126, 68, this)) {
+  setObjectName("frmConnect");
+  setWindowTitle("Підключення");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  Sizeable = false;
+  resize(296, 143);
+
+  etUserPassword->setEchoMode(QLineEdit::Password);
+  etUserPassword->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
+  cbPasswordSave->setGeometry(126, 68, 167, 17);
+  lblServerName->hide();
+  etServer->hide();
+  // Read-only on the button face here; the program's own dialog lets it be edited.
+  etServer->setReadOnly(true);
+  etServer->setBackgroundRole(QPalette::Button);
+  QPalette face = etServer->palette();
+  face.setColor(QPalette::Base, face.color(QPalette::Button));
+  etServer->setPalette(face);
+
+  bbtnSelectZero->resize(80, 25);
+  pnlFooter->PlaceAtRight(bbtnSave, 296 - 42 - 75, 8);
+  pnlFooter->PlaceAtRight(bbtnCancel, 296 - 125 - 75, 8);
+  pnlFooter->PlaceAtRight(bbtnSelectZero, 296 - 208 - 80, 8);
+  bbtnSave->setDefault(true);
+  setTabOrder(etUserName, etUserPassword);
+  setTabOrder(etUserPassword, cbPasswordSave);
+  setTabOrder(cbPasswordSave, etServer);
+  setTabOrder(etServer, bbtnSave);
+
+  for (QWidget* field : {static_cast<QWidget*>(etUserName), static_cast<QWidget*>(etUserPassword),
+                         static_cast<QWidget*>(cbPasswordSave), static_cast<QWidget*>(etServer)}) {
+    field->installEventFilter(this);
+  }
+  connect(etUserName, &QLineEdit::textChanged, this, [this] { etUserPasswordChange(); });
+  connect(etUserPassword, &QLineEdit::textChanged, this, [this] { etUserPasswordChange(); });
+  connect(bbtnSelectZero, &QPushButton::clicked, this, [this] { bbtnSelectZeroClick(); });
+}
+
+void TfrmConnect::FormCreate() {
+  TfrmTemplatePBOk::FormCreate();
+  SetButtonMode(8);
+  bbtnSave->setText("Підключити");
+  bbtnCancel->setText("Відмінити");
+  bbtnSelectZero->setText("Параметри >>");
+  bbtnSelectZero->ModalResult = mrNone;
+  bbtnSave->ModalResult = mrNone;
+  bbtnSave->setEnabled(false);
+}
+
+void TfrmConnect::etUserPasswordChange() {
+  const bool filled = !Trim(FromQt(etUserPassword->text())).empty() && !Trim(FromQt(etUserName->text())).empty();
+  bbtnSave->setEnabled(filled);
+  bbtnSave->ModalResult = filled ? mrOk : mrNone;
+}
+
+void TfrmConnect::bbtnSelectZeroClick() {
+  int shift = 0;
+  if (etServer->isVisible()) {
+    bbtnSelectZero->setText("Параметри>>");
+    lblServerName->hide();
+    etServer->hide();
+    shift = -30;
+  } else {
+    bbtnSelectZero->setText("Параметри <<");
+    lblServerName->show();
+    etServer->show();
+    etServer->move(etUserName->x(), etServer->y());
+    shift = 30;
+  }
+  cbPasswordSave->move(cbPasswordSave->x(), cbPasswordSave->y() + shift);
+  setFixedSize(width(), height() + shift);
+}
+
+void TfrmConnect::FormShow() {
+  if (!etUserName->text().isEmpty()) etUserPassword->setFocus();
+}
+
+void TfrmConnect::showEvent(QShowEvent* event) {
+  TfrmTemplatePBOk::showEvent(event);
+  FormShow();
+}
+
+bool TfrmConnect::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      bbtnSave->click();
+      return true;
+    }
+  }
+  return TfrmTemplatePBOk::eventFilter(watched, event);
+}

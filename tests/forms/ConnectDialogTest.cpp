@@ -1,0 +1,183 @@
+#include "FormsTestSupport.h"
+#include "TempDir.h"
+#include "forms/fNelt3MarvaConnect.h"
+#include "platform/registry/Registry.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const std::string kKey = "\\Software\\Ardel\\NELT3MARVA\\";
+
+class ConnectDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    ::setenv("NELT3MARVA_REGISTRY", (dir_ / "HKEY_CURRENT_USER.reg").c_str(), 1);
+  }
+  void TearDown() override { ::unsetenv("NELT3MARVA_REGISTRY"); }
+
+  std::string HiveText() const { return ReadFileBytes(dir_ / "HKEY_CURRENT_USER.reg"); }
+
+  TempDir dir_;
+};
+
+void Type(QWidget& window, const QString& text) {
+  for (const QChar c : text) PressKey(window, c == ' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, c);
+}
+
+TEST_F(ConnectDialogTest, FirstStartAsksOnlyForThePassword) {
+  std::string user, server, password;
+  ReadConnectParams(kKey, user, server, password);
+  EXPECT_EQ(user, "Admin");
+  EXPECT_EQ(server, "XE");
+  EXPECT_EQ(password, "");
+  bool remember = false;
+  WhenModal([](QWidget& window) {
+    auto& dialog = As<TfrmConnect>(window);
+    EXPECT_EQ(dialog.windowTitle(), "Підключення");
+    EXPECT_EQ(dialog.etUserName->text(), "Admin");
+    EXPECT_EQ(dialog.focusWidget(), dialog.etUserPassword);
+    EXPECT_FALSE(dialog.bbtnSave->isEnabled());
+    PressKey(dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    Type(dialog, "таємне");
+    EXPECT_EQ(dialog.etUserPassword->text(), "таємне");
+    EXPECT_TRUE(dialog.bbtnSave->isEnabled());
+    SaveScreenshot(dialog, "connect");
+    PressKey(dialog, Qt::Key_Return);
+  });
+  ASSERT_TRUE(ShowConnectDialog(user, password, server, remember));
+  EXPECT_EQ(user, "Admin");
+  EXPECT_EQ(password, "таємне");
+  EXPECT_EQ(server, "XE");
+  EXPECT_FALSE(remember);
+}
+
+TEST_F(ConnectDialogTest, BlankPasswordKeepsConnectDisabled) {
+  std::string user = "Admin", password, server = "XE";
+  bool remember = true;
+  WhenModal([](QWidget& window) {
+    auto& dialog = As<TfrmConnect>(window);
+    Type(dialog, "   ");
+    EXPECT_EQ(dialog.etUserPassword->text(), "   ");
+    EXPECT_FALSE(dialog.bbtnSave->isEnabled());
+    EXPECT_EQ(dialog.bbtnSave->ModalResult, mrNone);
+    PressKey(dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.etUserPassword->setText("x");
+    dialog.etUserName->setText("  ");
+    EXPECT_FALSE(dialog.bbtnSave->isEnabled());
+    PressKey(dialog, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(ShowConnectDialog(user, password, server, remember));
+  EXPECT_EQ(user, "Admin");
+  EXPECT_EQ(password, "");
+  EXPECT_EQ(server, "XE");
+  EXPECT_TRUE(remember);
+}
+
+TEST_F(ConnectDialogTest, ConfirmedTextsComeBackTrimmed) {
+  std::string user = "  Петренко ", password = " пароль  ", server = " embedded:/tmp/marva.db ";
+  bool remember = false;
+  WhenModal([](QWidget& window) {
+    auto& dialog = As<TfrmConnect>(window);
+    dialog.cbPasswordSave->setFocus();
+    dialog.cbPasswordSave->setChecked(true);
+    // Enter in the check box connects.
+    PressKey(dialog, Qt::Key_Return);
+  });
+  ASSERT_TRUE(ShowConnectDialog(user, password, server, remember));
+  EXPECT_EQ(user, "Петренко");
+  EXPECT_EQ(password, "пароль");
+  EXPECT_EQ(server, "embedded:/tmp/marva.db");
+  EXPECT_TRUE(remember);
+}
+
+TEST_F(ConnectDialogTest, CloseBoxCancels) {
+  std::string user = "u", password = "p", server = "s";
+  bool remember = false;
+  WhenModal([](QWidget& window) { window.close(); });
+  EXPECT_FALSE(ShowConnectDialog(user, password, server, remember));
+  EXPECT_EQ(user + password + server, "ups");
+}
+
+TEST_F(ConnectDialogTest, LayoutAndTheConnectStringToggle) {
+  auto dialog = CreateForm<TfrmNelt3MarvaConnect>();
+  dialog->show();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->size(), QSize(296, 143));
+  EXPECT_EQ(dialog->etUserName->geometry(), QRect(126, 8, 160, 21));
+  EXPECT_EQ(dialog->etUserPassword->geometry(), QRect(126, 38, 160, 21));
+  EXPECT_EQ(dialog->etUserPassword->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(dialog->etUserName->maxLength(), 30);
+  EXPECT_EQ(dialog->pnlFooter->y(), 102);
+  EXPECT_EQ(dialog->bbtnSave->geometry(), QRect(42, 8, 75, 25));
+  EXPECT_EQ(dialog->bbtnCancel->geometry(), QRect(125, 8, 75, 25));
+  EXPECT_EQ(dialog->bbtnSelectZero->geometry(), QRect(208, 8, 80, 25));
+  EXPECT_EQ(dialog->bbtnSave->text(), "Підключити");
+  EXPECT_EQ(dialog->bbtnCancel->text(), "Відмінити");
+  EXPECT_EQ(dialog->bbtnSelectZero->text(), "Параметри >>");
+  EXPECT_FALSE(dialog->etServer->isVisible());
+  EXPECT_FALSE(dialog->etServer->isReadOnly());
+
+  dialog->bbtnSelectZero->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->bbtnSelectZero->text(), "Параметри <<");
+  EXPECT_TRUE(dialog->etServer->isVisible());
+  EXPECT_TRUE(dialog->lblServerName->isVisible());
+  EXPECT_EQ(dialog->etServer->x(), dialog->etUserName->x());
+  EXPECT_EQ(dialog->cbPasswordSave->y(), 98);
+  EXPECT_EQ(dialog->height(), 173);
+  EXPECT_EQ(dialog->pnlFooter->y(), 132);
+  SaveScreenshot(*dialog, "connect-with-server");
+
+  dialog->bbtnSelectZero->click();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->bbtnSelectZero->text(), "Параметри>>");
+  EXPECT_FALSE(dialog->etServer->isVisible());
+  EXPECT_EQ(dialog->cbPasswordSave->y(), 68);
+  EXPECT_EQ(dialog->height(), 143);
+}
+
+TEST_F(ConnectDialogTest, RememberedUserRoundTripNeverStoresThePassword) {
+  SaveConnectParams(kKey, "Петренко", "embedded:/srv/school.db");
+  std::string user, server, password = "stale";
+  ReadConnectParams(kKey, user, server, password);
+  EXPECT_EQ(user, "Петренко");
+  EXPECT_EQ(server, "embedded:/srv/school.db");
+  EXPECT_EQ(password, "");
+  EXPECT_EQ(HiveText().find("PASSWORD"), std::string::npos);
+
+  // A password put there by other means is read, and saving leaves it alone.
+  {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(kKey, false));
+    registry.WriteString("PASSWORD", "ззовні");
+    registry.WriteString("SERVER", "");
+  }
+  ReadConnectParams(kKey, user, server, password);
+  EXPECT_EQ(password, "ззовні");
+  EXPECT_EQ(server, "");  // an existing empty value is no missing one
+  SaveConnectParams(kKey, "Admin", "XE");
+  ReadConnectParams(kKey, user, server, password);
+  EXPECT_EQ(user, "Admin");
+  EXPECT_EQ(password, "ззовні");
+}
+
+TEST_F(ConnectDialogTest, ValueOfTheWrongTypePassesOn) {
+  {
+    TRegistry registry;
+    registry.OpenKey(kKey, true);
+    registry.WriteInteger("USER_NAME", 5);
+  }
+  std::string user, server, password;
+  EXPECT_THROW(ReadConnectParams(kKey, user, server, password), ERegistryError);
+}
+
+}  // namespace
