@@ -60,9 +60,6 @@ class EmbeddedEngine {
   void Logoff();
   bool LoggedOn() const { return !state_.user.empty(); }
   const std::string& User() const { return state_.user; }
-  // The schema names resolve in and whose privileges count: the session user's,
-  // or, while a stored unit runs, its owner's (the server's definer rights).
-  const std::string& Schema() const { return schema_.empty() ? state_.user : schema_; }
 
   std::unique_ptr<EmbeddedStatement> Prepare(const std::string& text);
   void Commit();
@@ -132,7 +129,6 @@ class EmbeddedEngine {
   std::unique_ptr<Catalog> catalog_;
   std::unique_ptr<Interpreter> interpreter_;
   SessionState state_;
-  std::string schema_;
   unsigned long long version_ = 1;
   unsigned long long transaction_ = 0;  // counts commits and rollbacks, so a savepoint knows it is gone
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;

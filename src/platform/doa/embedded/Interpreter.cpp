@@ -7,8 +7,6 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
 
-#include <utility>
-
 namespace {
 
 // A user-declared exception raised by name.
@@ -575,14 +573,8 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   ++callDepth_;
   struct DepthRelease {
     int& depth;
-    std::string& schema;
-    std::string saved;
-    ~DepthRelease() {
-      --depth;
-      schema = saved;
-    }
-  } release{callDepth_, engine_.schema_, engine_.schema_};
-  if (unit) engine_.schema_ = unit->owner;
+    ~DepthRelease() { --depth; }
+  } release{callDepth_};
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
@@ -616,12 +608,6 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 
 void Interpreter::InitPackage(LoadedUnit& unit) {
   if (!unit.body) return;
-  std::string saved = std::exchange(engine_.schema_, unit.owner);
-  struct Restore {
-    std::string& schema;
-    std::string saved;
-    ~Restore() { schema = saved; }
-  } restore{engine_.schema_, saved};
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;

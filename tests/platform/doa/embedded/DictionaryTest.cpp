@@ -96,24 +96,3 @@ TEST(EngineFileTest, AnExistingFileIsNeverOverwritten) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(DictionaryTest, StoredCodeRunsWithItsOwnersRights) {
-  Exec(
-      "create or replace procedure add_cabinet(i_id in number, i_name in varchar2) is\n"
-      "begin\n  insert into cabinet (cabinet_id, cabinet_name) values (i_id, i_name);\nend;");
-  Exec("grant execute on add_cabinet to um_marva_user");
-  engine_->Commit();
-  EmbeddedEngine session(path_);
-  session.Logon("teacher", "Pass1");
-  auto call = session.Prepare("begin marva.add_cabinet(i_id => 2, i_name => :name); end;");
-  call->SetVariable("NAME", "Спортзал");
-  call->Execute();
-  session.Commit();
-  EXPECT_EQ(Rows("select cabinet_name from cabinet where cabinet_id = 2"), (std::vector<std::string>{"Спортзал"}));
-  auto direct = session.Prepare("insert into marva.cabinet values (3, 'x')");
-  EXPECT_THROW(direct->Execute(), EOracleError);
-}
-
-}  // namespace
