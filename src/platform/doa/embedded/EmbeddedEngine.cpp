@@ -654,8 +654,8 @@ std::optional<ObjectInfo> EmbeddedEngine::FindReachable(const std::vector<std::s
     if (auto synonym = catalog_->FindSynonym(name[0], name[1])) return follow(*synonym);
     return std::nullopt;
   }
-  if (auto object = catalog_->FindObject(state_.user, name[0])) return object;
-  if (auto synonym = catalog_->FindSynonym(state_.user, name[0])) return follow(*synonym);
+  if (auto object = catalog_->FindObject(RightsUser(), name[0])) return object;
+  if (auto synonym = catalog_->FindSynonym(RightsUser(), name[0])) return follow(*synonym);
   if (DictionaryView(name[0])) return std::nullopt;
   if (auto synonym = catalog_->FindSynonym("PUBLIC", name[0])) return follow(*synonym);
   return std::nullopt;
@@ -670,9 +670,9 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
     ThrowNoTable();
   }
   if (object->type != "TABLE" && object->type != "VIEW") ThrowNoTable();
-  if (!catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, privilege)) {
+  if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, privilege)) {
     for (const char* other : {"SELECT", "INSERT", "UPDATE", "DELETE"})
-      if (catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, other)) Insufficient();
+      if (catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, other)) Insufficient();
     ThrowNoTable();
   }
   ResolvedTable table;
@@ -688,7 +688,7 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
 std::optional<std::string> EmbeddedEngine::ResolveSequence(const std::vector<std::string>& name) {
   std::optional<ObjectInfo> object = FindReachable(name);
   if (!object || object->type != "SEQUENCE") return std::nullopt;
-  if (!catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, "SELECT")) return std::nullopt;
+  if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, "SELECT")) return std::nullopt;
   return object->owner + "." + object->name;
 }
 
@@ -755,7 +755,7 @@ std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& n
     if (auto id = inPackage(current, name[0])) return id;
   }
   auto executable = [&](const std::optional<ObjectInfo>& o) {
-    return o && catalog_->HasObjectPrivilege(state_.user, o->owner, o->name, "EXECUTE");
+    return o && catalog_->HasObjectPrivilege(RightsUser(), o->owner, o->name, "EXECUTE");
   };
   if (name.size() >= 2) {
     std::vector<std::string> package(name.begin(), name.end() - 1);

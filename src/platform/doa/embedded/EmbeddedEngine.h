@@ -101,6 +101,9 @@ class EmbeddedEngine {
   std::string OwnerOf(const std::vector<std::string>& name) const;
   std::string NameOf(const std::vector<std::string>& name) const;
 
+  // Whose rights resolve names and decide privileges: the session user, or the
+  // owner of the stored unit that runs (definer's rights, as on the server).
+  const std::string& RightsUser() const { return rightsOwner_.empty() ? state_.user : rightsOwner_; }
   // Name resolution: own objects, private synonyms, the dictionary, public synonyms.
   std::optional<ObjectInfo> FindReachable(const std::vector<std::string>& name);
   ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string& privilege);
@@ -129,6 +132,7 @@ class EmbeddedEngine {
   std::unique_ptr<Catalog> catalog_;
   std::unique_ptr<Interpreter> interpreter_;
   SessionState state_;
+  std::string rightsOwner_;  // set while a stored unit runs
   unsigned long long version_ = 1;
   unsigned long long transaction_ = 0;  // counts commits and rollbacks, so a savepoint knows it is gone
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;

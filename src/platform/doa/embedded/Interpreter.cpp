@@ -50,6 +50,22 @@ Variant Normalized(const Variant& v) {
 }
 
 // Restores the frame of a context when a block is left, however it is left.
+// A stored unit runs with its owner's rights until it returns; a local routine
+// (no unit) keeps the rights it was called with.
+class RightsGuard {
+ public:
+  RightsGuard(std::string& rightsOwner, const LoadedUnit* unit) : rightsOwner_(rightsOwner), saved_(rightsOwner) {
+    if (unit) rightsOwner = unit->owner;
+  }
+  ~RightsGuard() { rightsOwner_ = saved_; }
+  RightsGuard(const RightsGuard&) = delete;
+  RightsGuard& operator=(const RightsGuard&) = delete;
+
+ private:
+  std::string& rightsOwner_;
+  std::string saved_;
+};
+
 class FrameGuard {
  public:
   FrameGuard(PlContext& ctx, PlFrame* frame) : ctx_(ctx), saved_(ctx.frame) { ctx.frame = frame; }
@@ -575,6 +591,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     int& depth;
     ~DepthRelease() { --depth; }
   } release{callDepth_};
+  RightsGuard rights(engine_.rightsOwner_, unit);
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
@@ -608,6 +625,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 
 void Interpreter::InitPackage(LoadedUnit& unit) {
   if (!unit.body) return;
+  RightsGuard rights(engine_.rightsOwner_, &unit);
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
