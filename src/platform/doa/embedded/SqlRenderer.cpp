@@ -88,6 +88,16 @@ long long WholeNumberOr(const std::string& text) {
   return text.size() > 6 ? 4000 : std::stoll(text);
 }
 
+// The operands of a chain a || b || c, in order.
+void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
+  if (e.kind == ExprKind::Binary && e.text == "||") {
+    FlattenConcat(*e.args[0], out);
+    FlattenConcat(*e.args[1], out);
+  } else {
+    out.push_back(&e);
+  }
+}
+
 bool IsRownum(const Expr& e) { return e.kind == ExprKind::Name && e.names.size() == 1 && e.names[0] == "ROWNUM"; }
 
 const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
@@ -448,17 +458,39 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   Invalid({e.names.back()});
 }
 
+// A whole chain is one call of the variadic ora_concat (a few for a very long
+// chain): nested calls, one per "||", overflow SQLite's parser stack.
+SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
+  constexpr size_t kArgumentsPerCall = 100;
+  std::vector<const Expr*> parts;
+  FlattenConcat(e, parts);
+  std::vector<std::string> texts;
+  int width = 0;
+  for (const Expr* part : parts) {
+    Typed t = Render(*part, scope);
+    width += TextWidth(t.type);
+    texts.push_back(IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql);
+  }
+  do {
+    std::vector<std::string> calls;
+    for (size_t i = 0; i < texts.size(); i += kArgumentsPerCall) {
+      std::string call = "ora_concat(";
+      for (size_t k = i; k < std::min(texts.size(), i + kArgumentsPerCall); ++k) call += (k > i ? ", " : "") + texts[k];
+      calls.push_back(call + ")");
+    }
+    texts = std::move(calls);
+  } while (texts.size() > 1);
+  return {texts[0], OraType::Varchar2(width)};
+}
+
 SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   const std::string& op = e.text;
+  if (op == "||") return RenderConcat(e, scope);
   Typed a = Render(*e.args[0], scope);
   Typed b = Render(*e.args[1], scope);
   if (op == "AND" || op == "OR") return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
   if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
     return {Compare(op, a, b), OraType::Number()};
-  }
-  if (op == "||") {
-    auto text = [](const Typed& t) { return IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql; };
-    return {"ora_concat(" + text(a) + ", " + text(b) + ")", OraType::Varchar2(TextWidth(a.type) + TextWidth(b.type))};
   }
   if (op == "+" && IsDate(a.type)) return {"ora_date_add(" + a.sql + ", " + b.sql + ")", OraType::Date()};
   if (op == "+" && IsDate(b.type)) return {"ora_date_add(" + b.sql + ", " + a.sql + ")", OraType::Date()};

@@ -91,6 +91,7 @@ class SqlRenderer {
   Typed RenderName(const Expr& e, Scope* scope);
   Typed RenderCall(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
+  Typed RenderConcat(const Expr& e, Scope* scope);
   std::string Compare(const std::string& op, Typed a, Typed b);
   std::string Param(ParamRef ref);
   std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);

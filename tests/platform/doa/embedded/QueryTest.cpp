@@ -32,6 +32,16 @@ TEST_F(QueryTest, NullAndEmptyTextSemantics) {
   EXPECT_EQ(Rows("select count(*), count(first_name) from pupil"), (std::vector<std::string>{"2|1"}));
 }
 
+// A notes template is one long chain of "||"; SQLite's parser has a fixed depth.
+TEST_F(QueryTest, LongConcatenationChains) {
+  std::string chain = "'a'";
+  for (int i = 1; i < 150; ++i) chain += i % 3 ? " || chr(65)" : " || null";
+  auto stmt = engine_->Prepare("select " + chain + " long_text from dual");
+  stmt->Execute();
+  EXPECT_EQ(stmt->Rows()[0][0].AsText(), "a" + std::string(100, 'A'));
+  EXPECT_EQ(stmt->Columns()[0].type.Name(), "VARCHAR2(" + std::to_string(1 + 100 * 1) + ")");
+}
+
 TEST_F(QueryTest, OuterJoinsWithPlusMark) {
   EXPECT_EQ(Rows("select p.pupil_id, d.department_name from pupil p, department d "
                  "where p.department_id = d.department_id(+) order by p.pupil_id"),
