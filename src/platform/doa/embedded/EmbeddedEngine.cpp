@@ -342,12 +342,12 @@ void EmbeddedEngine::AlterSession(const Statement& stmt) {
 }
 
 std::string EmbeddedEngine::OwnerOf(const std::vector<std::string>& name) const {
-  return name.size() > 1 ? name[0] : state_.user;
+  return name.size() > 1 ? name[0] : RightsUser();
 }
 std::string EmbeddedEngine::NameOf(const std::vector<std::string>& name) const { return name.back(); }
 
 void EmbeddedEngine::RequireSystem(const std::string& privilege) {
-  if (!catalog_->HasSystemPrivilege(state_.user, privilege)) Insufficient();
+  if (!catalog_->HasSystemPrivilege(RightsUser(), privilege)) Insufficient();
 }
 
 void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
@@ -365,16 +365,16 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
       case StmtKind::CreateSynonym: {
         std::string owner = stmt.isPublic ? "PUBLIC" : OwnerOf(stmt.name);
         std::string name = NameOf(stmt.name);
-        RequireSystem(stmt.isPublic          ? "CREATE PUBLIC SYNONYM"
-                      : owner == state_.user ? "CREATE SYNONYM"
-                                             : "CREATE ANY SYNONYM");
+        RequireSystem(stmt.isPublic           ? "CREATE PUBLIC SYNONYM"
+                      : owner == RightsUser() ? "CREATE SYNONYM"
+                                              : "CREATE ANY SYNONYM");
         if ((catalog_->FindSynonym(owner, name) && !stmt.orReplace) || catalog_->FindObject(owner, name)) NameInUse();
-        catalog_->AddSynonym(owner, name, {stmt.target.size() > 1 ? stmt.target[0] : state_.user, stmt.target.back()});
+        catalog_->AddSynonym(owner, name, {stmt.target.size() > 1 ? stmt.target[0] : RightsUser(), stmt.target.back()});
         break;
       }
       case StmtKind::CreateSequence: {
         std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-        RequireSystem(owner == state_.user ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
+        RequireSystem(owner == RightsUser() ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
         if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
         if (stmt.incrementBy == 0) ThrowOra(4002, "INCREMENT must be a non-zero integer");
         catalog_->AddObject({owner, name, "SEQUENCE", "", "", ""});
@@ -414,7 +414,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
 
 void EmbeddedEngine::CreateTable(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE TABLE" : "CREATE ANY TABLE");
+  RequireSystem(owner == RightsUser() ? "CREATE TABLE" : "CREATE ANY TABLE");
   if (!catalog_->UserExists(owner)) ThrowOra(1918, "user '" + owner + "' does not exist");
   if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
   std::vector<ColumnInfo> columns;
@@ -508,7 +508,7 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
 
 void EmbeddedEngine::CreateView(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE VIEW" : "CREATE ANY VIEW");
+  RequireSystem(owner == RightsUser() ? "CREATE VIEW" : "CREATE ANY VIEW");
   std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
   if (existing && (existing->type != "VIEW" || !stmt.orReplace)) NameInUse();
   EngineContext context(*this, nullptr);
@@ -538,7 +538,7 @@ void EmbeddedEngine::CreateView(const Statement& stmt) {
 
 void EmbeddedEngine::CreateUnit(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE PROCEDURE" : "CREATE ANY PROCEDURE");
+  RequireSystem(owner == RightsUser() ? "CREATE PROCEDURE" : "CREATE ANY PROCEDURE");
   std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
   if (stmt.objectType == "PACKAGE BODY") {
     if (!existing || existing->type != "PACKAGE")
@@ -561,7 +561,7 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
   if (type == "SYNONYM") {
     if (stmt.isPublic)
       RequireSystem("DROP PUBLIC SYNONYM");
-    else if (owner != state_.user)
+    else if (owner != RightsUser())
       RequireSystem("DROP ANY SYNONYM");
     if (!catalog_->DropSynonym(owner, name)) {
       if (stmt.isPublic) ThrowOra(1432, "public synonym to be dropped does not exist");
@@ -578,7 +578,7 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
       ThrowOra(4043, "object " + name + " does not exist");
     ThrowOra(950, "invalid DROP option");
   }
-  if (owner != state_.user) RequireSystem("DROP ANY " + objectType);
+  if (owner != RightsUser()) RequireSystem("DROP ANY " + objectType);
   if (type == "TABLE") {
     for (const ConstraintInfo& c : catalog_->ReferencingConstraints(owner, name))
       if (c.owner != owner || c.table != name)
@@ -606,7 +606,7 @@ void EmbeddedEngine::GrantOrRevoke(const Statement& stmt) {
   if (!stmt.name.empty()) {
     std::optional<ObjectInfo> object = FindReachable(stmt.name);
     if (!object) ThrowNoTable();
-    if (object->owner != state_.user && !catalog_->HasSystemPrivilege(state_.user, "GRANT ANY OBJECT PRIVILEGE"))
+    if (object->owner != RightsUser() && !catalog_->HasSystemPrivilege(RightsUser(), "GRANT ANY OBJECT PRIVILEGE"))
       Insufficient();
     for (const std::string& privilege : stmt.privileges) {
       if (!ObjectPrivileges().count(privilege)) ThrowOra(990, "missing or invalid privilege");

@@ -690,14 +690,29 @@ class Parser {
     return e;
   }
 
+  // A chain of operators makes a tree as deep as it is long; a bound keeps the
+  // recursion over that tree (rendering, freeing) within the stack.
+  static constexpr int kMaxChain = 2000;
+  void CountOperator(int& count) {
+    if (++count > kMaxChain) Fail(900, "invalid SQL statement");
+  }
+
   ExprPtr Or() {
     ExprPtr e = And();
-    while (AcceptWord("OR")) e = Binary("OR", std::move(e), And());
+    int count = 0;
+    while (AcceptWord("OR")) {
+      CountOperator(count);
+      e = Binary("OR", std::move(e), And());
+    }
     return e;
   }
   ExprPtr And() {
     ExprPtr e = Not();
-    while (AcceptWord("AND")) e = Binary("AND", std::move(e), Not());
+    int count = 0;
+    while (AcceptWord("AND")) {
+      CountOperator(count);
+      e = Binary("AND", std::move(e), Not());
+    }
     return e;
   }
   ExprPtr Not() {
@@ -770,7 +785,7 @@ class Parser {
 
   ExprPtr Additive() {
     ExprPtr e = Multiplicative();
-    for (;;) {
+    for (int count = 0;; CountOperator(count)) {
       if (Accept("+"))
         e = Binary("+", std::move(e), Multiplicative());
       else if (Accept("-"))
@@ -783,7 +798,7 @@ class Parser {
   }
   ExprPtr Multiplicative() {
     ExprPtr e = Unary();
-    for (;;) {
+    for (int count = 0;; CountOperator(count)) {
       if (Accept("*"))
         e = Binary("*", std::move(e), Unary());
       else if (Accept("/"))
