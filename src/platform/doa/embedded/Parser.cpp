@@ -1121,6 +1121,17 @@ class Parser {
           s->usingArgs.push_back(Expression());
         } while (Accept(","));
       }
+    } else if ((t.IsWord("OPEN") || t.IsWord("CLOSE") || t.IsWord("FETCH")) &&
+               (Peek(1).kind == TokenKind::Name || Peek(1).kind == TokenKind::QuotedName)) {
+      PlKind kind = t.IsWord("OPEN") ? PlKind::Open : t.IsWord("CLOSE") ? PlKind::Close : PlKind::Fetch;
+      Next();
+      s = NewPl(kind, pos);
+      s->name = NameToken();
+      if (kind == PlKind::Fetch) {
+        if (!AcceptWord("INTO")) Fail(0, "");
+        do s->usingArgs.push_back(Target());
+        while (Accept(","));
+      }
     } else if (t.IsWord("RAISE")) {
       Next();
       s = NewPl(PlKind::Raise, pos);

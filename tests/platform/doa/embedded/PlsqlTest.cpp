@@ -189,3 +189,26 @@ TEST_F(PlsqlTest, LocalRoutinesOfABlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, ExplicitCursorsAndAttributes) {
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  auto vars = Exec(
+      "declare\n  cursor c is select department_name from department order by 1;\n  v varchar2(30);\n"
+      "  names varchar2(100);\nbegin\n  open c;\n  loop\n    fetch c into v;\n    exit when c%notfound;\n"
+      "    names := names || v || ';';\n  end loop;\n  :count := c%rowcount;\n  close c;\n"
+      "  update department set pupil_count = 1;\n  :updated := sql%rowcount;\n"
+      "  if sql%found then :found := 'yes'; end if;\n  :names := names;\nend;");
+  EXPECT_EQ(vars["NAMES"].AsText(), "5-А;5-Б;");
+  EXPECT_EQ(vars["COUNT"].AsText(), "2");
+  EXPECT_EQ(vars["UPDATED"].AsText(), "2");
+  EXPECT_EQ(vars["FOUND"].AsText(), "yes");
+  EXPECT_EQ(Error("declare cursor c is select 1 from dual; v number; begin fetch c into v; end;"),
+            "ORA-01001: invalid cursor");
+  EXPECT_EQ(Error("declare cursor c is select 1 from dual; begin open c; open c; end;"),
+            "ORA-06511: PL/SQL: cursor already open");
+}
+
+}  // namespace
