@@ -703,6 +703,7 @@ LoadedUnit* EmbeddedEngine::LoadUnit(const ObjectInfo& object) {
   ParsedUnit parsed = ParseUnit(object.source);
   if (object.type == "PACKAGE") {
     unit->spec = std::move(parsed.spec);
+    unit->specDecls = std::move(parsed.specDecls);
     if (!object.body.empty()) {
       ParsedUnit body = ParseUnit(object.body);
       unit->body = std::move(body.body);
@@ -770,6 +771,21 @@ std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& n
     }
   }
   return std::nullopt;
+}
+
+PlVariable* EmbeddedEngine::FindPackageVariable(const std::vector<std::string>& names) {
+  if (names.size() < 2 || names.size() > 3) return nullptr;
+  std::vector<std::string> package(names.begin(), names.end() - 1);
+  std::optional<ObjectInfo> object = FindReachable(package);
+  if (!object || object->type != "PACKAGE") return nullptr;
+  if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, "EXECUTE")) return nullptr;
+  LoadedUnit* unit = LoadUnit(*object);
+  if (!unit->specDecls) return nullptr;
+  for (const VarDecl& decl : unit->specDecls->decls)
+    if (decl.name == names.back())
+      for (PlVariable& v : unit->frame->variables)
+        if (v.name == decl.name) return &v;
+  return nullptr;
 }
 
 void EmbeddedEngine::RegisterNatives() {

@@ -107,6 +107,7 @@ std::optional<VariableRef> EngineContext::FindVariable(const std::vector<std::st
       }
     }
   }
+  if (PlVariable* v = engine_.FindPackageVariable(names)) return VariableRef{0, v->type, &v->value};
   return std::nullopt;
 }
 
@@ -165,7 +166,7 @@ std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext&
       auto it = ctx.binds ? ctx.binds->find(p.bind) : std::map<std::string, Variant>::iterator();
       values.push_back(ctx.binds && it != ctx.binds->end() ? it->second : Variant::Null());
     } else {
-      values.push_back(*VariableSlot(ctx.frame, p.variable));
+      values.push_back(p.slot ? *p.slot : *VariableSlot(ctx.frame, p.variable));
     }
   }
   return values;
@@ -299,6 +300,15 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
     ThrowPlsError(target.pos.line, target.pos.column,
                   "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
   PlVariable* v = FindVariable(target.names[0], ctx.frame);
+  if (!v || (target.names.size() > 1 && !v->isRecord)) {
+    if (PlVariable* packageVariable = engine_.FindPackageVariable(target.names)) {
+      if (packageVariable->constant)
+        ThrowPlsError(target.pos.line, target.pos.column,
+                      "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
+      packageVariable->value = ConvertTo(packageVariable->type, Normalized(value), engine_.state_.dateFormat);
+      return;
+    }
+  }
   if (!v || v->cursor || v->isException) Undeclared(target);
   if (v->constant)
     ThrowPlsError(target.pos.line, target.pos.column,
@@ -678,13 +688,18 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 }
 
 void Interpreter::InitPackage(LoadedUnit& unit) {
-  if (!unit.body) return;
+  if (!unit.body && !unit.specDecls) return;
   RightsGuard rights(engine_.rightsOwner_, &unit);
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
   ctx.cache = &unit.cache;
   FrameGuard guard(ctx, unit.frame.get());
+  // The frame's variables are declared once here and never added to later:
+  // compiled statements elsewhere point at them.
+  if (unit.specDecls)
+    for (const VarDecl& decl : unit.specDecls->decls) Declare(decl, ctx);
+  if (!unit.body) return;
   for (const VarDecl& decl : unit.body->decls) Declare(decl, ctx);
   List(unit.body->body, ctx);
 }

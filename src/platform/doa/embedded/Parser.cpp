@@ -52,8 +52,8 @@ class Parser {
             unit.spec.push_back(RoutineHeader());
             Expect(";");
           } else {
-            auto skipped = std::make_unique<PlBlock>();
-            Declaration(*skipped);  // package variables of the specification are not kept
+            if (!unit.specDecls) unit.specDecls = std::make_unique<PlBlock>();
+            Declaration(*unit.specDecls);
           }
         }
         EndOfUnit();
@@ -1144,6 +1144,7 @@ class Parser {
       if (t.kind == TokenKind::Name && IsReservedWord(t.text)) Fail(0, "");
       size_t start = pos_;
       ExprPtr target = t.kind == TokenKind::Bind ? Target() : NameOrCall();
+      target->source = SourceFrom(start);
       if (Accept(":=")) {
         if (target->kind != ExprKind::Name && target->kind != ExprKind::Bind) Fail(0, "");
         s = NewPl(PlKind::Assign, pos);
@@ -1151,7 +1152,6 @@ class Parser {
         s->value = Expression();
       } else {
         if (target->kind != ExprKind::Name && target->kind != ExprKind::Call) Fail(0, "");
-        target->source = SourceFrom(start);
         s = NewPl(PlKind::Call, pos);
         s->value = std::move(target);
       }

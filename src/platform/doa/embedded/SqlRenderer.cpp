@@ -267,7 +267,8 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
       return {sql, type};
     }
   }
-  if (auto variable = context_.FindVariable(n)) return {Param({false, "", variable->id}), variable->type};
+  if (auto variable = context_.FindVariable(n))
+    return {Param({false, "", variable->id, variable->slot}), variable->type};
   if (n.size() == 1) {
     if (n[0] == "SYSDATE") return {"ora_sysdate()", OraType::Date()};
     if (n[0] == "USER") return {"ora_user()", OraType::Varchar2(128)};

@@ -212,3 +212,24 @@ TEST_F(PlsqlTest, ExplicitCursorsAndAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, PackageVariablesAndConstants) {
+  Exec(
+      "create or replace package pck_state is\n  c_school constant number := 17;\n  g_counter number := 0;\n"
+      "  procedure bump;\nend;");
+  Exec("create or replace package body pck_state is\n  procedure bump is begin g_counter := g_counter + 1; end;\nend;");
+  auto vars = Exec(
+      "begin pck_state.bump; pck_state.bump; :n := pck_state.g_counter; :s := pck_state.c_school; "
+      "pck_state.g_counter := 10; :m := pck_state.g_counter; end;");
+  EXPECT_EQ(vars["N"].AsText(), "2");
+  EXPECT_EQ(vars["S"].AsText(), "17");
+  EXPECT_EQ(vars["M"].AsText(), "10");
+  EXPECT_EQ(Rows("select pck_state.c_school from dual"), (std::vector<std::string>{"17"}));
+  EXPECT_EQ(Error("begin pck_state.c_school := 1; end;"),
+            "ORA-06550: line 1, column 7:\nPLS-00363: expression 'pck_state.c_school' cannot be used as an assignment "
+            "target");
+}
+
+}  // namespace
