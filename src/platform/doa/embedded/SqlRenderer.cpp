@@ -645,36 +645,58 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     addColumn(value.sql, column);
   }
 
-  std::string sql = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select + " FROM " + from;
+  std::string head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select;
+  std::string body = " FROM " + from;
   if (!where.empty()) {
     std::string w;
     for (const std::string& c : where) AppendListItem(w, " AND ", c);
-    sql += " WHERE " + w;
+    body += " WHERE " + w;
   }
   if (!q.groupBy.empty()) {
     std::string g;
     for (const ExprPtr& e : q.groupBy) AppendListItem(g, ", ", Render(*e, &scope).sql);
-    sql += " GROUP BY " + g;
+    body += " GROUP BY " + g;
   }
-  if (q.having) sql += " HAVING " + Render(*q.having, &scope).sql;
-  if (order && !order->empty()) {
-    std::string o;
-    for (const OrderItem& item : *order) {
-      std::string term;
-      if (item.expr->kind == ExprKind::Number) {
-        term = item.expr->text;
-      } else {
-        if (item.expr->kind == ExprKind::Name && item.expr->names.size() == 1)
-          for (size_t i = 0; i < out.size(); ++i)
-            if (out[i].name == item.expr->names[0] && term.empty()) term = std::to_string(i + 1);
-        if (term.empty()) term = Render(*item.expr, &scope).sql;
-      }
-      // The server sorts nulls last ascending and first descending.
-      AppendListItem(o, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
+  if (q.having) body += " HAVING " + Render(*q.having, &scope).sql;
+  std::string limitSql = limit.empty() ? "" : " LIMIT max(0, " + limit + ")";
+  if (!order || order->empty()) {
+    if (columns) *columns = std::move(out);
+    return head + body + limitSql;
+  }
+  // The server numbers rows before it sorts them: with a rownum limit the rows are
+  // taken first and sorted afterwards, in an outer select.
+  bool limitFirst = !limit.empty();
+  std::string orderSql, hidden;
+  int hiddenCount = 0;
+  for (const OrderItem& item : *order) {
+    std::string term;
+    size_t position = 0;
+    if (item.expr->kind == ExprKind::Number)
+      position = static_cast<size_t>(WholeNumber(item.expr->text));
+    else if (item.expr->kind == ExprKind::Name && item.expr->names.size() == 1)
+      for (size_t i = 0; i < out.size() && position == 0; ++i)
+        if (out[i].name == item.expr->names[0]) position = i + 1;
+    if (position > out.size()) ThrowOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
+    if (position > 0) {
+      term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
+    } else if (limitFirst) {
+      std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
+      hidden += ", " + Render(*item.expr, &scope).sql + " AS " + name;
+      term = name;
+    } else {
+      term = Render(*item.expr, &scope).sql;
     }
-    sql += " ORDER BY " + o;
+    // The server sorts nulls last ascending and first descending.
+    AppendListItem(orderSql, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
   }
-  if (!limit.empty()) sql += " LIMIT max(0, " + limit + ")";
+  std::string sql;
+  if (limitFirst) {
+    std::string visible;
+    for (size_t i = 0; i < out.size(); ++i) AppendListItem(visible, ", ", "\"c" + std::to_string(i + 1) + "\"");
+    sql = "SELECT " + visible + " FROM (" + head + hidden + body + limitSql + ") ORDER BY " + orderSql;
+  } else {
+    sql = head + body + " ORDER BY " + orderSql;
+  }
   if (columns) *columns = std::move(out);
   return sql;
 }
