@@ -17,6 +17,7 @@
 class EmbeddedStatement;
 class Interpreter;
 struct PlFrame;
+struct PlVariable;
 
 // A statement compiled to SQLite, kept with the syntax tree it came from.
 struct CompiledStatement {
@@ -33,7 +34,8 @@ struct LoadedUnit {
   std::vector<std::unique_ptr<Routine>> routines;  // definitions (package body or the unit itself)
   std::vector<std::unique_ptr<Routine>> spec;      // package specification
   std::unique_ptr<PlBlock> body;
-  std::unique_ptr<PlFrame> frame;  // package variables
+  std::unique_ptr<PlBlock> specDecls;  // variables and constants of the specification
+  std::unique_ptr<PlFrame> frame;      // package variables
   CompileCache cache;
   unsigned long long version = 0;
 };
@@ -101,12 +103,17 @@ class EmbeddedEngine {
   std::string OwnerOf(const std::vector<std::string>& name) const;
   std::string NameOf(const std::vector<std::string>& name) const;
 
+  // Whose rights resolve names and decide privileges: the session user, or the
+  // owner of the stored unit that runs (definer's rights, as on the server).
+  const std::string& RightsUser() const { return rightsOwner_.empty() ? state_.user : rightsOwner_; }
   // Name resolution: own objects, private synonyms, the dictionary, public synonyms.
   std::optional<ObjectInfo> FindReachable(const std::vector<std::string>& name);
   ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string& privilege);
   std::optional<std::string> ResolveSequence(const std::vector<std::string>& name);
   LoadedUnit* LoadUnit(const ObjectInfo& object);
   std::optional<int> FindRoutine(const std::vector<std::string>& name, LoadedUnit* current);
+  // A variable of a package specification named package.variable (owner first or not).
+  PlVariable* FindPackageVariable(const std::vector<std::string>& names);
   int RoutineId(LoadedUnit* unit, const Routine* routine);
   void RegisterNatives();
 
@@ -129,6 +136,7 @@ class EmbeddedEngine {
   std::unique_ptr<Catalog> catalog_;
   std::unique_ptr<Interpreter> interpreter_;
   SessionState state_;
+  std::string rightsOwner_;  // set while a stored unit runs
   unsigned long long version_ = 1;
   unsigned long long transaction_ = 0;  // counts commits and rollbacks, so a savepoint knows it is gone
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;
@@ -136,6 +144,7 @@ class EmbeddedEngine {
   std::map<std::string, int> routineIds_;
   std::vector<std::string> output_;
   CompileCache localCache_;  // statements of local routines called from SQL
+  std::vector<std::string> localRoutineKeys_;
   std::mt19937 random_;
 };
 
