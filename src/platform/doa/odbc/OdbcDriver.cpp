@@ -8,12 +8,6 @@
 
 namespace {
 
-// Overwrites a text that held the password before its memory is given back.
-void Wipe(std::string& text) {
-  volatile char* data = text.data();
-  for (size_t i = 0; i < text.size(); ++i) data[i] = 0;
-}
-
 class TOdbcConnection : public IDriverConnection {
  public:
   explicit TOdbcConnection(TOdbcLinkPtr link) : link_(std::move(link)) {}
@@ -31,15 +25,8 @@ class TOdbcConnection : public IDriverConnection {
 class TOdbcDriver : public IDriver {
  public:
   std::unique_ptr<IDriverConnection> Connect(const TLogonParams& params) override {
-    std::string connectString = OdbcConnectString(params.target, params.username, params.password);
-    try {
-      auto link = std::make_shared<TOdbcLink>(connectString);
-      Wipe(connectString);
-      return std::make_unique<TOdbcConnection>(std::move(link));
-    } catch (...) {
-      Wipe(connectString);
-      throw;
-    }
+    auto link = std::make_shared<TOdbcLink>(OdbcConnectString(params.target, params.username, params.password));
+    return std::make_unique<TOdbcConnection>(std::move(link));
   }
 };
 

@@ -5,23 +5,22 @@
 
 #include <sqlext.h>
 
-#include <algorithm>
-#include <cstdint>
-
 namespace {
 
-// Overwrites the copy of the connect string (it holds the password) before it is freed.
-void Wipe(TOdbcWideText& text) {
-  volatile SQLWCHAR* data = text.data();
+// Overwrites a copy of the connect string (it holds the password) before its
+// memory is given back; volatile, so that the compiler keeps the stores.
+template <typename Text>
+void Wipe(Text& text) {
+  volatile auto* data = text.data();
   for (size_t i = 0; i < text.size(); ++i) data[i] = 0;
 }
 
 }  // namespace
 
-TOdbcLink::TOdbcLink(const std::string& connectString) {
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
-    throw OdbcError({}, "allocate an ODBC environment");
+TOdbcLink::TOdbcLink(std::string connectString) {
   try {
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
+      throw OdbcError({}, "allocate an ODBC environment");
     CheckOdbc(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
               env_, "select ODBC 3");
     CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_, "allocate a connection");
@@ -31,11 +30,13 @@ TOdbcLink::TOdbcLink(const std::string& connectString) {
     const SQLRETURN rc =
         SQLDriverConnectW(dbc_, nullptr, wide.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     Wipe(wide);
+    Wipe(connectString);
     CheckOdbc(rc, SQL_HANDLE_DBC, dbc_, "connect");
     connected_ = true;
     CheckOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, dbc_, "switch autocommit off");
   } catch (...) {
+    Wipe(connectString);
     Release();
     throw;
   }

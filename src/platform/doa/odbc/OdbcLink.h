@@ -10,8 +10,9 @@
 // connection it was made on.
 class TOdbcLink {
  public:
-  // Connects with `connectString` (which it does not keep) in manual-commit mode.
-  explicit TOdbcLink(const std::string& connectString);
+  // Connects with `connectString` in manual-commit mode. The string carries the
+  // password: it is overwritten before the constructor returns or throws.
+  explicit TOdbcLink(std::string connectString);
   // Rolls back what was not committed before it disconnects: a lost or closed
   // connection never keeps half of a unit of work.
   ~TOdbcLink();
