@@ -48,6 +48,14 @@ void Store(TOdbcParameter& parameter, const T& value) {
   parameter.indicator = sizeof(T);
 }
 
+// `size` bytes of `bytes` in a buffer of `room` bytes (zeros after them, so that a
+// wide text is terminated).
+void StoreBytes(TOdbcParameter& parameter, const void* bytes, size_t size, size_t room) {
+  parameter.data.assign(room, 0);
+  std::memcpy(parameter.data.data(), bytes, size);
+  parameter.indicator = static_cast<SQLLEN>(size);
+}
+
 }  // namespace
 
 void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT direction, const TBindVariable& variable,
@@ -59,21 +67,15 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
   SQLSMALLINT decimals = 0;
   switch (KindOf(variable)) {
     case TParameterKind::Integer:
-      parameter.cType = SQL_C_SBIGINT;
-      sqlType = SQL_BIGINT;
-      columnSize = kBigintDigits;
+      parameter.cType = SQL_C_SBIGINT, sqlType = SQL_BIGINT, columnSize = kBigintDigits;
       Store<int64_t>(parameter, isNull ? 0 : variable.value.AsInteger());
       break;
     case TParameterKind::Float:
-      parameter.cType = SQL_C_DOUBLE;
-      sqlType = SQL_DOUBLE;
-      columnSize = kDoubleDigits;
+      parameter.cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE, columnSize = kDoubleDigits;
       Store<double>(parameter, isNull ? 0.0 : variable.value.AsFloat());
       break;
     case TParameterKind::Date:
-      parameter.cType = SQL_C_TYPE_TIMESTAMP;
-      sqlType = SQL_TYPE_TIMESTAMP;
-      columnSize = kTimestampChars;
+      parameter.cType = SQL_C_TYPE_TIMESTAMP, sqlType = SQL_TYPE_TIMESTAMP, columnSize = kTimestampChars;
       decimals = kTimestampDecimals;
       Store(parameter, isNull ? SQL_TIMESTAMP_STRUCT{} : TimestampOf(variable.value.AsDateTime()));
       break;
@@ -81,23 +83,15 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
       const TOdbcWideText wide = ToOdbcWide(variable.value.AsText());
       const bool clob = variable.type == TOracleVarType::otCLOB || wide.size() > kOutputChars;
       const size_t room = std::max(wide.size(), output ? (clob ? kOutputClobChars : kOutputChars) : size_t{1});
-      parameter.cType = SQL_C_WCHAR;
-      sqlType = clob ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-      columnSize = room;
-      parameter.data.assign((room + 1) * sizeof(SQLWCHAR), 0);
-      std::memcpy(parameter.data.data(), wide.data(), wide.size() * sizeof(SQLWCHAR));
-      parameter.indicator = static_cast<SQLLEN>(wide.size() * sizeof(SQLWCHAR));
+      parameter.cType = SQL_C_WCHAR, sqlType = clob ? SQL_WLONGVARCHAR : SQL_WVARCHAR, columnSize = room;
+      StoreBytes(parameter, wide.data(), wide.size() * sizeof(SQLWCHAR), (room + 1) * sizeof(SQLWCHAR));
       break;
     }
     case TParameterKind::Binary: {
       const std::string bytes = variable.value.AsText();
       const size_t room = std::max(bytes.size(), output ? kOutputClobChars : size_t{1});
-      parameter.cType = SQL_C_BINARY;
-      sqlType = SQL_LONGVARBINARY;
-      columnSize = room;
-      parameter.data.assign(room, 0);
-      std::memcpy(parameter.data.data(), bytes.data(), bytes.size());
-      parameter.indicator = static_cast<SQLLEN>(bytes.size());
+      parameter.cType = SQL_C_BINARY, sqlType = SQL_LONGVARBINARY, columnSize = room;
+      StoreBytes(parameter, bytes.data(), bytes.size(), room);
       break;
     }
   }
