@@ -7,13 +7,12 @@
 ScanResult ScanTable(const std::filesystem::path& path) {
   const DbfFile table(path, CodePage::Windows1251);
   ScanResult result;
-  DbfValue value;
-  const size_t fields = table.Fields().size();
+  std::vector<DbfValue> values;
   for (uint32_t r = 0; r < table.RecordCount(); ++r) {
     if (table.IsDeleted(r)) continue;
     ++result.records;
-    for (size_t f = 0; f < fields; ++f) {
-      table.Read(r, f, value);
+    table.ReadRecord(r, values);
+    for (const DbfValue& value : values) {
       ++result.values;
       switch (value.kind) {
         case DbfValue::Kind::Text: result.checksum += value.text.size(); break;

@@ -6,3 +6,5 @@
 // reports its own failure on standard error and throws CLI::RuntimeError with
 // the exit code.
 void RegisterInspectCommand(CLI::App& app);
+void RegisterTargetCommand(CLI::App& app);
+void RegisterSqlCommand(CLI::App& app);

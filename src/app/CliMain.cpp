@@ -4,6 +4,8 @@ int main(int argc, char** argv) {
   CLI::App app{"nelt3-marva-cli: the NELT3 to Marva import without windows"};
   app.require_subcommand(1);
   RegisterInspectCommand(app);
+  RegisterTargetCommand(app);
+  RegisterSqlCommand(app);
   CLI11_PARSE(app, argc, argv);
   return 0;
 }

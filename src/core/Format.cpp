@@ -3,6 +3,10 @@
 #include "core/Errors.h"
 
 std::string Format(const std::string& pattern, std::initializer_list<Variant> args) {
+  return Format(pattern, std::span<const Variant>(args.begin(), args.size()));
+}
+
+std::string Format(const std::string& pattern, std::span<const Variant> args) {
   std::string out;
   out.reserve(pattern.size() + 32);
   auto next = args.begin();

@@ -1,5 +1,7 @@
 #include "forms/OracleMessageDOA.h"
 
+#include "data/StatementDisplay.h"
+
 #include "forms/FormGeometry.h"
 #include "forms/KeyCodes.h"
 #include "forms/QtText.h"
@@ -116,3 +118,5 @@ void ShowDebugQuery(const TDebugStatement* query, bool clearPrevious) {
   copyToClipboardChecked = window.cbCopyToClipboard->isChecked();
   if (copyToClipboardChecked) QGuiApplication::clipboard()->setText(ToQt(window.CurrentInfo.Text));
 }
+
+void InstallStatementWindow() { SetStatementDisplay(ShowDebugQuery); }

@@ -40,3 +40,7 @@ class TfrmMessageDOA : public QDialog {
 // The display of statements under debugging: shows `query` modally before it runs.
 // With `clearPrevious` the statement shown last is forgotten first.
 void ShowDebugQuery(const TDebugStatement* query, bool clearPrevious);
+
+// Makes this window the display of statements under debugging for every
+// extended session of the program.
+void InstallStatementWindow();

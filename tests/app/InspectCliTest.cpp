@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "DbfWriter.h"
 #include "TempDir.h"
 #include "core/DateTime.h"
@@ -10,33 +11,6 @@
 #include <string>
 
 namespace {
-
-struct CliRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ShellQuoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-CliRun RunCli(const std::string& arguments) {
-  TempDir dir;
-  const std::string command = ShellQuoted(NELT3_CLI) + " " + arguments + " 2>" + ShellQuoted((dir / "err").string());
-  CliRun run;
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = ReadFileBytes(dir / "err");
-  return run;
-}
 
 class InspectCliTest : public ::testing::Test {
  protected:

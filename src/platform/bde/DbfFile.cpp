@@ -1,6 +1,7 @@
 #include "platform/bde/DbfFile.h"
 
 #include "core/Text.h"
+#include "platform/bde/ByteOrder.h"
 #include "platform/bde/EngineErrors.h"
 #include "platform/bde/FolderFiles.h"
 #include "platform/bde/TextDecoder.h"
@@ -16,22 +17,6 @@ constexpr size_t kDescriptorSize = 32;
 constexpr char kFieldListEnd = '\x0D';
 // Julian day number of 30 Dec 1899, day 0 of TDateTime.
 constexpr int64_t kJulianDayOfEpoch = 2415019;
-
-uint32_t LittleEndian32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
-}
-
-uint16_t LittleEndian16(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-int64_t LittleEndian64(const char* p) {
-  uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(p[i]);
-  return static_cast<int64_t>(value);
-}
 
 bool IsVisualFoxPro(uint8_t version) { return version == 0x30 || version == 0x31 || version == 0x32; }
 
@@ -87,7 +72,7 @@ bool WidthFits(const DbfField& f) {
 
 // Drops the pad blanks (and NULs) at the end; most of a wide character field is
 // padding, so whole words of blanks go first.
-std::string_view TrimPad(std::string_view s) {
+[[gnu::always_inline]] inline std::string_view TrimPad(std::string_view s) {
   constexpr uint64_t kBlanks = 0x2020202020202020ULL;
   while (s.size() >= 8) {
     uint64_t word;
@@ -270,9 +255,10 @@ bool DbfFile::FlaggedNull(const char* recordBytes, int bit) const {
   return (byte >> (bit % 8)) & 1;
 }
 
-void DbfFile::FailValue(uint32_t record, const DbfField& field, const std::string& what) const {
-  ThrowEngineError(kErrCorruptTable, path_,
-                   "record " + std::to_string(record + 1) + ", field " + field.name + ": " + what);
+void DbfFile::FailValue(uint32_t record, const DbfField& field, std::string_view shown, const char* what) const {
+  std::string text = "record " + std::to_string(record + 1) + ", field " + field.name + ": ";
+  if (!shown.empty()) text += "'" + ToUtf8(shown, CodePage::Windows1251) + "' ";
+  ThrowEngineError(kErrCorruptTable, path_, text + what);
 }
 
 Variant DbfFile::Value(uint32_t record, size_t field) const {
@@ -282,8 +268,16 @@ Variant DbfFile::Value(uint32_t record, size_t field) const {
 }
 
 void DbfFile::Read(uint32_t record, size_t fieldIndex, DbfValue& out) const {
-  const DbfField& field = fields_.at(fieldIndex);
+  DecodeField(record, RecordBytes(record), fields_.at(fieldIndex), out);
+}
+
+void DbfFile::ReadRecord(uint32_t record, std::vector<DbfValue>& values) const {
   const char* bytes = RecordBytes(record);
+  values.resize(fields_.size());
+  for (size_t f = 0; f < fields_.size(); ++f) DecodeField(record, bytes, fields_[f], values[f]);
+}
+
+void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& field, DbfValue& out) const {
   out.kind = DbfValue::Kind::Null;
   if (field.nullBit >= 0 && FlaggedNull(bytes, field.nullBit)) return;
   const std::string_view raw(bytes + field.offset, field.width);
@@ -308,7 +302,7 @@ void DbfFile::Read(uint32_t record, size_t fieldIndex, DbfValue& out) const {
       } else if (ParseFloat(s, out.number)) {
         out.kind = DbfValue::Kind::Float;
       } else {
-        FailValue(record, field, "'" + ToUtf8(s, CodePage::Windows1251) + "' is not a number");
+        FailValue(record, field, s, "is not a number");
       }
       return;
     }
@@ -321,7 +315,7 @@ void DbfFile::Read(uint32_t record, size_t fieldIndex, DbfValue& out) const {
         return value;
       };
       if (s.size() != 8 || !AllDigits(s) || !IsValidDate(digits(0, 4), digits(4, 2), digits(6, 2)))
-        FailValue(record, field, "'" + ToUtf8(s, CodePage::Windows1251) + "' is not a date");
+        FailValue(record, field, s, "is not a date");
       out.number = EncodeDate(digits(0, 4), digits(4, 2), digits(6, 2));
       out.kind = DbfValue::Kind::Date;
       return;
@@ -339,7 +333,7 @@ void DbfFile::Read(uint32_t record, size_t fieldIndex, DbfValue& out) const {
         case ' ':
         case '?':
         case '\0': return;
-        default: FailValue(record, field, "logical value " + Hex(static_cast<unsigned char>(raw[0])));
+        default: FailValue(record, field, raw, "is not a logical value");
       }
       out.kind = DbfValue::Kind::Boolean;
       return;
@@ -358,7 +352,7 @@ void DbfFile::Read(uint32_t record, size_t fieldIndex, DbfValue& out) const {
       const auto milliseconds = static_cast<int32_t>(LittleEndian32(raw.data() + 4));
       if (day == 0 && milliseconds == 0) return;
       if (milliseconds < 0 || milliseconds >= 86'400'000 || day < 1721426 || day > 5373484)
-        FailValue(record, field, "date-time out of range");
+        FailValue(record, field, {}, "date-time out of range");
       out.number = static_cast<double>(day - kJulianDayOfEpoch) + milliseconds / 86'400'000.0;
       out.kind = DbfValue::Kind::DateTime;
       return;
@@ -382,12 +376,18 @@ void DbfFile::ReadMemo(uint32_t record, const DbfField& field, std::string_view 
   } else {
     const std::string_view s = TrimBlanks(raw);
     if (s.empty()) return;
-    if (!AllDigits(s))
-      FailValue(record, field, "memo pointer '" + ToUtf8(s, CodePage::Windows1251) + "' is not a number");
+    if (!AllDigits(s)) FailValue(record, field, s, "is not a memo pointer");
     for (char c : s) block = block * 10 + static_cast<uint64_t>(c - '0');
   }
   if (block == 0) return;
-  const std::string_view text = TrimPad(memo_->Read(block));
+  std::string_view text;
+  try {
+    text = TrimPad(memo_->Read(block));
+  } catch (const EDBEngineError& e) {
+    // The memo file is named first; say which table and record point there.
+    throw EDBEngineError(e.NativeError(), std::string(e.what()) + " (record " + std::to_string(record + 1) +
+                                              ", field " + field.name + " of " + path_.string() + ")");
+  }
   if (text.empty()) return;
   decoder_->Decode(text, out.text);
   out.kind = DbfValue::Kind::Text;

@@ -52,15 +52,21 @@ class DbfFile {
   // Decodes one value of one record into `out`.
   void Read(uint32_t record, size_t field, DbfValue& out) const;
   Variant Value(uint32_t record, size_t field) const;
+  // Decodes every field of one record into `values` (one per field, reused from
+  // record to record: the fast way through a whole table).
+  void ReadRecord(uint32_t record, std::vector<DbfValue>& values) const;
 
  private:
   void ReadHeader(CodePage unmarkedCodePage);
   void ReadFieldDescriptors(size_t headerLength);
   void OpenMemoFile(uint8_t version);
   const char* RecordBytes(uint32_t record) const;
+  void DecodeField(uint32_t record, const char* bytes, const DbfField& field, DbfValue& out) const;
   bool FlaggedNull(const char* recordBytes, int bit) const;
   void ReadMemo(uint32_t record, const DbfField& field, std::string_view raw, DbfValue& out) const;
-  [[noreturn]] void FailValue(uint32_t record, const DbfField& field, const std::string& what) const;
+  // Kept out of line: the decoding loop stays small without the message building.
+  [[noreturn, gnu::cold, gnu::noinline]] void FailValue(uint32_t record, const DbfField& field, std::string_view shown,
+                                                        const char* what) const;
 
   std::filesystem::path path_;
   MappedFile file_;

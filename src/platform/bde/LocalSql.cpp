@@ -162,11 +162,12 @@ void LocalSqlEngine::LoadTable(const std::string& tableName) {
   if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
   const Statement statement(raw);
   sqlite3_exec(db_, "begin", nullptr, nullptr, nullptr);
-  DbfValue value;
+  std::vector<DbfValue> values;
   for (uint32_t record = 0; record < file.RecordCount(); ++record) {
     if (file.IsDeleted(record)) continue;
-    for (size_t f = 0; f < file.Fields().size(); ++f) {
-      file.Read(record, f, value);
+    file.ReadRecord(record, values);
+    for (size_t f = 0; f < values.size(); ++f) {
+      const DbfValue& value = values[f];
       const int slot = static_cast<int>(f) + 1;
       switch (value.kind) {
         case DbfValue::Kind::Null: sqlite3_bind_null(raw, slot); break;

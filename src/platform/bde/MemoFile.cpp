@@ -1,5 +1,6 @@
 #include "platform/bde/MemoFile.h"
 
+#include "platform/bde/ByteOrder.h"
 #include "platform/bde/EngineErrors.h"
 
 #include <cstring>
@@ -9,26 +10,6 @@ namespace {
 
 constexpr uint64_t kHeaderSize = 512;
 constexpr char kDbt4BlockMark[] = {'\xFF', '\xFF', '\x08', '\x00'};
-
-uint32_t BigEndian32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
-}
-
-uint32_t LittleEndian32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
-}
-
-uint16_t LittleEndian16(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-uint16_t BigEndian16(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint16_t>((b[0] << 8) | b[1]);
-}
 
 }  // namespace
 

@@ -38,16 +38,13 @@ void TTable::InternalOpen() {
   filePath_ = TableFile(location.folder, tableName_);
   const DbfFile file(filePath_, location.unmarkedCodePage);
   for (const DbfField& field : file.Fields()) Fields().Add(FieldDefOf(field));
-  DbfValue value;
-  const size_t fieldCount = file.Fields().size();
+  std::vector<DbfValue> decoded;
   for (uint32_t record = 0; record < file.RecordCount(); ++record) {
     if (file.IsDeleted(record)) continue;
+    file.ReadRecord(record, decoded);
     std::vector<Variant> values;
-    values.reserve(fieldCount);
-    for (size_t f = 0; f < fieldCount; ++f) {
-      file.Read(record, f, value);
-      values.push_back(value.ToVariant());
-    }
+    values.reserve(decoded.size());
+    for (const DbfValue& value : decoded) values.push_back(value.ToVariant());
     LoadRecord(std::move(values), std::to_string(record + 1));
   }
 }

@@ -95,6 +95,9 @@ bool IsDoubleByte(const std::string& name) {
 
 struct Converter {
   explicit Converter(iconv_t converter) : cd(converter) {}
+  ~Converter() { iconv_close(cd); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
   iconv_t cd;
   std::mutex lock;
 };

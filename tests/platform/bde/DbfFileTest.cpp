@@ -133,6 +133,28 @@ TEST(DbfFileTest, UnmarkedFileIsDecodedByTheAccessMode) {
   EXPECT_NE(asWindows.Value(0, 0), Variant("Шевченко Їжак"));
 }
 
+TEST(DbfFileTest, OtherCodePageMarksAreDecodedAsTheHeaderSays) {
+  struct Case {
+    uint8_t mark;
+    std::string bytes;
+    const char* text;
+    const char* codePage;
+  };
+  for (const Case& c : {Case{0x03, "Caf\xE9", "Café", "CP1252"}, Case{0x65, "\x8F\xA8\xA1", "Пиб", "cp866"},
+                        Case{0x7A, "\xC4\xE3\xBA\xC3", "你好", "CP936"}, Case{0xC8, "\xB9\xE8", "ąč", "CP1250"}}) {
+    SCOPED_TRACE(c.codePage);
+    TempDir dir;
+    DbfWriter writer(DbfWriter::kDBase3);
+    writer.CodePageMark(c.mark).Field("NAME", 'C', 10).Record({"@@@@"});
+    std::string table = writer.TableBytes();
+    table.replace(table.find("@@@@"), 4, c.bytes + std::string(4 - c.bytes.size(), ' '));
+    WriteFileBytes(dir / "t.dbf", table);
+    DbfFile file(dir / "t.dbf", CodePage::Windows1251);
+    EXPECT_EQ(file.CodePageName(), c.codePage);
+    EXPECT_EQ(file.Value(0, 0), Variant(c.text));
+  }
+}
+
 TEST(DbfFileTest, MemoFileIsFoundWithoutRegardToCase) {
   TempDir dir;
   DbfWriter writer(DbfWriter::kFoxPro2Memo);
@@ -189,7 +211,8 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
        },
        "is not a date"},
       {"logical", [=](std::string& t, std::string&) { t[header + 1 + 20] = 'Q'; }, "logical value"},
-      {"memo pointer text", [=](std::string& t, std::string&) { t[header + record - 2] = '/'; }, "memo pointer"},
+      {"memo pointer text", [=](std::string& t, std::string&) { t[header + record - 2] = '/'; },
+       "is not a memo pointer"},
       {"memo pointer past end", [=](std::string& t, std::string&) { t[header + record - 2] = '9'; },
        "outside the memo file", true},
       {"memo length past end", [](std::string&, std::string& m) { m[512 + 4] = 0x10; }, "more than the memo file holds",

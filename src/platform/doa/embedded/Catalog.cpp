@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/Catalog.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -10,7 +11,7 @@ namespace {
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : ",") + p;
+  for (const std::string& p : parts) AppendListItem(out, ",", p);
   return out;
 }
 

@@ -116,8 +116,10 @@ TDateTime ParseDate(const std::string& text, const std::string& format) {
       p.year = readNumber(4);
       yearSet = true;
     } else if (e == "YY" || e == "RR") {
-      int y = readNumber(2);
-      p.year = y < 50 ? 2000 + y : 1900 + y;
+      // Like the server, a two-digit year element also takes a full year.
+      size_t start = at;
+      int y = readNumber(4);
+      p.year = at - start > 2 ? y : y < 50 ? 2000 + y : 1900 + y;
       yearSet = true;
     } else if (e == "MM") {
       p.month = readNumber(2);

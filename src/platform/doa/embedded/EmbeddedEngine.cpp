@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/EmbeddedEngine.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/DateFormat.h"
@@ -17,11 +18,14 @@
 
 namespace {
 
+// How long a statement waits for another session's write to end before ORA-00054.
+constexpr int kLockWaitMs = 5000;
+
 std::string Quote(const std::string& sqliteName) { return "\"" + sqliteName + "\""; }
 
 std::string ColumnList(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + Quote(LowerText(n));
+  for (const std::string& n : names) AppendListItem(out, ", ", Quote(LowerText(n)));
   return out;
 }
 
@@ -49,7 +53,9 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   db_ = std::make_unique<SqliteDb>(path);
   auto check = db_->Prepare("select 1 from sqlite_master where name = 'ora$users'");
   if (!check->Step()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
-  db_->Exec("PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+  // Write-ahead logging lets other sessions read while one writes, as on the server.
+  db_->Exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+  sqlite3_busy_timeout(db_->Handle(), kLockWaitMs);
   catalog_ = std::make_unique<Catalog>(*db_);
   interpreter_ = std::make_unique<Interpreter>(*this);
   RegisterOracleFunctions(db_->Handle(), &state_);
@@ -80,7 +86,7 @@ void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user
   if (password.empty()) ThrowOra(988, "missing or invalid password(s)");
   SqliteDb db(path);
   Catalog catalog(db);
-  db.Exec("BEGIN");
+  db.Exec("PRAGMA journal_mode = WAL; BEGIN");
   catalog.CreateTables();
   std::string name = UpperText(user);
   catalog.AddUser(name, password);
@@ -112,7 +118,7 @@ std::unique_ptr<EmbeddedStatement> EmbeddedEngine::Prepare(const std::string& te
 }
 
 void EmbeddedEngine::Commit() {
-  if (db_->InTransaction()) db_->Exec("COMMIT");
+  if (db_->InTransaction()) Guarded([&] { db_->Exec("COMMIT"); });
   ++transaction_;
 }
 
@@ -123,31 +129,60 @@ void EmbeddedEngine::Rollback() {
 
 std::vector<std::string> EmbeddedEngine::TakeOutput() { return std::exchange(output_, {}); }
 
-void EmbeddedEngine::Atomic(const std::function<void()>& body) {
+void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   EnsureLoggedOn();
-  if (!db_->InTransaction()) db_->Exec("BEGIN");
-  db_->Exec("SAVEPOINT ora$statement");
+  // A select starts no transaction, so it never holds another session up.
+  if (!writes && !db_->InTransaction()) return body();
+  bool started = !db_->InTransaction();
+  if (started) Guarded([&] { db_->Exec("BEGIN"); });
+  sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
+  RunOwn("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
   try {
-    body();
+    Guarded(body);
   } catch (...) {
-    if (transaction == transaction_ && db_->InTransaction())
-      db_->Exec("ROLLBACK TO ora$statement; RELEASE ora$statement");
+    if (transaction == transaction_ && db_->InTransaction()) {
+      RunOwn("ROLLBACK TO ora$statement");
+      RunOwn("RELEASE ora$statement");
+    }
     throw;
   }
-  if (transaction == transaction_ && db_->InTransaction()) db_->Exec("RELEASE ora$statement");
+  if (transaction != transaction_ || !db_->InTransaction()) return;
+  RunOwn("RELEASE ora$statement");
+  // A transaction this statement began without writing anything ends at once, so
+  // that it keeps no snapshot of the file open.
+  if (started && sqlite3_total_changes64(db_->Handle()) == changesBefore) Commit();
+}
+
+void EmbeddedEngine::RunOwn(const std::string& sql) {
+  std::unique_ptr<SqliteStatement>& stmt = own_[sql];
+  if (!stmt) stmt = db_->Prepare(sql);
+  stmt->Step();
+  stmt->Reset();
+}
+
+void EmbeddedEngine::Guarded(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const EOracleError&) {
+    throw;
+  } catch (const ESqliteError& e) {
+    if ((e.Code() & 0xFF) == SQLITE_BUSY || (e.Code() & 0xFF) == SQLITE_LOCKED)
+      ThrowOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+    ThrowOra(600, "internal error code, arguments: [sqlite], [" + std::string(e.what()) + "]");
+  }
 }
 
 // ---- compiled statements ----
 
 CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
-                                           const std::function<CompiledSql()>& render) {
+                                           const std::function<CompiledSql()>& render, bool prepare) {
   auto it = cache.find(key);
   if (it != cache.end() && it->second.version == version_) return it->second;
   CompiledStatement compiled;
   compiled.sql = render();
   try {
-    compiled.stmt = db_->Prepare(compiled.sql.sql);
+    if (prepare) compiled.stmt = db_->Prepare(compiled.sql.sql);
   } catch (const ESqliteError& e) {
     ThrowOra(600, "internal error code, arguments: [sqlite prepare], [" + std::string(e.what()) + "]");
   }
@@ -210,8 +245,8 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
   }
   if (StartsWith(message, notNull)) {
     std::vector<std::string> columns = columnsAfter(notNull);
-    std::string target =
-        "(" + Quoted(sql.owner) + "." + Quoted(sql.table) + "." + Quoted(columns.empty() ? "" : columns[0]) + ")";
+    std::string target = "(" + Quoted(sql.owner) + "." + Quoted(sql.table) + "." +
+                         Quoted(columns.empty() ? std::string() : columns[0]) + ")";
     if (action == 'U') ThrowOra(1407, "cannot update " + target + " to NULL");
     ThrowOra(1400, "cannot insert NULL into " + target);
   }
@@ -227,6 +262,8 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
         ThrowOra(2291, "integrity constraint (" + c.owner + "." + c.name + ") violated - parent key not found");
     ThrowOra(2291, "integrity constraint violated - parent key not found");
   }
+  if ((error.Code() & 0xFF) == SQLITE_BUSY || (error.Code() & 0xFF) == SQLITE_LOCKED)
+    ThrowOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
   ThrowOra(600, "internal error code, arguments: [sqlite], [" + message + "]");
 }
 
@@ -305,18 +342,18 @@ void EmbeddedEngine::AlterSession(const Statement& stmt) {
 }
 
 std::string EmbeddedEngine::OwnerOf(const std::vector<std::string>& name) const {
-  return name.size() > 1 ? name[0] : state_.user;
+  return name.size() > 1 ? name[0] : RightsUser();
 }
 std::string EmbeddedEngine::NameOf(const std::vector<std::string>& name) const { return name.back(); }
 
 void EmbeddedEngine::RequireSystem(const std::string& privilege) {
-  if (!catalog_->HasSystemPrivilege(state_.user, privilege)) Insufficient();
+  if (!catalog_->HasSystemPrivilege(RightsUser(), privilege)) Insufficient();
 }
 
 void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
   // Data definition commits before and after, as on the server.
   Commit();
-  db_->Exec("BEGIN");
+  Guarded([&] { db_->Exec("BEGIN IMMEDIATE"); });
   try {
     switch (stmt.kind) {
       case StmtKind::CreateTable: CreateTable(stmt); break;
@@ -328,16 +365,16 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
       case StmtKind::CreateSynonym: {
         std::string owner = stmt.isPublic ? "PUBLIC" : OwnerOf(stmt.name);
         std::string name = NameOf(stmt.name);
-        RequireSystem(stmt.isPublic          ? "CREATE PUBLIC SYNONYM"
-                      : owner == state_.user ? "CREATE SYNONYM"
-                                             : "CREATE ANY SYNONYM");
+        RequireSystem(stmt.isPublic           ? "CREATE PUBLIC SYNONYM"
+                      : owner == RightsUser() ? "CREATE SYNONYM"
+                                              : "CREATE ANY SYNONYM");
         if ((catalog_->FindSynonym(owner, name) && !stmt.orReplace) || catalog_->FindObject(owner, name)) NameInUse();
-        catalog_->AddSynonym(owner, name, {stmt.target.size() > 1 ? stmt.target[0] : state_.user, stmt.target.back()});
+        catalog_->AddSynonym(owner, name, {stmt.target.size() > 1 ? stmt.target[0] : RightsUser(), stmt.target.back()});
         break;
       }
       case StmtKind::CreateSequence: {
         std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-        RequireSystem(owner == state_.user ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
+        RequireSystem(owner == RightsUser() ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
         if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
         if (stmt.incrementBy == 0) ThrowOra(4002, "INCREMENT must be a non-zero integer");
         catalog_->AddObject({owner, name, "SEQUENCE", "", "", ""});
@@ -377,7 +414,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
 
 void EmbeddedEngine::CreateTable(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE TABLE" : "CREATE ANY TABLE");
+  RequireSystem(owner == RightsUser() ? "CREATE TABLE" : "CREATE ANY TABLE");
   if (!catalog_->UserExists(owner)) ThrowOra(1918, "user '" + owner + "' does not exist");
   if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
   std::vector<ColumnInfo> columns;
@@ -453,7 +490,10 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
   std::string sql = "CREATE TABLE " + Quote(sqliteName) + " (";
   for (size_t i = 0; i < columns.size(); ++i) {
     const ColumnInfo& c = columns[i];
-    sql += (i ? ", " : "") + Quote(LowerText(c.name)) + " " + c.type.SqliteType() + (c.nullable ? "" : " NOT NULL");
+    std::string column = Quote(LowerText(c.name)) + " " + c.type.SqliteType();
+    if (!c.nullable) column += " NOT NULL";
+    if (i > 0) sql += ", ";
+    sql += column;
   }
   for (std::string clause : clauses) {
     size_t self = clause.find("%SELF%");
@@ -468,7 +508,7 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
 
 void EmbeddedEngine::CreateView(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE VIEW" : "CREATE ANY VIEW");
+  RequireSystem(owner == RightsUser() ? "CREATE VIEW" : "CREATE ANY VIEW");
   std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
   if (existing && (existing->type != "VIEW" || !stmt.orReplace)) NameInUse();
   EngineContext context(*this, nullptr);
@@ -498,7 +538,7 @@ void EmbeddedEngine::CreateView(const Statement& stmt) {
 
 void EmbeddedEngine::CreateUnit(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE PROCEDURE" : "CREATE ANY PROCEDURE");
+  RequireSystem(owner == RightsUser() ? "CREATE PROCEDURE" : "CREATE ANY PROCEDURE");
   std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
   if (stmt.objectType == "PACKAGE BODY") {
     if (!existing || existing->type != "PACKAGE")
@@ -521,7 +561,7 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
   if (type == "SYNONYM") {
     if (stmt.isPublic)
       RequireSystem("DROP PUBLIC SYNONYM");
-    else if (owner != state_.user)
+    else if (owner != RightsUser())
       RequireSystem("DROP ANY SYNONYM");
     if (!catalog_->DropSynonym(owner, name)) {
       if (stmt.isPublic) ThrowOra(1432, "public synonym to be dropped does not exist");
@@ -538,7 +578,7 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
       ThrowOra(4043, "object " + name + " does not exist");
     ThrowOra(950, "invalid DROP option");
   }
-  if (owner != state_.user) RequireSystem("DROP ANY " + objectType);
+  if (owner != RightsUser()) RequireSystem("DROP ANY " + objectType);
   if (type == "TABLE") {
     for (const ConstraintInfo& c : catalog_->ReferencingConstraints(owner, name))
       if (c.owner != owner || c.table != name)
@@ -566,7 +606,7 @@ void EmbeddedEngine::GrantOrRevoke(const Statement& stmt) {
   if (!stmt.name.empty()) {
     std::optional<ObjectInfo> object = FindReachable(stmt.name);
     if (!object) ThrowNoTable();
-    if (object->owner != state_.user && !catalog_->HasSystemPrivilege(state_.user, "GRANT ANY OBJECT PRIVILEGE"))
+    if (object->owner != RightsUser() && !catalog_->HasSystemPrivilege(RightsUser(), "GRANT ANY OBJECT PRIVILEGE"))
       Insufficient();
     for (const std::string& privilege : stmt.privileges) {
       if (!ObjectPrivileges().count(privilege)) ThrowOra(990, "missing or invalid privilege");
@@ -614,8 +654,8 @@ std::optional<ObjectInfo> EmbeddedEngine::FindReachable(const std::vector<std::s
     if (auto synonym = catalog_->FindSynonym(name[0], name[1])) return follow(*synonym);
     return std::nullopt;
   }
-  if (auto object = catalog_->FindObject(state_.user, name[0])) return object;
-  if (auto synonym = catalog_->FindSynonym(state_.user, name[0])) return follow(*synonym);
+  if (auto object = catalog_->FindObject(RightsUser(), name[0])) return object;
+  if (auto synonym = catalog_->FindSynonym(RightsUser(), name[0])) return follow(*synonym);
   if (DictionaryView(name[0])) return std::nullopt;
   if (auto synonym = catalog_->FindSynonym("PUBLIC", name[0])) return follow(*synonym);
   return std::nullopt;
@@ -630,9 +670,9 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
     ThrowNoTable();
   }
   if (object->type != "TABLE" && object->type != "VIEW") ThrowNoTable();
-  if (!catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, privilege)) {
+  if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, privilege)) {
     for (const char* other : {"SELECT", "INSERT", "UPDATE", "DELETE"})
-      if (catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, other)) Insufficient();
+      if (catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, other)) Insufficient();
     ThrowNoTable();
   }
   ResolvedTable table;
@@ -648,7 +688,7 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
 std::optional<std::string> EmbeddedEngine::ResolveSequence(const std::vector<std::string>& name) {
   std::optional<ObjectInfo> object = FindReachable(name);
   if (!object || object->type != "SEQUENCE") return std::nullopt;
-  if (!catalog_->HasObjectPrivilege(state_.user, object->owner, object->name, "SELECT")) return std::nullopt;
+  if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, "SELECT")) return std::nullopt;
   return object->owner + "." + object->name;
 }
 
@@ -663,6 +703,7 @@ LoadedUnit* EmbeddedEngine::LoadUnit(const ObjectInfo& object) {
   ParsedUnit parsed = ParseUnit(object.source);
   if (object.type == "PACKAGE") {
     unit->spec = std::move(parsed.spec);
+    unit->specDecls = std::move(parsed.specDecls);
     if (!object.body.empty()) {
       ParsedUnit body = ParseUnit(object.body);
       unit->body = std::move(body.body);
@@ -689,13 +730,16 @@ int EmbeddedEngine::RoutineId(LoadedUnit* unit, const Routine* routine) {
   handle.routine = routine;
   if (routine->isFunction && routine->returnType.anchor.empty()) handle.type = TypeOf(routine->returnType);
   for (const ParamDecl& p : routine->params) handle.paramNames.push_back(p.name);
+  // A routine declared inside a client's block dies with the statement; its key
+  // must not outlive it, or a later routine at the same address would inherit it.
+  if (!unit) localRoutineKeys_.push_back(key);
   routines_.push_back(handle);
   return routineIds_[key] = static_cast<int>(routines_.size() - 1);
 }
 
 std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& name, LoadedUnit* current) {
   std::string dotted;
-  for (const std::string& n : name) dotted += (dotted.empty() ? "" : ".") + n;
+  for (const std::string& n : name) AppendListItem(dotted, ".", n);
   auto native = routineIds_.find(dotted);
   if (native != routineIds_.end()) return native->second;
   auto inPackage = [&](LoadedUnit* unit, const std::string& routine) -> std::optional<int> {
@@ -712,7 +756,7 @@ std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& n
     if (auto id = inPackage(current, name[0])) return id;
   }
   auto executable = [&](const std::optional<ObjectInfo>& o) {
-    return o && catalog_->HasObjectPrivilege(state_.user, o->owner, o->name, "EXECUTE");
+    return o && catalog_->HasObjectPrivilege(RightsUser(), o->owner, o->name, "EXECUTE");
   };
   if (name.size() >= 2) {
     std::vector<std::string> package(name.begin(), name.end() - 1);
@@ -729,6 +773,21 @@ std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& n
   return std::nullopt;
 }
 
+PlVariable* EmbeddedEngine::FindPackageVariable(const std::vector<std::string>& names) {
+  if (names.size() < 2 || names.size() > 3) return nullptr;
+  std::vector<std::string> package(names.begin(), names.end() - 1);
+  std::optional<ObjectInfo> object = FindReachable(package);
+  if (!object || object->type != "PACKAGE") return nullptr;
+  if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, "EXECUTE")) return nullptr;
+  LoadedUnit* unit = LoadUnit(*object);
+  if (!unit->specDecls) return nullptr;
+  for (const VarDecl& decl : unit->specDecls->decls)
+    if (decl.name == names.back())
+      for (PlVariable& v : unit->frame->variables)
+        if (v.name == decl.name) return &v;
+  return nullptr;
+}
+
 void EmbeddedEngine::RegisterNatives() {
   auto add = [&](const std::string& name, std::vector<std::string> params,
                  std::function<Variant(const std::vector<Variant>&)> fn) {
@@ -740,7 +799,7 @@ void EmbeddedEngine::RegisterNatives() {
     routineIds_[name] = static_cast<int>(routines_.size() - 1);
   };
   add("DBMS_SESSION.IS_ROLE_ENABLED", {"ROLENAME"}, [this](const std::vector<Variant>& args) {
-    std::string role = args.empty() ? "" : UpperText(args[0].AsText());
+    std::string role = args.empty() ? std::string() : UpperText(args[0].AsText());
     for (const std::string& r : catalog_->RolesOf(state_.user))
       if (r == role) return Variant(1);
     return Variant(0);
@@ -759,7 +818,11 @@ EmbeddedStatement::EmbeddedStatement(EmbeddedEngine& engine, const std::string& 
   for (const std::string& name : names_) binds_[name] = Variant::Null();
 }
 
-EmbeddedStatement::~EmbeddedStatement() { engine_.localCache_.clear(); }
+EmbeddedStatement::~EmbeddedStatement() {
+  engine_.localCache_.clear();
+  for (const std::string& key : engine_.localRoutineKeys_) engine_.routineIds_.erase(key);
+  engine_.localRoutineKeys_.clear();
+}
 
 void EmbeddedStatement::SetVariable(const std::string& name, const Variant& value) {
   auto it = binds_.find(UpperText(name));
@@ -776,5 +839,5 @@ Variant EmbeddedStatement::GetVariable(const std::string& name) const {
 void EmbeddedStatement::Execute() {
   rows_.clear();
   rowsProcessed_ = 0;
-  engine_.Atomic([&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+  engine_.Atomic(!IsQuery(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
 }

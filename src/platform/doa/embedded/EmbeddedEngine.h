@@ -17,12 +17,14 @@
 class EmbeddedStatement;
 class Interpreter;
 struct PlFrame;
+struct PlVariable;
 
 // A statement compiled to SQLite, kept with the syntax tree it came from.
 struct CompiledStatement {
   CompiledSql sql;
   std::unique_ptr<SqliteStatement> stmt;
   unsigned long long version = 0;
+  int routine = -1;  // for a procedure call: the routine it reaches
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
 
@@ -32,7 +34,8 @@ struct LoadedUnit {
   std::vector<std::unique_ptr<Routine>> routines;  // definitions (package body or the unit itself)
   std::vector<std::unique_ptr<Routine>> spec;      // package specification
   std::unique_ptr<PlBlock> body;
-  std::unique_ptr<PlFrame> frame;  // package variables
+  std::unique_ptr<PlBlock> specDecls;  // variables and constants of the specification
+  std::unique_ptr<PlFrame> frame;      // package variables
   CompileCache cache;
   unsigned long long version = 0;
 };
@@ -82,8 +85,10 @@ class EmbeddedEngine {
   };
 
   void EnsureLoggedOn() const;
-  // Runs one client statement inside a savepoint.
-  void Atomic(const std::function<void()>& body);
+  // Runs one client statement inside a savepoint (a select needs none).
+  void Atomic(bool writes, const std::function<void()>& body);
+  // Runs SQLite calls of the engine's own, with SQLite's failures as the server's errors.
+  void Guarded(const std::function<void()>& body);
   // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
   void ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
                   std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows, long long* count);
@@ -98,12 +103,17 @@ class EmbeddedEngine {
   std::string OwnerOf(const std::vector<std::string>& name) const;
   std::string NameOf(const std::vector<std::string>& name) const;
 
+  // Whose rights resolve names and decide privileges: the session user, or the
+  // owner of the stored unit that runs (definer's rights, as on the server).
+  const std::string& RightsUser() const { return rightsOwner_.empty() ? state_.user : rightsOwner_; }
   // Name resolution: own objects, private synonyms, the dictionary, public synonyms.
   std::optional<ObjectInfo> FindReachable(const std::vector<std::string>& name);
   ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string& privilege);
   std::optional<std::string> ResolveSequence(const std::vector<std::string>& name);
   LoadedUnit* LoadUnit(const ObjectInfo& object);
   std::optional<int> FindRoutine(const std::vector<std::string>& name, LoadedUnit* current);
+  // A variable of a package specification named package.variable (owner first or not).
+  PlVariable* FindPackageVariable(const std::vector<std::string>& names);
   int RoutineId(LoadedUnit* unit, const Routine* routine);
   void RegisterNatives();
 
@@ -112,13 +122,21 @@ class EmbeddedEngine {
   // At most `maxRows` rows are read (0: all of them).
   void Run(CompiledStatement& compiled, const std::vector<Variant>& params, std::vector<std::vector<Variant>>* rows,
            char action, size_t maxRows = 0);
-  CompiledStatement& Compile(CompileCache& cache, const void* key, const std::function<CompiledSql()>& render);
+  // The compiled form of `key`, made anew after data definition; `prepare` false
+  // keeps only what `render` gives (a call site's routine).
+  CompiledStatement& Compile(CompileCache& cache, const void* key, const std::function<CompiledSql()>& render,
+                             bool prepare = true);
   [[noreturn]] void Translate(const ESqliteError& error, const CompiledSql& sql, char action);
 
+  // Runs one of the engine's own statements (savepoints), prepared once.
+  void RunOwn(const std::string& sql);
+
   std::unique_ptr<SqliteDb> db_;
+  std::map<std::string, std::unique_ptr<SqliteStatement>> own_;
   std::unique_ptr<Catalog> catalog_;
   std::unique_ptr<Interpreter> interpreter_;
   SessionState state_;
+  std::string rightsOwner_;  // set while a stored unit runs
   unsigned long long version_ = 1;
   unsigned long long transaction_ = 0;  // counts commits and rollbacks, so a savepoint knows it is gone
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;
@@ -126,6 +144,7 @@ class EmbeddedEngine {
   std::map<std::string, int> routineIds_;
   std::vector<std::string> output_;
   CompileCache localCache_;  // statements of local routines called from SQL
+  std::vector<std::string> localRoutineKeys_;
   std::mt19937 random_;
 };
 

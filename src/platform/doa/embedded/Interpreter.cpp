@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/Interpreter.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/DateFormat.h"
@@ -35,7 +36,7 @@ int VariableId(int hops, size_t index, size_t field) {
 
 std::string Dotted(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ".") + n;
+  for (const std::string& n : names) AppendListItem(out, ".", n);
   return out;
 }
 
@@ -49,6 +50,22 @@ Variant Normalized(const Variant& v) {
 }
 
 // Restores the frame of a context when a block is left, however it is left.
+// A stored unit runs with its owner's rights until it returns; a local routine
+// (no unit) keeps the rights it was called with.
+class RightsGuard {
+ public:
+  RightsGuard(std::string& rightsOwner, const LoadedUnit* unit) : rightsOwner_(rightsOwner), saved_(rightsOwner) {
+    if (unit) rightsOwner = unit->owner;
+  }
+  ~RightsGuard() { rightsOwner_ = saved_; }
+  RightsGuard(const RightsGuard&) = delete;
+  RightsGuard& operator=(const RightsGuard&) = delete;
+
+ private:
+  std::string& rightsOwner_;
+  std::string saved_;
+};
+
 class FrameGuard {
  public:
   FrameGuard(PlContext& ctx, PlFrame* frame) : ctx_(ctx), saved_(ctx.frame) { ctx.frame = frame; }
@@ -90,6 +107,7 @@ std::optional<VariableRef> EngineContext::FindVariable(const std::vector<std::st
       }
     }
   }
+  if (PlVariable* v = engine_.FindPackageVariable(names)) return VariableRef{0, v->type, &v->value};
   return std::nullopt;
 }
 
@@ -113,12 +131,30 @@ std::optional<std::string> EngineContext::FindSequence(const std::vector<std::st
 
 // ---- Interpreter ----
 
-CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx,
+CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                                         const std::function<CompiledSql(SqlRenderer&)>& render) {
   return engine_.Compile(*ctx.cache, key, [&] {
     EngineContext context(engine_, ctx.frame);
     SqlRenderer renderer(context);
-    return render(renderer);
+    try {
+      return render(renderer);
+    } catch (const EOracleError& e) {
+      // What the server's compiler says of a block whose statement names something unknown.
+      if (e.ErrorCode() == 6550) throw;
+      std::string message = e.what();
+      std::string where =
+          "\nORA-06550: line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ":\n";
+      if (!sqlStatement && e.ErrorCode() == 904) {
+        size_t open = message.find('"'), close = message.rfind('"');
+        std::string name = message.substr(open + 1, close - open - 1);
+        for (size_t at; (at = name.find("\".\"")) != std::string::npos;) name.replace(at, 3, ".");
+        ThrowPlsError(pos.line, pos.column,
+                      "PLS-00201: identifier '" + name + "' must be declared" + where + "PL/SQL: Statement ignored");
+      }
+      ThrowPlsError(pos.line, pos.column,
+                    "PL/SQL: " + message + where +
+                        (sqlStatement ? "PL/SQL: SQL Statement ignored" : "PL/SQL: Statement ignored"));
+    }
   });
 }
 
@@ -130,7 +166,7 @@ std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext&
       auto it = ctx.binds ? ctx.binds->find(p.bind) : std::map<std::string, Variant>::iterator();
       values.push_back(ctx.binds && it != ctx.binds->end() ? it->second : Variant::Null());
     } else {
-      values.push_back(*VariableSlot(ctx.frame, p.variable));
+      values.push_back(p.slot ? *p.slot : *VariableSlot(ctx.frame, p.variable));
     }
   }
   return values;
@@ -157,24 +193,75 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
       if (n.size() == 1 && n[0] == "SQLERRM")
         return ctx.errorCode ? Variant(ctx.errorText) : Variant("ORA-0000: normal, successful completion");
       if (n.size() == 1 && n[0] == "SQLCODE") return Variant(static_cast<int64_t>(-ctx.errorCode));
-      if (n.size() == 2 && n[0] == "SQL") {
-        if (n[1] == "%ROWCOUNT") return Variant(static_cast<int64_t>(ctx.rowCount));
-        if (n[1] == "%FOUND") return Variant(ctx.rowCount > 0 ? 1 : 0);
-        if (n[1] == "%NOTFOUND") return Variant(ctx.rowCount > 0 ? 0 : 1);
-      }
+      if (auto attribute = Attribute(e, ctx)) return *attribute;
       PlVariable* v = n.size() == 1 ? FindVariable(n[0], ctx.frame) : nullptr;
       if (v && !v->isRecord && !v->cursor && !v->isException) return v->value;
       break;
     }
     default: break;
   }
-  CompiledStatement& compiled = Compile(&e, ctx, [&](SqlRenderer& r) { return r.Value(e); });
+  CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Value(e); });
   std::vector<std::vector<Variant>> rows;
   engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 1);
   return rows.empty() ? Variant::Null() : rows[0][0];
 }
 
+std::optional<Variant> Interpreter::Attribute(const Expr& e, PlContext& ctx) {
+  if (e.kind != ExprKind::Name || e.names.size() != 2 || e.names[1].empty() || e.names[1][0] != '%')
+    return std::nullopt;
+  const std::string& attribute = e.names[1];
+  auto flag = [](std::optional<bool> value) { return value ? Variant(*value ? 1 : 0) : Variant::Null(); };
+  if (e.names[0] == "SQL") {
+    if (attribute == "%ROWCOUNT") return Variant(static_cast<int64_t>(ctx.rowCount));
+    if (attribute == "%FOUND") return flag(ctx.rowCount > 0);
+    if (attribute == "%NOTFOUND") return flag(ctx.rowCount == 0);
+    if (attribute == "%ISOPEN") return flag(false);
+  }
+  PlVariable* v = FindVariable(e.names[0], ctx.frame);
+  if (!v || !v->cursor) Undeclared(e);
+  if (attribute == "%ISOPEN") return flag(v->open);
+  if (!v->open) ThrowOra(1001, "invalid cursor");
+  if (attribute == "%ROWCOUNT") return Variant(static_cast<int64_t>(v->fetched));
+  if (attribute == "%FOUND") return flag(v->found);
+  if (attribute == "%NOTFOUND") return flag(v->found ? std::optional<bool>(!*v->found) : std::nullopt);
+  Undeclared(e);
+}
+
+void Interpreter::Cursor(const PlStmt& s, PlContext& ctx) {
+  PlVariable* v = FindVariable(s.name, ctx.frame);
+  if (!v || !v->cursor)
+    ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.name + "' must be declared");
+  if (s.kind == PlKind::Open) {
+    if (v->open) ThrowOra(6511, "PL/SQL: cursor already open");
+    const Query& query = *v->cursor->cursor;
+    CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(query); });
+    v->rows.clear();
+    engine_.Run(compiled, ParamValues(compiled.sql, ctx), &v->rows, 'S');
+    v->open = true;
+    v->fetched = 0;
+    v->found.reset();
+    return;
+  }
+  if (!v->open) ThrowOra(1001, "invalid cursor");
+  if (s.kind == PlKind::Close) {
+    v->open = false;
+    v->rows.clear();
+    return;
+  }
+  v->found = v->fetched < v->rows.size();
+  if (!*v->found) return;
+  const std::vector<Variant>& row = v->rows[v->fetched++];
+  if (row.size() != s.usingArgs.size())
+    ThrowOra(row.size() > s.usingArgs.size() ? 913 : 947,
+             row.size() > s.usingArgs.size() ? "too many values" : "not enough values");
+  for (size_t i = 0; i < row.size(); ++i) Assign(*s.usingArgs[i], row[i], ctx);
+}
+
 std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
+  if (auto attribute = Attribute(e, ctx)) {
+    if (attribute->IsNull()) return std::nullopt;
+    return attribute->AsInteger() != 0;
+  }
   auto simple = [](const Expr& x) {
     return x.kind == ExprKind::Bind || x.kind == ExprKind::Null || x.kind == ExprKind::Number ||
            x.kind == ExprKind::String || (x.kind == ExprKind::Name && x.names.size() == 1);
@@ -197,7 +284,7 @@ std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
     if (!a) return a;
     return !*a;
   }
-  CompiledStatement& compiled = Compile(&e, ctx, [&](SqlRenderer& r) { return r.Condition(e); });
+  CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Condition(e); });
   std::vector<std::vector<Variant>> rows;
   engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 1);
   if (rows.empty() || rows[0][0].IsNull()) return std::nullopt;
@@ -213,6 +300,15 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
     ThrowPlsError(target.pos.line, target.pos.column,
                   "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
   PlVariable* v = FindVariable(target.names[0], ctx.frame);
+  if (!v || (target.names.size() > 1 && !v->isRecord)) {
+    if (PlVariable* packageVariable = engine_.FindPackageVariable(target.names)) {
+      if (packageVariable->constant)
+        ThrowPlsError(target.pos.line, target.pos.column,
+                      "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
+      packageVariable->value = ConvertTo(packageVariable->type, Normalized(value), engine_.state_.dateFormat);
+      return;
+    }
+  }
   if (!v || v->cursor || v->isException) Undeclared(target);
   if (v->constant)
     ThrowPlsError(target.pos.line, target.pos.column,
@@ -375,6 +471,9 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
         ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.name + "' must be declared");
       throw EUserException(s.name);
     }
+    case PlKind::Open:
+    case PlKind::Fetch:
+    case PlKind::Close: Cursor(s, ctx); return Flow::Normal;
     case PlKind::Return:
       if (s.value) ctx.returned = Eval(*s.value, ctx);
       return Flow::Return;
@@ -389,7 +488,8 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
     case StmtKind::Commit: engine_.Commit(); return;
     case StmtKind::Rollback: engine_.Rollback(); return;
     case StmtKind::Select: {
-      CompiledStatement& compiled = Compile(&stmt, ctx, [&](SqlRenderer& r) { return r.Select(*stmt.query); });
+      CompiledStatement& compiled =
+          Compile(&stmt, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*stmt.query); });
       std::vector<std::vector<Variant>> rows;
       engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 2);
       const auto& into = stmt.query->into;
@@ -407,7 +507,7 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
     case StmtKind::Insert:
     case StmtKind::Update:
     case StmtKind::Delete: {
-      CompiledStatement& compiled = Compile(&stmt, ctx, [&](SqlRenderer& r) {
+      CompiledStatement& compiled = Compile(&stmt, ctx, s.pos, true, [&](SqlRenderer& r) {
         return stmt.kind == StmtKind::Insert   ? r.Insert(stmt)
                : stmt.kind == StmtKind::Update ? r.Update(stmt)
                                                : r.Delete(stmt);
@@ -437,7 +537,7 @@ Interpreter::Flow Interpreter::ForQuery(const PlStmt& s, PlContext& ctx) {
       ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.cursorName + "' must be declared");
     query = cursor->cursor->cursor.get();
   }
-  CompiledStatement& compiled = Compile(&s, ctx, [&](SqlRenderer& r) { return r.Select(*query); });
+  CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*query); });
   // All rows are read first: the loop sees the data as it was when it began.
   std::vector<std::vector<Variant>> rows;
   engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S');
@@ -486,18 +586,25 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : static_cast<long long>(seed.AsFloat())));
     return;
   }
-  std::optional<int> id;
-  if (n.size() == 1)
-    for (PlFrame* f = ctx.frame; f != nullptr && !id; f = f->parent)
-      if (f->routines)
-        for (const auto& r : *f->routines)
-          if (r->name == n[0]) id = engine_.RoutineId(f->unit, r.get());
-  if (!id) id = engine_.FindRoutine(n, ctx.frame ? ctx.frame->unit : nullptr);
-  if (!id) Undeclared(call);
-  EmbeddedEngine::RoutineHandle handle = engine_.routines_[static_cast<size_t>(*id)];
+  // The routine a call reaches is looked up once per call site and schema version.
+  CompiledStatement& site = engine_.Compile(
+      *ctx.cache, &call, [] { return CompiledSql(); }, false);
+  if (site.routine < 0) {
+    std::optional<int> id;
+    if (n.size() == 1)
+      for (PlFrame* f = ctx.frame; f != nullptr && !id; f = f->parent)
+        if (f->routines)
+          for (const auto& r : *f->routines)
+            if (r->name == n[0]) id = engine_.RoutineId(f->unit, r.get());
+    if (!id) id = engine_.FindRoutine(n, ctx.frame ? ctx.frame->unit : nullptr);
+    if (!id) Undeclared(call);
+    site.routine = *id;
+  }
+  const EmbeddedEngine::RoutineHandle& handle = engine_.routines_[static_cast<size_t>(site.routine)];
   if (handle.native || handle.routine->isFunction)
     ThrowPlsError(call.pos.line, call.pos.column, "PLS-00221: '" + n.back() + "' is not a procedure or is undefined");
   const Routine& routine = *handle.routine;
+  LoadedUnit* unit = handle.unit;  // the handle itself may move while the arguments are evaluated
   size_t count = routine.params.size();
   std::vector<Variant> values(count, Variant::Null());
   std::vector<bool> given(count, false);
@@ -533,13 +640,22 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   for (size_t p = 0; p < count; ++p)
     if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != "IN")) wrong();
   std::vector<Variant> outs;
-  Invoke(handle.unit, routine, values, given, &outs, *ctx.cache);
+  Invoke(unit, routine, values, given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
     if (targets[p]) Assign(*targets[p], outs[p], ctx);
 }
 
 Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
                             const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
+  // Each level of PL/SQL calls also runs SQLite underneath: endless recursion must
+  // end in an error, not in an overflowing stack.
+  if (callDepth_ >= kMaxCallDepth) ThrowOra(6500, "PL/SQL: storage error");
+  ++callDepth_;
+  struct DepthRelease {
+    int& depth;
+    ~DepthRelease() { --depth; }
+  } release{callDepth_};
+  RightsGuard rights(engine_.rightsOwner_, unit);
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
@@ -572,12 +688,18 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 }
 
 void Interpreter::InitPackage(LoadedUnit& unit) {
-  if (!unit.body) return;
+  if (!unit.body && !unit.specDecls) return;
+  RightsGuard rights(engine_.rightsOwner_, &unit);
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
   ctx.cache = &unit.cache;
   FrameGuard guard(ctx, unit.frame.get());
+  // The frame's variables are declared once here and never added to later:
+  // compiled statements elsewhere point at them.
+  if (unit.specDecls)
+    for (const VarDecl& decl : unit.specDecls->decls) Declare(decl, ctx);
+  if (!unit.body) return;
   for (const VarDecl& decl : unit.body->decls) Declare(decl, ctx);
   List(unit.body->body, ctx);
 }

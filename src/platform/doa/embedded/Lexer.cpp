@@ -131,10 +131,10 @@ class Scanner {
 
   void ScanSymbol(Token& token) {
     token.kind = TokenKind::Symbol;
-    static const char* const kLong[] = {"||", ":=", "=>", "..", "<=", ">=", "<>", "!=", "^=", "**"};
-    for (const char* symbol : kLong) {
+    static const std::string_view kLong[] = {"||", ":=", "=>", "..", "<=", ">=", "<>", "!=", "^=", "**"};
+    for (std::string_view symbol : kLong) {
       if (At(0) == symbol[0] && At(1) == symbol[1]) {
-        token.text = symbol;
+        token.text = std::string(symbol);
         Advance();
         Advance();
         return;

@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/Parser.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "platform/doa/embedded/Lexer.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -51,8 +52,8 @@ class Parser {
             unit.spec.push_back(RoutineHeader());
             Expect(";");
           } else {
-            auto skipped = std::make_unique<PlBlock>();
-            Declaration(*skipped);  // package variables of the specification are not kept
+            if (!unit.specDecls) unit.specDecls = std::make_unique<PlBlock>();
+            Declaration(*unit.specDecls);
           }
         }
         EndOfUnit();
@@ -444,11 +445,11 @@ class Parser {
     }
     if (Accept("(")) {
       if (Peek().kind != TokenKind::Number) Fail(910, "specified length too long for its datatype");
-      int first = std::stoi(Next().text);
+      int first = static_cast<int>(std::min(WholeNumber(Next().text), 32767LL));
       if (Accept(",")) {
         bool negative = Accept("-");
         if (Peek().kind != TokenKind::Number) Fail(902, "invalid datatype");
-        type.scale = std::stoi(Next().text) * (negative ? -1 : 1);
+        type.scale = static_cast<int>(std::min(WholeNumber(Next().text), 127LL)) * (negative ? -1 : 1);
         type.hasScale = true;
       }
       AcceptWord("BYTE") || AcceptWord("CHAR");
@@ -485,7 +486,7 @@ class Parser {
   long long SignedInteger() {
     bool negative = Accept("-");
     if (Peek().kind != TokenKind::Number) Fail(933, "SQL command not properly ended");
-    long long value = std::stoll(Next().text);
+    long long value = WholeNumber(Next().text);
     return negative ? -value : value;
   }
 
@@ -508,7 +509,7 @@ class Parser {
     do {
       std::string privilege;
       while (Peek().kind == TokenKind::Name && !Peek().IsWord("ON") && !Peek().IsWord("TO") && !Peek().IsWord("FROM")) {
-        privilege += (privilege.empty() ? "" : " ") + Next().text;
+        AppendListItem(privilege, " ", Next().text);
       }
       if (privilege.empty()) Fail(990, "missing or invalid privilege");
       if (privilege == "ALL PRIVILEGES") privilege = "ALL";
@@ -528,7 +529,11 @@ class Parser {
     if (!AcceptWord("SESSION")) Fail(940, "invalid ALTER command");
     ExpectWord("SET");
     s->parameter = NameToken();
-    Expect("=");
+    // The server takes the events setting with or without "=".
+    if (s->parameter == "EVENTS")
+      Accept("=");
+    else
+      Expect("=");
     const Token& value = Next();
     if (value.kind == TokenKind::End || value.kind == TokenKind::Symbol) Fail(922, "missing or invalid option");
     s->text = value.text;
@@ -570,10 +575,22 @@ class Parser {
         left->orderBy.push_back(std::move(item));
       } while (Accept(","));
     }
+    if (Peek().IsWord("FOR") && Peek(1).IsWord("UPDATE")) {
+      // Row locks: a writer holds the whole file here, so the clause has nothing to add.
+      Next();
+      Next();
+      if (AcceptWord("OF")) {
+        do DottedName();
+        while (Accept(","));
+      }
+      if (!AcceptWord("NOWAIT") && AcceptWord("WAIT")) SignedInteger();
+      AcceptWord("SKIP") && AcceptWord("LOCKED");
+    }
     return left;
   }
 
   QueryPtr QueryTerm() {
+    DepthGuard guard(*this);
     if (Accept("(")) {
       QueryPtr inner = QueryExpr();
       Expect(")");
@@ -645,7 +662,24 @@ class Parser {
     return e;
   }
 
+  // Bounds the recursion, so that a text of thousands of nested parentheses fails
+  // with an error instead of overflowing the stack.
+  class DepthGuard {
+   public:
+    explicit DepthGuard(Parser& parser) : parser_(parser) {
+      if (++parser_.depth_ > kMaxDepth) parser_.Fail(900, "invalid SQL statement");
+    }
+    ~DepthGuard() { --parser_.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+   private:
+    Parser& parser_;
+  };
+  static constexpr int kMaxDepth = 200;
+
   ExprPtr Expression() {
+    DepthGuard guard(*this);
     size_t start = pos_;
     ExprPtr e = Or();
     e->source = SourceFrom(start);
@@ -660,18 +694,34 @@ class Parser {
     return e;
   }
 
+  // A chain of operators makes a tree as deep as it is long; a bound keeps the
+  // recursion over that tree (rendering, freeing) within the stack.
+  static constexpr int kMaxChain = 2000;
+  void CountOperator(int& count) {
+    if (++count > kMaxChain) Fail(900, "invalid SQL statement");
+  }
+
   ExprPtr Or() {
     ExprPtr e = And();
-    while (AcceptWord("OR")) e = Binary("OR", std::move(e), And());
+    int count = 0;
+    while (AcceptWord("OR")) {
+      CountOperator(count);
+      e = Binary("OR", std::move(e), And());
+    }
     return e;
   }
   ExprPtr And() {
     ExprPtr e = Not();
-    while (AcceptWord("AND")) e = Binary("AND", std::move(e), Not());
+    int count = 0;
+    while (AcceptWord("AND")) {
+      CountOperator(count);
+      e = Binary("AND", std::move(e), Not());
+    }
     return e;
   }
   ExprPtr Not() {
     if (Peek().IsWord("NOT")) {
+      DepthGuard guard(*this);
       auto e = NewExpr(ExprKind::Unary, Pos());
       Next();
       e->text = "NOT";
@@ -739,7 +789,7 @@ class Parser {
 
   ExprPtr Additive() {
     ExprPtr e = Multiplicative();
-    for (;;) {
+    for (int count = 0;; CountOperator(count)) {
       if (Accept("+"))
         e = Binary("+", std::move(e), Multiplicative());
       else if (Accept("-"))
@@ -752,7 +802,7 @@ class Parser {
   }
   ExprPtr Multiplicative() {
     ExprPtr e = Unary();
-    for (;;) {
+    for (int count = 0;; CountOperator(count)) {
       if (Accept("*"))
         e = Binary("*", std::move(e), Unary());
       else if (Accept("/"))
@@ -763,6 +813,7 @@ class Parser {
   }
   ExprPtr Unary() {
     if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
+      DepthGuard guard(*this);
       auto e = NewExpr(ExprKind::Unary, Pos());
       e->text = Next().text;
       e->args.push_back(Unary());
@@ -1030,6 +1081,7 @@ class Parser {
   }
 
   PlStmtPtr PlStatement() {
+    DepthGuard guard(*this);
     SourcePos pos = Pos();
     const Token& t = Peek();
     PlStmtPtr s;
@@ -1073,6 +1125,17 @@ class Parser {
           s->usingArgs.push_back(Expression());
         } while (Accept(","));
       }
+    } else if ((t.IsWord("OPEN") || t.IsWord("CLOSE") || t.IsWord("FETCH")) &&
+               (Peek(1).kind == TokenKind::Name || Peek(1).kind == TokenKind::QuotedName)) {
+      PlKind kind = t.IsWord("OPEN") ? PlKind::Open : t.IsWord("CLOSE") ? PlKind::Close : PlKind::Fetch;
+      Next();
+      s = NewPl(kind, pos);
+      s->name = NameToken();
+      if (kind == PlKind::Fetch) {
+        if (!AcceptWord("INTO")) Fail(0, "");
+        do s->usingArgs.push_back(Target());
+        while (Accept(","));
+      }
     } else if (t.IsWord("RAISE")) {
       Next();
       s = NewPl(PlKind::Raise, pos);
@@ -1085,6 +1148,7 @@ class Parser {
       if (t.kind == TokenKind::Name && IsReservedWord(t.text)) Fail(0, "");
       size_t start = pos_;
       ExprPtr target = t.kind == TokenKind::Bind ? Target() : NameOrCall();
+      target->source = SourceFrom(start);
       if (Accept(":=")) {
         if (target->kind != ExprKind::Name && target->kind != ExprKind::Bind) Fail(0, "");
         s = NewPl(PlKind::Assign, pos);
@@ -1092,7 +1156,6 @@ class Parser {
         s->value = Expression();
       } else {
         if (target->kind != ExprKind::Name && target->kind != ExprKind::Call) Fail(0, "");
-        target->source = SourceFrom(start);
         s = NewPl(PlKind::Call, pos);
         s->value = std::move(target);
       }
@@ -1166,9 +1229,20 @@ class Parser {
   std::vector<Token> tokens_;
   size_t pos_ = 0;
   bool plsql_ = false;
+  int depth_ = 0;
 };
 
 }  // namespace
+
+long long WholeNumber(const std::string& text) {
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') ThrowOra(2017, "integer value required");
+    if (value > 1000000000000000LL) ThrowOra(1426, "numeric overflow");
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 bool IsReservedWord(const std::string& word) { return ReservedWords().count(word) != 0; }
 

@@ -14,9 +14,13 @@ struct ParsedUnit {
   std::vector<std::string> name;
   std::unique_ptr<Routine> routine;            // function or procedure
   std::vector<std::unique_ptr<Routine>> spec;  // package specification
+  std::unique_ptr<PlBlock> specDecls;          // its variables and constants
   std::unique_ptr<PlBlock> body;               // package body: routines, variables, initialisation
 };
 ParsedUnit ParseUnit(std::string_view text);
 
 // The names of the SQL and PL/SQL words that cannot be aliases.
 bool IsReservedWord(const std::string& word);
+
+// A whole number as written (digits only); ORA-01426 when it is too large here.
+long long WholeNumber(const std::string& text);

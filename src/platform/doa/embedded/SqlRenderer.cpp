@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/SqlRenderer.h"
+#include "platform/doa/embedded/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -36,7 +37,7 @@ std::string QuoteLiteral(const std::string& text) {
 
 std::string DottedQuoted(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& n : names) out += (out.empty() ? "" : ".") + Quoted(n);
+  for (const std::string& n : names) AppendListItem(out, ".", Quoted(n));
   return out;
 }
 
@@ -75,6 +76,23 @@ void Flatten(const Expr& e, std::vector<const Expr*>& out) {
   if (e.kind == ExprKind::Binary && e.text == "AND") {
     Flatten(*e.args[0], out);
     Flatten(*e.args[1], out);
+  } else {
+    out.push_back(&e);
+  }
+}
+
+// A whole number literal, or a large one when the literal is not whole.
+long long WholeNumberOr(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return 4000;
+  return text.size() > 6 ? 4000 : std::stoll(text);
+}
+
+// The operands of a chain a || b || c, in order.
+void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
+  if (e.kind == ExprKind::Binary && e.text == "||") {
+    FlattenConcat(*e.args[0], out);
+    FlattenConcat(*e.args[1], out);
   } else {
     out.push_back(&e);
   }
@@ -178,7 +196,7 @@ SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
       std::string list;
       for (Typed& item : items) {
         if (IsNumber(left.type) && IsLoose(item.type)) item.sql = "ora_num(" + item.sql + ")";
-        list += (list.empty() ? "" : ", ") + item.sql;
+        AppendListItem(list, ", ", item.sql);
       }
       return {"(" + left.sql + op + "(" + list + "))", OraType::Number()};
     }
@@ -249,7 +267,8 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
       return {sql, type};
     }
   }
-  if (auto variable = context_.FindVariable(n)) return {Param({false, "", variable->id}), variable->type};
+  if (auto variable = context_.FindVariable(n))
+    return {Param({false, "", variable->id, variable->slot}), variable->type};
   if (n.size() == 1) {
     if (n[0] == "SYSDATE") return {"ora_sysdate()", OraType::Date()};
     if (n[0] == "USER") return {"ora_user()", OraType::Varchar2(128)};
@@ -351,6 +370,39 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number());
   if (name == "CHR") return textFunction("ora_chr", 1, 1, OraType::Varchar2(1));
   if (name == "ABS") return textFunction("abs", 1, 1, OraType::Number());
+  if (name == "LPAD" || name == "RPAD") {
+    Typed t = textFunction(name == "LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, OraType());
+    int width =
+        e.args[1]->kind == ExprKind::Number ? static_cast<int>(std::min(WholeNumberOr(e.args[1]->text), 4000LL)) : 4000;
+    t.type = OraType::Varchar2(width);
+    return t;
+  }
+  if (name == "ROUND") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type)) return {"ora_trunc_date(ora_date_add(" + a[0].sql + ", 0.5))", OraType::Date()};
+    return {"ora_round(" + a[0].sql + list(1) + ")", OraType::Number()};
+  }
+  if (name == "MOD") return textFunction("ora_mod", 2, 2, OraType::Number());
+  if (name == "FLOOR") return textFunction("ora_floor", 1, 1, OraType::Number());
+  if (name == "CEIL") return textFunction("ora_ceil", 1, 1, OraType::Number());
+  if (name == "ADD_MONTHS") return textFunction("ora_add_months", 2, 2, OraType::Date());
+  if (name == "GREATEST" || name == "LEAST") {
+    need(2, 255);
+    args();
+    OraType type = a[0].type;
+    if (IsNumber(type))
+      for (Typed& t : a)
+        if (IsLoose(t.type)) t.sql = "ora_num(" + t.sql + ")";
+    // SQLite's max and min of several values are null when one is null, as here.
+    return {std::string(name == "GREATEST" ? "max(" : "min(") + a[0].sql + list(1) + ")", type};
+  }
+  if (name == "NVL2") {
+    need(3, 3);
+    args();
+    return {"(CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + a[2].sql + " END)",
+            Wider(a[1].type, a[2].type)};
+  }
   if (name == "TO_NUMBER") {
     need(1, 1);
     args();
@@ -407,17 +459,39 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   Invalid({e.names.back()});
 }
 
+// A whole chain is one call of the variadic ora_concat (a few for a very long
+// chain): nested calls, one per "||", overflow SQLite's parser stack.
+SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
+  constexpr size_t kArgumentsPerCall = 100;
+  std::vector<const Expr*> parts;
+  FlattenConcat(e, parts);
+  std::vector<std::string> texts;
+  int width = 0;
+  for (const Expr* part : parts) {
+    Typed t = Render(*part, scope);
+    width += TextWidth(t.type);
+    texts.push_back(IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql);
+  }
+  do {
+    std::vector<std::string> calls;
+    for (size_t i = 0; i < texts.size(); i += kArgumentsPerCall) {
+      std::string call = "ora_concat(";
+      for (size_t k = i; k < std::min(texts.size(), i + kArgumentsPerCall); ++k) call += (k > i ? ", " : "") + texts[k];
+      calls.push_back(call + ")");
+    }
+    texts = std::move(calls);
+  } while (texts.size() > 1);
+  return {texts[0], OraType::Varchar2(width)};
+}
+
 SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   const std::string& op = e.text;
+  if (op == "||") return RenderConcat(e, scope);
   Typed a = Render(*e.args[0], scope);
   Typed b = Render(*e.args[1], scope);
   if (op == "AND" || op == "OR") return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
   if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
     return {Compare(op, a, b), OraType::Number()};
-  }
-  if (op == "||") {
-    auto text = [](const Typed& t) { return IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql; };
-    return {"ora_concat(" + text(a) + ", " + text(b) + ")", OraType::Varchar2(TextWidth(a.type) + TextWidth(b.type))};
   }
   if (op == "+" && IsDate(a.type)) return {"ora_date_add(" + a.sql + ", " + b.sql + ")", OraType::Date()};
   if (op == "+" && IsDate(b.type)) return {"ora_date_add(" + b.sql + ", " + a.sql + ")", OraType::Date()};
@@ -450,7 +524,7 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
           if (left[i].name == item.expr->names.back()) position = i + 1;
       if (position == 0 || position > left.size())
         ThrowOra(904, "ORDER BY item must be the number of a SELECT-list expression");
-      order += (order.empty() ? "" : ", ") + std::to_string(position) + (item.descending ? " DESC" : "");
+      AppendListItem(order, ", ", std::to_string(position) + (item.descending ? " DESC" : ""));
     }
     sql += " ORDER BY " + order;
   }
@@ -524,11 +598,11 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   }
   std::string from;
   for (size_t i = 0; i < scope.entries.size(); ++i)
-    if (!scope.entries[i].outer) from += (from.empty() ? "" : ", ") + fromSql[i];
+    if (!scope.entries[i].outer) AppendListItem(from, ", ", fromSql[i]);
   for (size_t i = 0; i < scope.entries.size(); ++i) {
     if (!scope.entries[i].outer) continue;
     std::string condition;
-    for (const std::string& c : on[i]) condition += (condition.empty() ? "" : " AND ") + c;
+    for (const std::string& c : on[i]) AppendListItem(condition, " AND ", c);
     if (from.empty()) ThrowOra(1417, "a table may be outer joined to at most one other table");
     from += " LEFT JOIN " + fromSql[i] + " ON " + condition;
   }
@@ -537,7 +611,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   std::string select;
   auto addColumn = [&](const std::string& sql, const ResultColumn& column) {
     out.push_back(column);
-    select += (select.empty() ? "" : ", ") + sql + " AS \"c" + std::to_string(out.size()) + "\"";
+    AppendListItem(select, ", ", sql + " AS \"c" + std::to_string(out.size()) + "\"");
   };
   auto addEntry = [&](const Scope::Entry& entry) {
     for (size_t c = 0; c < entry.columns.size(); ++c) {
@@ -571,36 +645,58 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     addColumn(value.sql, column);
   }
 
-  std::string sql = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select + " FROM " + from;
+  std::string head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select;
+  std::string body = " FROM " + from;
   if (!where.empty()) {
     std::string w;
-    for (const std::string& c : where) w += (w.empty() ? "" : " AND ") + c;
-    sql += " WHERE " + w;
+    for (const std::string& c : where) AppendListItem(w, " AND ", c);
+    body += " WHERE " + w;
   }
   if (!q.groupBy.empty()) {
     std::string g;
-    for (const ExprPtr& e : q.groupBy) g += (g.empty() ? "" : ", ") + Render(*e, &scope).sql;
-    sql += " GROUP BY " + g;
+    for (const ExprPtr& e : q.groupBy) AppendListItem(g, ", ", Render(*e, &scope).sql);
+    body += " GROUP BY " + g;
   }
-  if (q.having) sql += " HAVING " + Render(*q.having, &scope).sql;
-  if (order && !order->empty()) {
-    std::string o;
-    for (const OrderItem& item : *order) {
-      std::string term;
-      if (item.expr->kind == ExprKind::Number) {
-        term = item.expr->text;
-      } else {
-        if (item.expr->kind == ExprKind::Name && item.expr->names.size() == 1)
-          for (size_t i = 0; i < out.size(); ++i)
-            if (out[i].name == item.expr->names[0] && term.empty()) term = std::to_string(i + 1);
-        if (term.empty()) term = Render(*item.expr, &scope).sql;
-      }
-      // The server sorts nulls last ascending and first descending.
-      o += (o.empty() ? "" : ", ") + term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST");
+  if (q.having) body += " HAVING " + Render(*q.having, &scope).sql;
+  std::string limitSql = limit.empty() ? "" : " LIMIT max(0, " + limit + ")";
+  if (!order || order->empty()) {
+    if (columns) *columns = std::move(out);
+    return head + body + limitSql;
+  }
+  // The server numbers rows before it sorts them: with a rownum limit the rows are
+  // taken first and sorted afterwards, in an outer select.
+  bool limitFirst = !limit.empty();
+  std::string orderSql, hidden;
+  int hiddenCount = 0;
+  for (const OrderItem& item : *order) {
+    std::string term;
+    size_t position = 0;
+    if (item.expr->kind == ExprKind::Number)
+      position = static_cast<size_t>(WholeNumber(item.expr->text));
+    else if (item.expr->kind == ExprKind::Name && item.expr->names.size() == 1)
+      for (size_t i = 0; i < out.size() && position == 0; ++i)
+        if (out[i].name == item.expr->names[0]) position = i + 1;
+    if (position > out.size()) ThrowOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
+    if (position > 0) {
+      term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
+    } else if (limitFirst) {
+      std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
+      hidden += ", " + Render(*item.expr, &scope).sql + " AS " + name;
+      term = name;
+    } else {
+      term = Render(*item.expr, &scope).sql;
     }
-    sql += " ORDER BY " + o;
+    // The server sorts nulls last ascending and first descending.
+    AppendListItem(orderSql, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
   }
-  if (!limit.empty()) sql += " LIMIT max(0, " + limit + ")";
+  std::string sql;
+  if (limitFirst) {
+    std::string visible;
+    for (size_t i = 0; i < out.size(); ++i) AppendListItem(visible, ", ", "\"c" + std::to_string(i + 1) + "\"");
+    sql = "SELECT " + visible + " FROM (" + head + hidden + body + limitSql + ") ORDER BY " + orderSql;
+  } else {
+    sql = head + body + " ORDER BY " + orderSql;
+  }
   if (columns) *columns = std::move(out);
   return sql;
 }
@@ -696,11 +792,11 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
     std::string select;
     for (size_t i = 0; i < targets.size(); ++i) {
       names.push_back(QuoteName(targets[i]->name));
-      select += (i ? ", " : "") +
-                Assigned(*targets[i], {"\"q\".\"c" + std::to_string(i + 1) + "\"", sub[i].type}, table.name);
+      AppendListItem(select, ", ",
+                     Assigned(*targets[i], {"\"q\".\"c" + std::to_string(i + 1) + "\"", sub[i].type}, table.name));
     }
     std::string cols;
-    for (const std::string& n : names) cols += (cols.empty() ? "" : ", ") + n;
+    for (const std::string& n : names) AppendListItem(cols, ", ", n);
     out.sql =
         "INSERT INTO " + table.sqlFrom + " (" + cols + ") SELECT " + select + " FROM (" + sql + ") \"q\" WHERE true";
   } else {
@@ -720,8 +816,8 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
     }
     std::string cols, vals;
     for (size_t i = 0; i < names.size(); ++i) {
-      cols += (i ? ", " : "") + names[i];
-      vals += (i ? ", " : "") + values[i];
+      AppendListItem(cols, ", ", names[i]);
+      AppendListItem(vals, ", ", values[i]);
     }
     out.sql = "INSERT INTO " + table.sqlFrom + " (" + cols + ") VALUES (" + vals + ")";
   }
@@ -744,8 +840,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
   std::string sets;
   for (const Assignment& a : stmt.sets) {
     const ColumnInfo& column = FindColumn(table, a.column.back());
-    sets += (sets.empty() ? "" : ", ") + QuoteName(column.name) + " = " +
-            Assigned(column, Render(*a.value, &scope), table.name);
+    AppendListItem(sets, ", ", QuoteName(column.name) + " = " + Assigned(column, Render(*a.value, &scope), table.name));
   }
   out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
   if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;

@@ -85,6 +85,41 @@ TEST_F(DictionaryTest, PublicSynonymsComeAfterPrivateOnes) {
   EXPECT_EQ(stmt->Rows()[0][0].AsInteger(), 1);
 }
 
+// A procedure or function runs with the rights of its owner: its names resolve in
+// the owner's schema and it writes where its caller may only read.
+TEST_F(DictionaryTest, StoredUnitsRunWithTheirOwnersRights) {
+  Exec("create sequence seq_cabinet start with 5");
+  Exec(
+      "create or replace function next_cabinet return number is\n  n number;\nbegin\n"
+      "  select seq_cabinet.nextval into n from dual;\n  return n;\nend;");
+  Exec("create or replace package pck_cabinet is\n  procedure add(i_name in varchar2);\nend pck_cabinet;");
+  Exec(
+      "create or replace package body pck_cabinet is\n  procedure add(i_name in varchar2) is\n  begin\n"
+      "    insert into cabinet (cabinet_id, cabinet_name) values (next_cabinet, i_name);\n  end;\nend pck_cabinet;");
+  Exec("grant execute on pck_cabinet to um_marva_user");
+  Exec("grant execute on next_cabinet to um_marva_user");
+  engine_->Commit();
+  EmbeddedEngine session(path_);
+  session.Logon("teacher", "Pass1");
+  auto run = [&](const std::string& text) {
+    auto stmt = session.Prepare(text);
+    stmt->Execute();
+    return stmt->Rows();
+  };
+  run("begin marva.pck_cabinet.add('Кабінет 2'); end;");
+  EXPECT_EQ(run("select marva.next_cabinet from dual")[0][0].AsInteger(), 6);
+  EXPECT_EQ(
+      run("select count(*) from marva.cabinet where cabinet_id = 5 and cabinet_name = 'Кабінет 2'")[0][0].AsInteger(),
+      1);
+  try {
+    run("insert into marva.cabinet values (9, 'x')");
+    FAIL();
+  } catch (const EOracleError& e) {
+    EXPECT_STREQ(e.what(), "ORA-01031: insufficient privileges");
+  }
+  EXPECT_EQ(run("select user from dual")[0][0].AsText(), "TEACHER");
+}
+
 TEST(EngineFileTest, AnExistingFileIsNeverOverwritten) {
   TempDir dir;
   std::string path = (dir / "t.db").string();
@@ -93,6 +128,23 @@ TEST(EngineFileTest, AnExistingFileIsNeverOverwritten) {
   EmbeddedEngine engine(path);
   engine.Logon("marva", "secret");
   EXPECT_THROW(EmbeddedEngine((dir / "missing.db").string()), EOracleError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DictionaryTest, DataDefinitionInStoredCodeBelongsToItsOwner) {
+  Exec(
+      "create or replace procedure make_synonym(i_name in varchar2) is\n"
+      "begin\n  execute immediate 'create synonym ' || i_name || ' for cabinet';\nend;");
+  Exec("grant execute on make_synonym to um_marva_user");
+  engine_->Commit();
+  EmbeddedEngine session(path_);
+  session.Logon("teacher", "Pass1");
+  session.Prepare("begin marva.make_synonym('CAB_ALIAS'); end;")->Execute();
+  EXPECT_EQ(Rows("select table_owner, table_name from user_synonyms where synonym_name = 'CAB_ALIAS'"),
+            (std::vector<std::string>{"MARVA|CABINET"}));
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ TEST_F(QueryTest, NullAndEmptyTextSemantics) {
   EXPECT_EQ(Rows("select count(*), count(first_name) from pupil"), (std::vector<std::string>{"2|1"}));
 }
 
+// A notes template is one long chain of "||"; SQLite's parser has a fixed depth.
+TEST_F(QueryTest, LongConcatenationChains) {
+  std::string chain = "'a'";
+  for (int i = 1; i < 150; ++i) chain += i % 3 ? " || chr(65)" : " || null";
+  auto stmt = engine_->Prepare("select " + chain + " long_text from dual");
+  stmt->Execute();
+  EXPECT_EQ(stmt->Rows()[0][0].AsText(), "a" + std::string(100, 'A'));
+  EXPECT_EQ(stmt->Columns()[0].type.Name(), "VARCHAR2(" + std::to_string(1 + 100 * 1) + ")");
+}
+
 TEST_F(QueryTest, OuterJoinsWithPlusMark) {
   EXPECT_EQ(Rows("select p.pupil_id, d.department_name from pupil p, department d "
                  "where p.department_id = d.department_id(+) order by p.pupil_id"),
@@ -85,6 +95,13 @@ TEST_F(QueryTest, DatesConvertThroughFormats) {
   EXPECT_EQ(Error("select to_date('2024x01', 'YYYY.MM') from dual"), "ORA-01861: literal does not match format string");
   EXPECT_EQ(Error("select to_date('31.02.2024', 'DD.MM.YYYY') from dual"),
             "ORA-01847: day of month must be between 1 and last day of month");
+}
+
+TEST_F(QueryTest, SessionSettingsTheLogonMakes) {
+  for (const char* statement : {"alter session set nls_sort=UKRAINIAN", "alter session set NLS_TERRITORY = UKRAINE",
+                                "alter session set events '10046 trace name context forever, level 12'"})
+    EXPECT_EQ(Error(statement), "") << statement;
+  EXPECT_EQ(Error("alter session set no_such_option = 1"), "ORA-02248: invalid option for ALTER SESSION");
 }
 
 TEST_F(QueryTest, ResultColumnsAsTheServerReportsThem) {
@@ -179,6 +196,20 @@ TEST_F(QueryTest, SequencesAndViews) {
   EXPECT_EQ(Rows("select seq_x.nextval from dual"), (std::vector<std::string>{"15"}));
   Exec("create view umv_pupil as select p.pupil_id, p.last_name from pupil p where p.department_id is not null");
   EXPECT_EQ(Rows("select * from umv_pupil"), (std::vector<std::string>{"P1|Шевченко"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QueryTest, MoreNumberTextAndDateFunctions) {
+  EXPECT_EQ(Rows("select lpad('7', 3, '0'), rpad('ab', 4, '.'), round(2.5), round(-2.5), round(3.14159, 2), "
+                 "mod(7, 3), mod(7, 0), floor(-1.5), ceil(1.2), greatest(3, 1, 2), least('b', 'a'), "
+                 "nvl2(null, 'x', 'y'), to_char(add_months(to_date('31.01.2024', 'DD.MM.YYYY'), 1), 'DD.MM.YYYY') "
+                 "from dual"),
+            (std::vector<std::string>{"007|ab..|3|-3|3.14|1|7|-2|2|3|a|y|29.02.2024"}));
+  EXPECT_EQ(Rows("select pupil_id from pupil where pupil_id = 'P1' for update nowait"),
+            (std::vector<std::string>{"P1"}));
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "import/ImportFlow.h"
+
+#include "core/Format.h"
+#include "platform/bde/DataSource.h"
+#include "platform/bde/FolderFiles.h"
+#include "platform/bde/Query.h"
+#include "platform/bde/Table.h"
+#include "platform/ui/UiServices.h"
+#include "shared/PathNames.h"
+#include "shared/libDialogs.h"
+
+#include <filesystem>
+
+namespace {
+
+// Every message of the wizard's flow is an error dialog with the OK button alone.
+void ShowFlowMessage(const std::string& text) { MessageDialog(text, mkError, mbOK, "Помилка"); }
+
+bool FileExistsNoCase(const std::string& fileName) {
+  const std::filesystem::path path(fileName);
+  return FindFileNoCase(path.parent_path(), path.filename().string()).has_value();
+}
+
+}  // namespace
+
+TImportFlow::TImportFlow() = default;
+
+void TImportFlow::SetNelt3Directory(const std::string& folder) { sourceBaseName_.SetFolder(folder); }
+
+uint8_t TImportFlow::ExportKindOfItem(int itemIndex) {
+  return itemIndex >= 0 && itemIndex <= 2 ? static_cast<uint8_t>(itemIndex + 1) : 0;
+}
+
+bool TImportFlow::CollectSourceParameters(uint8_t exportKind) {
+  // The flow is the run's messager but not owned by it: an empty owner.
+  runParams_.Messager = IExpImpMessagerPtr(IExpImpMessagerPtr(), this);
+  runParams_.ExportKind = exportKind;
+  runParams_.Nelt3Directory = Nelt3Directory();
+  sourceFiles_ = std::make_unique<TStringList>();
+  runParams_.SourceFiles = sourceFiles_.get();
+  return BuildSourceFileList(*sourceFiles_);
+}
+
+std::string TImportFlow::SourceFolder() const { return RemoveTrailingBackslash(Nelt3Directory()) + kPathSeparator; }
+
+bool TImportFlow::BuildSourceFileList(TStringList& list) const {
+  const std::string folder = SourceFolder();
+  switch (runParams_.ExportKind) {
+    case 1:
+      list.Add(folder + "klask.DBF");
+      list.Add(folder + "kadr.DBF");
+      break;
+    case 2: list.Add(folder + "klask.DBF"); break;
+    case 3: list.Add(folder + "kadr.DBF"); break;
+    default: break;
+  }
+  return CheckSourceFiles(&list);
+}
+
+bool TImportFlow::CheckSourceFiles(const TStringList* list) const {
+  if (list == nullptr || list->IsEmpty()) return false;
+  for (int i = 0; i < list->Count(); ++i) {
+    if (FileExistsNoCase((*list)[i])) continue;
+    ShowFlowMessage(
+        Format("Увага! У вказаному каталозі \"%s\" \r\nвідсутні дані для експорту.\r\nЕкспорт даних неможливий",
+               {SourceFolder()}));
+    return false;
+  }
+  return true;
+}
+
+std::string TImportFlow::CountSourceRecords() const {
+  std::string result;
+  if (sourceFiles_ == nullptr) return result;
+  TDataSource link;
+  TQuery query;
+  query.SetDataSource(&link);
+  for (int i = 0; i < sourceFiles_->Count(); ++i) {
+    std::unique_ptr<TTable> table = OpenSourceTable((*sourceFiles_)[i]);
+    if (!table) continue;
+    link.SetDataSet(table.get());
+    const bool classes = table->TableName() == "klask";
+    query.SetDatabaseName(table->DatabaseName());
+    query.SQL().SetText(classes ? "select count(*) qnt from klask" : "select count(*) qnt from kadr");
+    query.Open();
+    if (!result.empty()) result += "; ";
+    result += (classes ? "навчальних класів: " : "учнів: ") + query.FieldByName("QNT").AsString();
+    query.Close();
+    link.SetDataSet(nullptr);
+  }
+  return result;
+}
+
+std::string TImportFlow::SummaryEngineErrorMessage(int nativeError) {
+  switch (nativeError) {
+    case EDBEngineError::kUnknownDatabase:
+      return "Увага! Вказаний шлях до програми \"NELT3\" невірний або\r\nмістить в назві українські літери. Змінить "
+             "назву або\r\nвкажіть правильний шлях до програми \"NELT3\".\r\nЕкспорт даних неможливий.";
+    case EDBEngineError::kEngineMissing:
+      return "Увага! На вашому комп'ютері не встановлена BDE-бібліотека!\r\nЕкспорт даних неможливий. Зверніться до "
+             "адміністратора";
+    default: return {};
+  }
+}
+
+std::optional<std::vector<std::string>> TImportFlow::SummaryLines() const {
+  try {
+    std::vector<std::string> lines{""};
+    for (std::string& line : SplitMemoLines(
+             Format("В БД АС \"Marva\" з модуля \"NELT\" буде проекспортовано:\r\n%s.", {CountSourceRecords()})))
+      lines.push_back(std::move(line));
+    return lines;
+  } catch (const EDBEngineError& error) {
+    const std::string message = SummaryEngineErrorMessage(error.NativeError());
+    if (message.empty()) throw;
+    ShowFlowMessage(message);
+    return std::nullopt;
+  }
+}
+
+void TImportFlow::Execute(const TMarvaDataKinds& kinds) {
+  if (!CheckSourceFiles(sourceFiles_.get())) return;
+  auto runner = std::make_unique<TNeltMarvaRunner>(runParams_, kinds);
+  try {
+    if (runner->CheckData()) {
+      runner->ImportData();
+      runner->FinishData();
+    }
+    executed_ = true;
+  } catch (...) {
+    runner.reset();
+    SaveReport();
+    throw;
+  }
+  runner.reset();
+  SaveReport();
+}
+
+std::string TImportFlow::ReportFilePath() const { return SourceFolder() + kReportFileName; }
+
+void TImportFlow::SaveReport() const { report_.SaveToFile(ReportFilePath()); }

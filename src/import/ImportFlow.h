@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/Errors.h"
+#include "core/StringList.h"
+#include "import/ReportMemo.h"
+#include "import/SourceBaseName.h"
+#include "import/cNeltMarvaRunner.h"
+#include "import/uNeltMarvaTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The import wizard's flow without its windows, driven by the wizard window and by
+// the command line alike: the source side of the run parameters, the checks of the
+// source files, the record counts of the summary, the run and its report. The flow
+// is the run's report sink; the runs' references to it do not own it.
+class TImportFlow : public IExpImpMessager {
+ public:
+  static constexpr const char* kReportFileName = "nelt3_marva.log";
+
+  TImportFlow();
+  TImportFlow(const TImportFlow&) = delete;
+  TImportFlow& operator=(const TImportFlow&) = delete;
+
+  // --- what the user chose on the parameters page
+  // A folder choice (the folder field's text): the source base name is worked out anew.
+  void SetNelt3Directory(const std::string& folder);
+  const std::string& Nelt3Directory() const { return sourceBaseName_.Folder(); }
+  // The access mechanism: ODBC (the second item) or the folder directly.
+  void SetUseOdbc(bool useOdbc) { sourceBaseName_.SetUseOdbc(useOdbc); }
+
+  // The export kind of a radio item: item 0 gives 1, 1 gives 2, 2 gives 3, any other 0.
+  static uint8_t ExportKindOfItem(int itemIndex);
+
+  // The source part of leaving the parameters page forward: messager, export kind,
+  // folder and a new list of source files, which must all exist. The target part
+  // (study year, default cabinet) is the caller's.
+  bool CollectSourceParameters(uint8_t exportKind);
+  // Adds the files of the export kind to `list` (klask before kadr) under the
+  // folder with one trailing separator removed and one put back; then CheckSourceFiles.
+  bool BuildSourceFileList(TStringList& list) const;
+  // True when the list holds names and every file exists (letter case aside);
+  // otherwise false, after telling the user which folder lacks them (an absent or
+  // empty list says nothing).
+  bool CheckSourceFiles(const TStringList* list) const;
+
+  // "навчальних класів: N; учнів: M" for the source files, counted with local SQL on
+  // each file's folder whatever the access mode; a missing file is skipped after
+  // the opener told the user. Engine errors pass on.
+  std::string CountSourceRecords() const;
+  // The summary page's lines: an empty line and the count text. nullopt after the
+  // user was told that the source engine cannot use the folder (native code 10018)
+  // or is missing (8456): the wizard then closes. Other errors pass on.
+  std::optional<std::vector<std::string>> SummaryLines() const;
+  // The message for a source engine failure of the summary, "" for one without.
+  static std::string SummaryEngineErrorMessage(int nativeError);
+
+  // The run: unless a source file is missing, a runner made from the run record and
+  // `kinds`, its check and, when that passed, its import and finish; then the
+  // report is saved. Errors of the run pass on after the report was saved; an
+  // error while making the runner passes on without saving.
+  void Execute(const TMarvaDataKinds& kinds);
+  // True once a run ended without an error (also after a failed check).
+  bool Executed() const { return executed_; }
+
+  // --- IExpImpMessager: the result page's memo
+  void AddMessage(const std::string& text) override { report_.Add(text); }
+  void AddSummary(const std::string& text) override { report_.Add(text); }
+  std::string GetSourceBaseName() override { return sourceBaseName_.Get(); }
+
+  const TReportMemo& Report() const { return report_; }
+  // The report file in the folder: the folder text with one trailing separator
+  // removed, the separator and kReportFileName.
+  std::string ReportFilePath() const;
+  // Writes the whole memo to ReportFilePath, replacing the file.
+  void SaveReport() const;
+
+  TInitRunnerRec& RunParams() { return runParams_; }
+  const TStringList* SourceFiles() const { return sourceFiles_.get(); }
+  const TSourceBaseName& SourceBase() const { return sourceBaseName_; }
+
+ private:
+  // The folder the file names are built under, ending in the separator.
+  std::string SourceFolder() const;
+
+  TInitRunnerRec runParams_;
+  std::unique_ptr<TStringList> sourceFiles_;
+  TReportMemo report_;
+  TSourceBaseName sourceBaseName_;
+  bool executed_ = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Variant.h"
+#include "import/uNeltMarvaTypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDataSet;
+class TField;
+
+// The value rules of the pupil kind that need only the source record (and, for a
+// match, the target row that was found). TMarvaPupil's operations of the same
+// names call these.
+
+// The words of a full name: separated by runs of blanks and control characters
+// (codes 1 to 32); a word that begins with a double quote runs to the closing one
+// and is taken without the quotes, a doubled quote inside standing for one.
+std::vector<std::string> SplitNameWords(std::string_view fullName);
+
+// The word of full name `sourceValue` that target field `targetField` takes: the
+// first for a "LAST_NAME" field, the second for a "FIRST_NAME" field when there
+// are two, the third (or the empty text) for a "MIDDLE_NAME" field; otherwise the
+// source value itself.
+Variant SplitFullName(const std::string& targetField, const Variant& sourceValue);
+
+// The text of FOR_FIRST_TIME from the year in `sourceField` (RKLAS): "31.08."
+// and the year. A year that is missing, not a whole number or below 1900 becomes
+// 1900, after a warning naming the pupil (TABN, PIB of the same record).
+std::string FirstClassDate(const TField& sourceField, IExpImpMessager& messager);
+void SetFirstClassDate(TField& targetField, const TField& sourceField, IExpImpMessager& messager);
+
+// When TABN, PIB or DATR of the current record is empty: reports which ones
+// (and the ones present) and returns true, the record is skipped.
+bool SkipSource(const TDataSet& source, IExpImpMessager& messager);
+
+// Fills the four keys of the new row (PUPIL_ID and the three parent slots), each a
+// fresh RandomString(12), also for parents the card does not name.
+void AssignNewKeys(TDataSet& row);
+
+// The report of a source record whose personnel number is already the card
+// number of the target's current row. `target` must be open (EAssertionFailed).
+std::string MakeMatchMessage(const TDataSet& source, const TDataSet& target);

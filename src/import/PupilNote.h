@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TDataSet;
+class TField;
+
+// The notes text of a new pupil: the fields of the source card that the target's
+// pupil row has no column for, in readable form (TMarvaPupil's BuildNote and its
+// two code tables).
+
+// The 19-line template; its placeholders take the card's values in order.
+const std::string& PupilNoteTemplate();
+
+// The family status of code ROD; "" for a code outside the table.
+std::string GetFamilyStatusText(int64_t code);
+// The privilege category of code PILG, with a leading blank; "" outside the table.
+std::string GetPrivilegeText(int64_t code);
+
+// `currentNote` (the template when it is empty) filled with the 19 values of the
+// current record of `source`. A missing field fails with the data set's "Field
+// '%s' not found"; a ROD or PILG that is not a whole number with EConvertError.
+std::string BuildNoteText(const TDataSet& source, const std::string& currentNote);
+// Sets `noteField` to BuildNoteText of its own current text.
+void BuildNote(const TDataSet& source, TField& noteField);
