@@ -1,0 +1,72 @@
+#include "platform/doa/odbc/OdbcStatementText.h"
+
+#include "core/Text.h"
+#include "platform/doa/SqlVariables.h"
+
+#include <sqlext.h>
+
+#include <cctype>
+
+namespace {
+
+bool IsWordByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'; }
+
+// The first word of `text` after blanks and comments, upper-cased.
+std::string FirstWord(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+    } else if (text.compare(i, 2, "--") == 0) {
+      const size_t end = text.find('\n', i);
+      i = end == std::string::npos ? text.size() : end + 1;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+  size_t end = i;
+  while (end < text.size() && IsWordByte(text[end])) ++end;
+  return UpperAscii(text.substr(i, end - i));
+}
+
+// Where the whole word `word` (upper case) first stands in `upper` from `from` on.
+size_t FindWord(const std::string& upper, const std::string& word, size_t from) {
+  for (size_t at = upper.find(word, from); at != std::string::npos; at = upper.find(word, at + 1)) {
+    const bool startsWord = at == 0 || !IsWordByte(upper[at - 1]);
+    const bool endsWord = at + word.size() >= upper.size() || !IsWordByte(upper[at + word.size()]);
+    if (startsWord && endsWord) return at;
+  }
+  return std::string::npos;
+}
+
+// From where on the variables of `text` receive values. The word search may also
+// find "returning" inside a literal; that only makes a variable an in-out one,
+// whose value comes back unchanged.
+size_t OutputsFrom(const std::string& text) {
+  const std::string first = FirstWord(text);
+  if (first == "BEGIN" || first == "DECLARE") return 0;
+  if (first == "SELECT" || first == "WITH") return std::string::npos;
+  const std::string upper = UpperAscii(text);
+  const size_t returning = FindWord(upper, "RETURNING", 0);
+  return returning == std::string::npos ? std::string::npos : FindWord(upper, "INTO", returning);
+}
+
+}  // namespace
+
+TOdbcStatementText ToOdbcMarkers(const std::string& text) {
+  TOdbcStatementText out;
+  const size_t outputsFrom = OutputsFrom(text);
+  size_t copied = 0;
+  for (const TSqlVariableRef& ref : ScanSqlVariables(text)) {
+    out.text += text.substr(copied, ref.position - copied) + "?";
+    copied = ref.position + ref.length;
+    out.markers.push_back(ref.name);
+    out.directions.push_back(outputsFrom != std::string::npos && ref.position >= outputsFrom ? SQL_PARAM_INPUT_OUTPUT
+                                                                                             : SQL_PARAM_INPUT);
+  }
+  out.text += text.substr(copied);
+  return out;
+}
