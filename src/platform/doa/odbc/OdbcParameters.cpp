@@ -53,7 +53,7 @@ void Store(TOdbcParameter& parameter, const T& value) {
 // wide text is terminated).
 void StoreBytes(TOdbcParameter& parameter, const void* bytes, size_t size, size_t room) {
   parameter.data.assign(room, 0);
-  std::memcpy(parameter.data.data(), bytes, size);
+  if (size > 0) std::memcpy(parameter.data.data(), bytes, size);
   parameter.indicator = static_cast<SQLLEN>(size);
 }
 
@@ -126,7 +126,7 @@ Variant OdbcParameterValue(const TOdbcParameter& parameter) {
       // The last unit is the terminator's room; a longer value came back cut.
       const size_t units = std::min(length, parameter.data.size() - sizeof(SQLWCHAR)) / sizeof(SQLWCHAR);
       TOdbcWideText wide(units);
-      std::memcpy(wide.data(), parameter.data.data(), units * sizeof(SQLWCHAR));
+      if (units > 0) std::memcpy(wide.data(), parameter.data.data(), units * sizeof(SQLWCHAR));
       return Variant(FromOdbcWide(wide.data(), wide.size()));
     }
     default: return Variant(std::string(reinterpret_cast<const char*>(parameter.data.data()), length));
