@@ -47,18 +47,23 @@ struct TOutputs {
   bool wrapInBlock = false;
 };
 
-// The word search may also find "returning" inside a literal; that only makes a
-// plain statement a block whose variables come back unchanged.
-TOutputs OutputsOf(const std::string& text) {
+// A "returning ... into" clause counts when a variable stands right after its
+// "into", so that the words inside a literal or a comment do not.
+TOutputs OutputsOf(const std::string& text, const std::vector<TSqlVariableRef>& refs) {
   const std::string first = FirstWord(text);
   if (first == "BEGIN" || first == "DECLARE") return {0, false};
   if (first == "SELECT" || first == "WITH") return {};
   const std::string upper = UpperAscii(text);
-  const size_t returning = FindWord(upper, "RETURNING", 0);
-  if (returning == std::string::npos) return {};
-  const size_t into = FindWord(upper, "INTO", returning);
-  if (into == std::string::npos) return {};
-  return {into, true};
+  for (size_t returning = FindWord(upper, "RETURNING", 0); returning != std::string::npos;
+       returning = FindWord(upper, "RETURNING", returning + 1)) {
+    const size_t into = FindWord(upper, "INTO", returning);
+    if (into == std::string::npos) break;
+    size_t target = into + 4;
+    while (target < text.size() && std::isspace(static_cast<unsigned char>(text[target]))) ++target;
+    for (const TSqlVariableRef& ref : refs)
+      if (ref.position == target) return {into, true};
+  }
+  return {};
 }
 
 // `text` as the body of a PL/SQL block; the line break ends a trailing comment.
@@ -72,9 +77,10 @@ std::string InBlock(std::string text) {
 
 TOdbcStatementText ToOdbcMarkers(const std::string& text) {
   TOdbcStatementText out;
-  const TOutputs outputs = OutputsOf(text);
+  const std::vector<TSqlVariableRef> refs = ScanSqlVariables(text);
+  const TOutputs outputs = OutputsOf(text, refs);
   size_t copied = 0;
-  for (const TSqlVariableRef& ref : ScanSqlVariables(text)) {
+  for (const TSqlVariableRef& ref : refs) {
     out.text += text.substr(copied, ref.position - copied) + "?";
     copied = ref.position + ref.length;
     out.markers.push_back(ref.name);

@@ -40,6 +40,11 @@ TEST(OdbcStatementText, VariablesBecomeMarkersInOrder) {
        {"B", "A"},
        {kIn, kInOut}},
       {"update t set a = :a where b = :b", "update t set a = ? where b = ?", {"A", "B"}, {kIn, kIn}},
+      // The words in a literal or a comment are no clause.
+      {"insert into t (a, b) values ('returning x into :y', :b) /* returning into :z */",
+       "insert into t (a, b) values ('returning x into :y', ?) /* returning into :z */",
+       {"B"},
+       {kIn}},
       {"select :Шкода from dual", "select ? from dual", {"ШКОДА"}, {kIn}},
   };
   for (const auto& c : cases) {
