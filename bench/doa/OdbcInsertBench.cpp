@@ -28,7 +28,7 @@ std::vector<TBindVariable> Row(int i) {
 
 const char* const kInsert = "insert into pupil (id, last_name, born) values (:id, :last_name, :born)";
 
-void OdbcInsertPreparedOnce(benchmark::State& state) {
+void InsertRows(benchmark::State& state, bool prepareEachRow) {
   for (auto _ : state) {
     state.PauseTiming();
     TempDir dir;
@@ -36,6 +36,7 @@ void OdbcInsertPreparedOnce(benchmark::State& state) {
     state.ResumeTiming();
     auto statement = connection->Prepare(kInsert);
     for (int i = 0; i < kRows; ++i) {
+      if (prepareEachRow) statement = connection->Prepare(kInsert);
       std::vector<TBindVariable> binds = Row(i);
       statement->Execute(binds);
     }
@@ -43,22 +44,11 @@ void OdbcInsertPreparedOnce(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void OdbcInsertPreparedOnce(benchmark::State& state) { InsertRows(state, false); }
 BENCHMARK(OdbcInsertPreparedOnce)->Unit(benchmark::kMillisecond);
 
-void OdbcInsertPreparedEachTime(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    TempDir dir;
-    auto connection = Connect(dir);
-    state.ResumeTiming();
-    for (int i = 0; i < kRows; ++i) {
-      std::vector<TBindVariable> binds = Row(i);
-      connection->Prepare(kInsert)->Execute(binds);
-    }
-    connection->Commit();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
+void OdbcInsertPreparedEachTime(benchmark::State& state) { InsertRows(state, true); }
 BENCHMARK(OdbcInsertPreparedEachTime)->Unit(benchmark::kMillisecond);
 
 }  // namespace
