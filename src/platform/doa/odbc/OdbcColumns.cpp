@@ -88,7 +88,7 @@ std::optional<std::string> ReadPieces(SQLHSTMT statement, SQLUSMALLINT number, S
   }
   if (!wide) return bytes;
   TOdbcWideText units(bytes.size() / sizeof(SQLWCHAR));
-  std::memcpy(units.data(), bytes.data(), units.size() * sizeof(SQLWCHAR));
+  if (!units.empty()) std::memcpy(units.data(), bytes.data(), units.size() * sizeof(SQLWCHAR));
   return FromOdbcWide(units.data(), units.size());
 }
 

@@ -15,7 +15,8 @@ namespace {
 // Room an in-out text gets: the longest VARCHAR2 of SQL, and of PL/SQL for a CLOB.
 constexpr size_t kOutputChars = 4000;
 constexpr size_t kOutputClobChars = 32767;
-constexpr SQLULEN kBigintDigits = 19;
+constexpr SQLULEN kNumberDigits = 38;  // the most an Oracle NUMBER holds
+constexpr size_t kOutputNumberChars = 64;
 constexpr SQLULEN kDoubleDigits = 15;
 constexpr SQLULEN kTimestampChars = 23;  // yyyy-mm-dd hh:mm:ss.fff
 constexpr SQLSMALLINT kTimestampDecimals = 3;
@@ -52,7 +53,7 @@ void Store(TOdbcParameter& parameter, const T& value) {
 // wide text is terminated).
 void StoreBytes(TOdbcParameter& parameter, const void* bytes, size_t size, size_t room) {
   parameter.data.assign(room, 0);
-  std::memcpy(parameter.data.data(), bytes, size);
+  if (size > 0) std::memcpy(parameter.data.data(), bytes, size);
   parameter.indicator = static_cast<SQLLEN>(size);
 }
 
@@ -66,10 +67,14 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
   SQLULEN columnSize = 0;
   SQLSMALLINT decimals = 0;
   switch (KindOf(variable)) {
-    case TParameterKind::Integer:
-      parameter.cType = SQL_C_SBIGINT, sqlType = SQL_BIGINT, columnSize = kBigintDigits;
-      Store<int64_t>(parameter, isNull ? 0 : variable.value.AsInteger());
+    case TParameterKind::Integer: {
+      // As digits: Oracle's driver has no 64-bit integer C type, and digits alone
+      // read the same under every national number format.
+      const std::string digits = isNull ? "" : std::to_string(variable.value.AsInteger());
+      parameter.cType = SQL_C_CHAR, sqlType = SQL_DECIMAL, columnSize = kNumberDigits;
+      StoreBytes(parameter, digits.data(), digits.size(), std::max(digits.size(), output ? kOutputNumberChars : 0) + 1);
       break;
+    }
     case TParameterKind::Float:
       parameter.cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE, columnSize = kDoubleDigits;
       Store<double>(parameter, isNull ? 0.0 : variable.value.AsFloat());
@@ -105,11 +110,8 @@ Variant OdbcParameterValue(const TOdbcParameter& parameter) {
   if (parameter.indicator == SQL_NULL_DATA) return Variant::Null();
   const size_t length = std::min(static_cast<size_t>(std::max<SQLLEN>(parameter.indicator, 0)), parameter.data.size());
   switch (parameter.cType) {
-    case SQL_C_SBIGINT: {
-      int64_t value = 0;
-      std::memcpy(&value, parameter.data.data(), sizeof value);
-      return Variant(value);
-    }
+    case SQL_C_CHAR:
+      return NumberFromText(std::string(reinterpret_cast<const char*>(parameter.data.data()), length), 0);
     case SQL_C_DOUBLE: {
       double value = 0;
       std::memcpy(&value, parameter.data.data(), sizeof value);
@@ -124,7 +126,7 @@ Variant OdbcParameterValue(const TOdbcParameter& parameter) {
       // The last unit is the terminator's room; a longer value came back cut.
       const size_t units = std::min(length, parameter.data.size() - sizeof(SQLWCHAR)) / sizeof(SQLWCHAR);
       TOdbcWideText wide(units);
-      std::memcpy(wide.data(), parameter.data.data(), units * sizeof(SQLWCHAR));
+      if (units > 0) std::memcpy(wide.data(), parameter.data.data(), units * sizeof(SQLWCHAR));
       return Variant(FromOdbcWide(wide.data(), wide.size()));
     }
     default: return Variant(std::string(reinterpret_cast<const char*>(parameter.data.data()), length));

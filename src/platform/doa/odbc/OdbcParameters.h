@@ -15,7 +15,7 @@ struct TOdbcParameter {
 };
 
 // Binds marker `number` (from 1) to the value of `variable`: integers and Booleans
-// as 64-bit integers, floats as doubles, texts as wide characters, dates as
+// as their digits, floats as doubles, texts as wide characters, dates as
 // timestamps; a null by the variable's declared type. An in-out marker gets room
 // for the longest value a variable of its type may receive.
 void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT direction, const TBindVariable& variable,

@@ -42,31 +42,52 @@ size_t FindWord(const std::string& upper, const std::string& word, size_t from) 
   return std::string::npos;
 }
 
-// From where on the variables of `text` receive values. The word search may also
-// find "returning" inside a literal; that only makes a variable an in-out one,
-// whose value comes back unchanged.
-size_t OutputsFrom(const std::string& text) {
+struct TOutputs {
+  size_t from = std::string::npos;  // the position from which variables receive values
+  bool wrapInBlock = false;
+};
+
+// A "returning ... into" clause counts when a variable stands right after its
+// "into", so that the words inside a literal or a comment do not.
+TOutputs OutputsOf(const std::string& text, const std::vector<TSqlVariableRef>& refs) {
   const std::string first = FirstWord(text);
-  if (first == "BEGIN" || first == "DECLARE") return 0;
-  if (first == "SELECT" || first == "WITH") return std::string::npos;
+  if (first == "BEGIN" || first == "DECLARE") return {0, false};
+  if (first == "SELECT" || first == "WITH") return {};
   const std::string upper = UpperAscii(text);
-  const size_t returning = FindWord(upper, "RETURNING", 0);
-  return returning == std::string::npos ? std::string::npos : FindWord(upper, "INTO", returning);
+  for (size_t returning = FindWord(upper, "RETURNING", 0); returning != std::string::npos;
+       returning = FindWord(upper, "RETURNING", returning + 1)) {
+    const size_t into = FindWord(upper, "INTO", returning);
+    if (into == std::string::npos) break;
+    size_t target = into + 4;
+    while (target < text.size() && std::isspace(static_cast<unsigned char>(text[target]))) ++target;
+    for (const TSqlVariableRef& ref : refs)
+      if (ref.position == target) return {into, true};
+  }
+  return {};
+}
+
+// `text` as the body of a PL/SQL block; the line break ends a trailing comment.
+std::string InBlock(std::string text) {
+  while (!text.empty() && (text.back() == ';' || std::isspace(static_cast<unsigned char>(text.back()))))
+    text.pop_back();
+  return "BEGIN " + text + "\n; END;";
 }
 
 }  // namespace
 
 TOdbcStatementText ToOdbcMarkers(const std::string& text) {
   TOdbcStatementText out;
-  const size_t outputsFrom = OutputsFrom(text);
+  const std::vector<TSqlVariableRef> refs = ScanSqlVariables(text);
+  const TOutputs outputs = OutputsOf(text, refs);
   size_t copied = 0;
-  for (const TSqlVariableRef& ref : ScanSqlVariables(text)) {
+  for (const TSqlVariableRef& ref : refs) {
     out.text += text.substr(copied, ref.position - copied) + "?";
     copied = ref.position + ref.length;
     out.markers.push_back(ref.name);
-    out.directions.push_back(outputsFrom != std::string::npos && ref.position >= outputsFrom ? SQL_PARAM_INPUT_OUTPUT
-                                                                                             : SQL_PARAM_INPUT);
+    out.directions.push_back(outputs.from != std::string::npos && ref.position >= outputs.from ? SQL_PARAM_INPUT_OUTPUT
+                                                                                               : SQL_PARAM_INPUT);
   }
   out.text += text.substr(copied);
+  if (outputs.wrapInBlock) out.text = InBlock(out.text);
   return out;
 }

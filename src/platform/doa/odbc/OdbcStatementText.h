@@ -15,4 +15,8 @@ struct TOdbcStatementText {
   std::vector<SQLSMALLINT> directions;
 };
 
+// ODBC hands values back only from procedure calls, which for an Oracle server
+// are PL/SQL blocks: a statement with "returning ... into" is therefore sent
+// inside "BEGIN ... END;", where the same clause fills the in-out markers.
+
 TOdbcStatementText ToOdbcMarkers(const std::string& text);

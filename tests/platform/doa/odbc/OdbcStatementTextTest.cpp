@@ -32,10 +32,19 @@ TEST(OdbcStatementText, VariablesBecomeMarkersInOrder) {
        {"N"},
        {kInOut}},
       {"insert into t (a) values (:a) returning rowid into :doa__rowid",
-       "insert into t (a) values (?) returning rowid into ?",
+       "BEGIN insert into t (a) values (?) returning rowid into ?\n; END;",
        {"A", "DOA__ROWID"},
        {kIn, kInOut}},
+      {"update t set a = 1 where b = :b -- why\nreturning a into :a;\n",
+       "BEGIN update t set a = 1 where b = ? -- why\nreturning a into ?\n; END;",
+       {"B", "A"},
+       {kIn, kInOut}},
       {"update t set a = :a where b = :b", "update t set a = ? where b = ?", {"A", "B"}, {kIn, kIn}},
+      // The words in a literal or a comment are no clause.
+      {"insert into t (a, b) values ('returning x into :y', :b) /* returning into :z */",
+       "insert into t (a, b) values ('returning x into :y', ?) /* returning into :z */",
+       {"B"},
+       {kIn}},
       {"select :Шкода from dual", "select ? from dual", {"ШКОДА"}, {kIn}},
   };
   for (const auto& c : cases) {
