@@ -11,6 +11,7 @@
 #include "platform/doa/OracleSession.h"
 #include "platform/doa/SqlVariables.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
+#include "platform/doa/odbc/OdbcDriver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,8 +56,7 @@ class SessionDateText {
   std::string operator()(const Variant& value) {
     const DateParts p = DecodeDateTime(value.AsDateTime());
     char iso[32];
-    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
     query_.SetVariable("D", std::string(iso));
     query_.Execute();
     return query_.Field(0).AsText();
@@ -105,6 +105,7 @@ void RunSql(const SqlOptions& options) {
   try {
     const std::string password = ReadPassword(options.passwordFile, "Password of " + options.user + ": ");
     RegisterEmbeddedDriver();
+    RegisterOdbcDriver();
     TOracleSession session;
     session.LogonUsername = options.user;
     session.LogonPassword = password;

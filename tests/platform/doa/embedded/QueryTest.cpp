@@ -199,3 +199,17 @@ TEST_F(QueryTest, SequencesAndViews) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueryTest, MoreNumberTextAndDateFunctions) {
+  EXPECT_EQ(Rows("select lpad('7', 3, '0'), rpad('ab', 4, '.'), round(2.5), round(-2.5), round(3.14159, 2), "
+                 "mod(7, 3), mod(7, 0), floor(-1.5), ceil(1.2), greatest(3, 1, 2), least('b', 'a'), "
+                 "nvl2(null, 'x', 'y'), to_char(add_months(to_date('31.01.2024', 'DD.MM.YYYY'), 1), 'DD.MM.YYYY') "
+                 "from dual"),
+            (std::vector<std::string>{"007|ab..|3|-3|3.14|1|7|-2|2|3|a|y|29.02.2024"}));
+  EXPECT_EQ(Rows("select pupil_id from pupil where pupil_id = 'P1' for update nowait"),
+            (std::vector<std::string>{"P1"}));
+}
+
+}  // namespace
