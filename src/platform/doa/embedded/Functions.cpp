@@ -363,6 +363,9 @@ Variant NumberColumn(SessionState&, const Args& a) {
   return x;
 }
 
+// ora_raise(code, text): a server error raised from inside a statement.
+Variant Raise(SessionState&, const Args& a) { ThrowOra(static_cast<int>(a[0].AsInteger()), a[1].AsText()); }
+
 Variant CallRoutine(SessionState& s, const Args& a) {
   Args rest(a.begin() + 1, a.end());
   return s.callRoutine(static_cast<int>(a[0].AsInteger()), rest);
@@ -413,5 +416,6 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_text", -1, Call<TextColumn>, false);
   Register(db, state, "ora_numcol", 4, Call<NumberColumn>);
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
+  Register(db, state, "ora_raise", 2, Call<Raise>, false);
   Register(db, state, "ora_nextval", 1, Call<NextValue>, false);
 }

@@ -172,7 +172,12 @@ SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
-      return {"(" + sql + ")", columns[0].type};
+      // SQLite would take the first of several rows; the server refuses them.
+      return {
+          "(SELECT CASE WHEN count(*) > 1 THEN ora_raise(1427, 'single-row subquery returns more than one row') "
+          "ELSE max(\"c1\") END FROM (SELECT * FROM (" +
+              sql + ") LIMIT 2))",
+          columns[0].type};
     }
     case ExprKind::Exists: return {"(EXISTS (" + QuerySql(*e.query, scope, nullptr) + "))", OraType::Number()};
     case ExprKind::In: {

@@ -132,6 +132,10 @@ TEST_F(QueryTest, SetOperatorsSubqueriesAndGrouping) {
                  "from department d where exists (select 1 from dual) and d.parallel_id between 5 and 6 "
                  "and d.department_id in (select department_id from department) order by n desc, 1"),
             (std::vector<std::string>{"5-А|1", "6-Б|0"}));
+  EXPECT_EQ(Error("select (select department_id from department) from dual"),
+            "ORA-01427: single-row subquery returns more than one row");
+  EXPECT_EQ(Rows("select (select department_id from department where 1 = 0) from dual"),
+            (std::vector<std::string>{"<null>"}));
   EXPECT_EQ(Rows("select study_year_id, count(*) from department group by study_year_id having count(*) > 1"),
             (std::vector<std::string>{"2024|2"}));
 }
