@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -373,6 +375,40 @@ Variant CallRoutine(SessionState& s, const Args& a) {
 
 Variant NextValue(SessionState& s, const Args& a) { return s.nextValue(a[0].AsText()); }
 
+// The place of a character in the Ukrainian alphabet (small and capital letters
+// together), for the linguistic sort; other characters keep their code order
+// after the letters.
+std::pair<unsigned, unsigned> UkrainianWeight(char32_t c) {
+  static const std::u32string kSmall = U"абвгґдеєжзиіїйклмнопрстуфхцчшщьюя";
+  static const std::u32string kCapital = U"АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ";
+  size_t at = kSmall.find(c);
+  if (at != std::u32string::npos) return {0x100 + static_cast<unsigned>(at), 0};
+  at = kCapital.find(c);
+  if (at != std::u32string::npos) return {0x100 + static_cast<unsigned>(at), 1};
+  if (c >= U'a' && c <= U'z') return {static_cast<unsigned>(c - U'a') + U'A', 0};
+  if (c >= U'A' && c <= U'Z') return {static_cast<unsigned>(c), 1};
+  if (c < 0x100) return {static_cast<unsigned>(c), 0};
+  return {0x200 + static_cast<unsigned>(c), 0};
+}
+
+// The collation of ORDER BY: binary, or the Ukrainian alphabet when the session's
+// nls_sort says so (letters first by their place, then small before capital).
+int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const void* b) {
+  const SessionState& state = *static_cast<const SessionState*>(data);
+  std::string_view left(static_cast<const char*>(a), static_cast<size_t>(lengthA));
+  std::string_view right(static_cast<const char*>(b), static_cast<size_t>(lengthB));
+  if (state.sort != "UKRAINIAN") return left.compare(right);
+  std::u32string x = DecodeUtf8(left), y = DecodeUtf8(right);
+  unsigned caseOrder = 0;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    auto wx = UkrainianWeight(x[i]), wy = UkrainianWeight(y[i]);
+    if (wx.first != wy.first) return wx.first < wy.first ? -1 : 1;
+    if (caseOrder == 0 && wx.second != wy.second) caseOrder = wx.second < wy.second ? 1 : 2;
+  }
+  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+  return caseOrder == 0 ? 0 : caseOrder == 1 ? -1 : 1;
+}
+
 void Register(sqlite3* db, SessionState* state, const char* name, int args,
               void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true) {
   int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -382,6 +418,7 @@ void Register(sqlite3* db, SessionState* state, const char* name, int args,
 }  // namespace
 
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
+  sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
   Register(db, state, "ora_concat", -1, Call<Concat>, false);
   Register(db, state, "ora_num", 1, Call<Num>);
   Register(db, state, "ora_date", 1, Call<ToDateDefault>, false);

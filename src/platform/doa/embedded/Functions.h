@@ -21,7 +21,7 @@ struct SessionState {
   std::function<Variant(const std::string&)> nextValue;
 };
 
-// Registers the ora_* functions the renderer emits (concatenation with null as
-// empty text, conversions with the server's errors, the text functions working
-// on characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
+// Registers the collation ora_sort (the session's nls_sort for ORDER BY) and the ora_* functions the renderer emits
+// (concatenation with null as empty text, conversions with the server's errors, the text functions working on
+// characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
 void RegisterOracleFunctions(sqlite3* db, SessionState* state);

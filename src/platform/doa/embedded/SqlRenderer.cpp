@@ -122,6 +122,9 @@ std::string SqlRenderer::Param(ParamRef ref) {
 }
 
 std::string SqlRenderer::Compare(const std::string& op, Typed a, Typed b) {
+  // Two fixed-width texts compare with their trailing blanks ignored.
+  if (a.type.kind == OraType::Kind::Char && b.type.kind == OraType::Kind::Char)
+    return "(rtrim(" + a.sql + ", ' ') " + op + " rtrim(" + b.sql + ", ' '))";
   if (IsNumber(a.type) && IsLoose(b.type))
     b.sql = "ora_num(" + b.sql + ")";
   else if (IsNumber(b.type) && IsLoose(a.type))
@@ -682,15 +685,23 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (size_t i = 0; i < out.size() && position == 0; ++i)
         if (out[i].name == item.expr->names[0]) position = i + 1;
     if (position > out.size()) ThrowOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
+    bool text = false;
     if (position > 0) {
       term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
-    } else if (limitFirst) {
-      std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
-      hidden += ", " + Render(*item.expr, &scope).sql + " AS " + name;
-      term = name;
+      text = out[position - 1].type.IsText();
     } else {
-      term = Render(*item.expr, &scope).sql;
+      Typed value = Render(*item.expr, &scope);
+      text = value.type.IsText() || value.type.kind == OraType::Kind::Unknown;
+      if (limitFirst) {
+        std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
+        hidden += ", " + value.sql + " AS " + name;
+        term = name;
+      } else {
+        term = value.sql;
+      }
     }
+    // Texts sort by the session's nls_sort.
+    if (text) term += " COLLATE ora_sort";
     // The server sorts nulls last ascending and first descending.
     AppendListItem(orderSql, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
   }

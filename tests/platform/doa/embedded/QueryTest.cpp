@@ -210,3 +210,21 @@ TEST_F(QueryTest, MoreNumberTextAndDateFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueryTest, UkrainianSortAndFixedWidthComparison) {
+  Exec("create table word (w varchar2(20))");
+  for (const char* w : {"Ярема", "Євген", "Іван", "Ґудзь", "Гнат", "Андрій", "ігор", "Їжак", "Zed"})
+    Exec(std::string("insert into word values ('") + w + "')");
+  EXPECT_EQ(Rows("select w from word order by w"),
+            (std::vector<std::string>{"Zed", "Євген", "Іван", "Їжак", "Андрій", "Гнат", "Ярема", "ігор", "Ґудзь"}));
+  Exec("alter session set nls_sort=UKRAINIAN");
+  EXPECT_EQ(Rows("select w from word order by 1"),
+            (std::vector<std::string>{"Zed", "Андрій", "Гнат", "Ґудзь", "Євген", "Іван", "ігор", "Їжак", "Ярема"}));
+  EXPECT_EQ(Rows("select case when 'a ' = 'a' then 'padded' end, case when trim('a ') = 'a' then 'trimmed' end "
+                 "from dual"),
+            (std::vector<std::string>{"padded|trimmed"}));
+}
+
+}  // namespace
