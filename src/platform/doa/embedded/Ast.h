@@ -227,7 +227,7 @@ enum class PlKind {
   While,          // conditions[0], body
   Loop,           // body
   Exit,           // [when condition]
-  ExecImmediate,  // value, using
+  ExecImmediate,  // value [into conditions (the targets)] [using usingArgs]
   Open,           // name: an explicit cursor
   Fetch,          // name into usingArgs (the targets)
   Close,          // name

@@ -447,7 +447,7 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
       std::string text = Eval(*s.value, ctx).AsText();
       std::vector<Variant> values;
       for (const ExprPtr& arg : s.usingArgs) values.push_back(Eval(*arg, ctx));
-      RunDynamic(text, values, ctx);
+      RunDynamic(text, values, s.conditions, ctx);
       return Flow::Normal;
     }
     case PlKind::Raise: {
@@ -704,7 +704,8 @@ void Interpreter::InitPackage(LoadedUnit& unit) {
   List(unit.body->body, ctx);
 }
 
-void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, PlContext& ctx) {
+void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>& usingValues,
+                             const std::vector<ExprPtr>& into, PlContext& ctx) {
   StatementPtr ast = ParseStatement(text);
   std::vector<std::string> names = BindNames(text);
   if (names.size() > usingValues.size()) ThrowOra(1008, "not all variables bound");
@@ -712,6 +713,15 @@ void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>
   for (size_t i = 0; i < names.size(); ++i) binds[names[i]] = usingValues[i];
   CompileCache cache;
   long long count = 0;
-  engine_.ExecuteAst(*ast, binds, cache, nullptr, nullptr, &count);
+  std::vector<std::vector<Variant>> rows;
+  engine_.ExecuteAst(*ast, binds, cache, nullptr, &rows, &count);
   ctx.rowCount = count;
+  if (into.empty()) return;
+  if (ast->kind != StmtKind::Select) ThrowOra(1006, "bind variable does not exist");
+  if (rows.empty()) ThrowNoDataFound();
+  if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
+  if (rows[0].size() != into.size())
+    ThrowOra(rows[0].size() > into.size() ? 913 : 947,
+             rows[0].size() > into.size() ? "too many values" : "not enough values");
+  for (size_t i = 0; i < into.size(); ++i) Assign(*into[i], rows[0][i], ctx);
 }

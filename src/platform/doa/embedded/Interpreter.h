@@ -57,8 +57,10 @@ class Interpreter {
   // defaults); OUT values come back in `outs`.
   Variant Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
                  const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache);
-  // Runs a statement of any kind inside PL/SQL (execute immediate).
-  void RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, PlContext& ctx);
+  // Runs a statement of any kind inside PL/SQL (execute immediate), a select's
+  // single row going into `into`.
+  void RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, const std::vector<ExprPtr>& into,
+                  PlContext& ctx);
 
   // Values of compiled parameters in the frame they run in.
   std::vector<Variant> ParamValues(const CompiledSql& sql, PlContext& ctx);

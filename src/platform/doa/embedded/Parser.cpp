@@ -1115,6 +1115,10 @@ class Parser {
       if (!AcceptWord("IMMEDIATE")) Fail(0, "");
       s = NewPl(PlKind::ExecImmediate, pos);
       s->value = Expression();
+      if (AcceptWord("INTO")) {
+        do s->conditions.push_back(Target());
+        while (Accept(","));
+      }
       if (AcceptWord("USING")) {
         do {
           AcceptWord("IN");

@@ -139,6 +139,10 @@ TEST_F(PlsqlTest, ExecuteImmediateAndSessionSetup) {
   EXPECT_EQ(Rows("select department_name from department where department_id = 'X1'"),
             (std::vector<std::string>{"dyn"}));
   EXPECT_EQ(Rows("select get_unique_12, get_unique_12() from dual").size(), 1u);
+  auto vars = Exec(
+      "declare n number; begin execute immediate 'select count(*) from ' || 'department where "
+      "department_name = :1' into n using 'dyn'; :n := n; end;");
+  EXPECT_EQ(vars["N"].AsText(), "1");
 }
 
 TEST_F(PlsqlTest, UnknownNamesAreCompileErrorsWithPositions) {
