@@ -64,6 +64,8 @@ struct FromItem {
   QueryPtr subquery;
   std::string alias;
   SourcePos pos;
+  std::string join;  // "", or the ANSI join that brings it in: "JOIN", "LEFT JOIN", "CROSS JOIN" ...
+  ExprPtr on;
 };
 
 struct OrderItem {

@@ -14,7 +14,8 @@ const std::set<std::string>& ReservedWords() {
       "DECLARE", "DELETE", "DESC",   "DISTINCT", "ELSE",   "ELSIF",     "END",       "EXCEPTION", "EXISTS",  "FOR",
       "FROM",    "GROUP",  "HAVING", "IN",       "INSERT", "INTERSECT", "INTO",      "IS",        "LIKE",    "LOOP",
       "MINUS",   "NOT",    "NULL",   "ON",       "OR",     "ORDER",     "RETURNING", "SELECT",    "SET",     "START",
-      "THEN",    "UNION",  "UPDATE", "USING",    "VALUES", "WHEN",      "WHERE",     "WITH"};
+      "THEN",    "UNION",  "UPDATE", "USING",    "VALUES", "WHEN",      "WHERE",     "WITH",      "JOIN",    "INNER",
+      "LEFT",    "RIGHT",  "FULL",   "CROSS",    "OUTER"};
   return words;
 }
 
@@ -606,8 +607,18 @@ class Parser {
       while (Accept(","));
     }
     ExpectWord("FROM");
-    do q->from.push_back(FromItemOf());
-    while (Accept(","));
+    do {
+      q->from.push_back(FromItemOf());
+      for (std::string join = JoinKeyword(); !join.empty(); join = JoinKeyword()) {
+        FromItem item = FromItemOf();
+        item.join = join;
+        if (join != "CROSS JOIN") {
+          ExpectWord("ON");
+          item.on = Expression();
+        }
+        q->from.push_back(std::move(item));
+      }
+    } while (Accept(","));
     if (AcceptWord("WHERE")) q->where = Expression();
     if (Peek().IsWord("GROUP")) {
       Next();
@@ -635,6 +646,26 @@ class Parser {
     else if (IsAliasToken())
       item.alias = Next().text;
     return item;
+  }
+
+  // The ANSI join keywords before a table, normalised ("LEFT OUTER JOIN" is "LEFT JOIN"); "" for none.
+  std::string JoinKeyword() {
+    std::string kind;
+    if (AcceptWord("INNER"))
+      kind = "";
+    else if (AcceptWord("LEFT"))
+      kind = "LEFT ";
+    else if (AcceptWord("RIGHT"))
+      kind = "RIGHT ";
+    else if (AcceptWord("FULL"))
+      kind = "FULL ";
+    else if (AcceptWord("CROSS"))
+      kind = "CROSS ";
+    else if (!Peek().IsWord("JOIN"))
+      return "";
+    if (!kind.empty() && kind != "CROSS ") AcceptWord("OUTER");
+    ExpectWord("JOIN");
+    return kind + "JOIN";
   }
 
   FromItem FromItemOf() {

@@ -605,8 +605,16 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
   }
   std::string from;
-  for (size_t i = 0; i < scope.entries.size(); ++i)
-    if (!scope.entries[i].outer) AppendListItem(from, ", ", fromSql[i]);
+  for (size_t i = 0; i < scope.entries.size(); ++i) {
+    if (scope.entries[i].outer) continue;
+    const FromItem& item = q.from[i];
+    if (item.join.empty()) {
+      AppendListItem(from, ", ", fromSql[i]);
+      continue;
+    }
+    from += " " + item.join + " " + fromSql[i];
+    if (item.on) from += " ON " + Render(*item.on, &scope).sql;
+  }
   for (size_t i = 0; i < scope.entries.size(); ++i) {
     if (!scope.entries[i].outer) continue;
     std::string condition;

@@ -51,6 +51,15 @@ TEST_F(QueryTest, OuterJoinsWithPlusMark) {
             (std::vector<std::string>{"D1|P1", "D2|<null>"}));
 }
 
+TEST_F(QueryTest, AnsiJoins) {
+  EXPECT_EQ(Rows("select p.pupil_id, d.department_name from pupil p left outer join department d "
+                 "on d.department_id = p.department_id order by 1"),
+            (std::vector<std::string>{"P1|5-А", "P2|<null>"}));
+  EXPECT_EQ(Rows("select p.pupil_id from pupil p join department d on d.department_id = p.department_id"),
+            (std::vector<std::string>{"P1"}));
+  EXPECT_EQ(Rows("select count(*) from pupil cross join department"), (std::vector<std::string>{"4"}));
+}
+
 TEST_F(QueryTest, RownumLimits) {
   EXPECT_EQ(Rows("select pupil_id from pupil where rownum < 2").size(), 1u);
   EXPECT_EQ(Rows("select pupil_id from pupil where rownum <= 5").size(), 2u);
