@@ -77,6 +77,9 @@ class Interpreter {
   void Sql(const PlStmt& s, PlContext& ctx);
   Flow ForQuery(const PlStmt& s, PlContext& ctx);
   void Cursor(const PlStmt& s, PlContext& ctx);
+  // Runs a declared cursor's query with the arguments of `s` (open or for loop).
+  std::vector<ResultColumn> CursorRows(const VarDecl& cursor, const PlStmt& s, PlContext& ctx,
+                                       std::vector<std::vector<Variant>>& rows);
   // SQL%ROWCOUNT, c%FOUND and the other attributes; nullopt for no attribute.
   std::optional<Variant> Attribute(const Expr& e, PlContext& ctx);
 

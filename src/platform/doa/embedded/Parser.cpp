@@ -1024,6 +1024,7 @@ class Parser {
     if (AcceptWord("CURSOR")) {
       decl.isCursor = true;
       decl.name = NameToken();
+      if (Accept("(")) ParamList(decl.cursorParams);
       ExpectIsOrAs();
       decl.cursor = QueryExpr();
     } else {
@@ -1045,26 +1046,29 @@ class Parser {
     block.decls.push_back(std::move(decl));
   }
 
+  // Parameters up to the closing parenthesis (the opening one is read).
+  void ParamList(std::vector<ParamDecl>& params) {
+    do {
+      ParamDecl p;
+      p.name = NameToken();
+      if (AcceptWord("IN"))
+        p.mode = AcceptWord("OUT") ? "IN OUT" : "IN";
+      else if (AcceptWord("OUT"))
+        p.mode = "OUT";
+      AcceptWord("NOCOPY");
+      p.type = Type(false);
+      if (Accept(":=") || AcceptWord("DEFAULT")) p.defaultValue = Expression();
+      params.push_back(std::move(p));
+    } while (Accept(","));
+    if (!Accept(")")) Fail(0, "");
+  }
+
   std::unique_ptr<Routine> RoutineHeader() {
     auto r = std::make_unique<Routine>();
     r->pos = Pos();
     r->isFunction = Next().IsWord("FUNCTION");
     r->name = NameToken();
-    if (Accept("(")) {
-      do {
-        ParamDecl p;
-        p.name = NameToken();
-        if (AcceptWord("IN"))
-          p.mode = AcceptWord("OUT") ? "IN OUT" : "IN";
-        else if (AcceptWord("OUT"))
-          p.mode = "OUT";
-        AcceptWord("NOCOPY");
-        p.type = Type(false);
-        if (Accept(":=") || AcceptWord("DEFAULT")) p.defaultValue = Expression();
-        r->params.push_back(std::move(p));
-      } while (Accept(","));
-      if (!Accept(")")) Fail(0, "");
-    }
+    if (Accept("(")) ParamList(r->params);
     if (r->isFunction) {
       if (!AcceptWord("RETURN")) Fail(0, "");
       r->returnType = Type(false);
@@ -1162,6 +1166,11 @@ class Parser {
       Next();
       s = NewPl(kind, pos);
       s->name = NameToken();
+      if (kind == PlKind::Open && Accept("(")) {
+        do s->usingArgs.push_back(Expression());
+        while (Accept(","));
+        if (!Accept(")")) Fail(0, "");
+      }
       if (kind == PlKind::Fetch) {
         if (!AcceptWord("INTO")) Fail(0, "");
         do s->usingArgs.push_back(Target());
@@ -1236,9 +1245,10 @@ class Parser {
         s->reverse = reverse;
         s->value = std::move(low);
         s->value2 = Additive();
-      } else if (!reverse && low->kind == ExprKind::Name && low->names.size() == 1) {
+      } else if (!reverse && (low->kind == ExprKind::Name || low->kind == ExprKind::Call) && low->names.size() == 1) {
         s = NewPl(PlKind::ForQuery, pos);
         s->cursorName = low->names[0];
+        s->usingArgs = std::move(low->args);
       } else {
         Fail(0, "");
       }

@@ -237,3 +237,22 @@ TEST_F(PlsqlTest, PackageVariablesAndConstants) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, CursorParameters) {
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "6-Б"}});
+  auto vars = Exec(
+      "declare\n  cursor c(p_prefix varchar2, p_min number := 0) is\n"
+      "    select department_name from department where department_name like p_prefix || '%' and pupil_count >= "
+      "p_min;\n"
+      "  v varchar2(30);\nbegin\n  for r in c('6') loop :a := r.department_name; end loop;\n"
+      "  open c('5', 0);\n  fetch c into v;\n  close c;\n  :b := v;\nend;");
+  EXPECT_EQ(vars["A"].AsText(), "6-Б");
+  EXPECT_EQ(vars["B"].AsText(), "5-А");
+  EXPECT_EQ(Error("declare cursor c(p number) is select p from dual; begin for r in c loop null; end loop; end;"),
+            "ORA-06550: line 1, column 57:\nPLS-00306: wrong number or types of arguments in call to 'C'");
+}
+
+}  // namespace
