@@ -373,7 +373,17 @@ Variant CallRoutine(SessionState& s, const Args& a) {
   return s.callRoutine(static_cast<int>(a[0].AsInteger()), rest);
 }
 
-Variant NextValue(SessionState& s, const Args& a) { return s.nextValue(a[0].AsText()); }
+Variant NextValue(SessionState& s, const Args& a) {
+  return s.currentValues[a[0].AsText()] = s.nextValue(a[0].AsText());
+}
+
+Variant CurrentValue(SessionState& s, const Args& a) {
+  auto it = s.currentValues.find(a[0].AsText());
+  if (it == s.currentValues.end())
+    ThrowOra(8002, "sequence " + a[0].AsText().substr(a[0].AsText().find('.') + 1) +
+                       ".CURRVAL is not yet defined in this session");
+  return it->second;
+}
 
 // The place of a character in the Ukrainian alphabet (small and capital letters
 // together), for the linguistic sort; other characters keep their code order
@@ -455,4 +465,5 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
   Register(db, state, "ora_raise", 2, Call<Raise>, false);
   Register(db, state, "ora_nextval", 1, Call<NextValue>, false);
+  Register(db, state, "ora_currval", 1, Call<CurrentValue>, false);
 }

@@ -281,9 +281,10 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
     if (n[0] == "SYSDATE") return {"ora_sysdate()", OraType::Date()};
     if (n[0] == "USER") return {"ora_user()", OraType::Varchar2(128)};
   }
-  if (n.size() == 2 && n[1] == "NEXTVAL") {
-    if (auto sequence = context_.FindSequence({n[0]}))
-      return {"ora_nextval(" + QuoteLiteral(*sequence) + ")", OraType::Number()};
+  if (n.size() >= 2 && (n.back() == "NEXTVAL" || n.back() == "CURRVAL")) {
+    if (auto sequence = context_.FindSequence(std::vector<std::string>(n.begin(), n.end() - 1)))
+      return {std::string(n.back() == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + QuoteLiteral(*sequence) + ")",
+              OraType::Number()};
   }
   if (auto function = context_.FindFunction(n))
     return {"ora_call(" + std::to_string(function->id) + ")", function->type};

@@ -198,8 +198,10 @@ TEST_F(QueryTest, SchemaTablesArePlainSqliteTables) {
 
 TEST_F(QueryTest, SequencesAndViews) {
   Exec("create sequence seq_x start with 10 increment by 5");
+  EXPECT_EQ(Error("select seq_x.currval from dual"),
+            "ORA-08002: sequence SEQ_X.CURRVAL is not yet defined in this session");
   EXPECT_EQ(Rows("select seq_x.nextval from dual"), (std::vector<std::string>{"10"}));
-  EXPECT_EQ(Rows("select seq_x.nextval from dual"), (std::vector<std::string>{"15"}));
+  EXPECT_EQ(Rows("select marva.seq_x.nextval, seq_x.currval from dual"), (std::vector<std::string>{"15|15"}));
   Exec("create view umv_pupil as select p.pupil_id, p.last_name from pupil p where p.department_id is not null");
   EXPECT_EQ(Rows("select * from umv_pupil"), (std::vector<std::string>{"P1|Шевченко"}));
 }
