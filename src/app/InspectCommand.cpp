@@ -1,6 +1,7 @@
 // `inspect PATH`: the fields and visible records of one DBF table or of every
 // table in a folder, as the program reads them, for people (TSV) or programs (JSON).
 #include "CliCommands.h"
+#include "TsvText.h"
 
 #include "core/DateTime.h"
 #include "core/Errors.h"
@@ -51,22 +52,6 @@ Json JsonOf(const DbfValue& value) {
     case DbfValue::Kind::Boolean: return value.boolean;
     default: return TextOf(value);
   }
-}
-
-// Tabs and line breaks inside a value would break the TSV lines.
-std::string EscapeTsv(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::string TypeText(const DbfField& field) {

@@ -1,89 +1,146 @@
+// `sql --target CONNECT --user USER "TEXT" [--var NAME=VALUE]...`: one statement
+// or block through the data-access layer, as the program itself would send it.
 #include "CliCommands.h"
-#include "PasswordSource.h"
+#include "PasswordInput.h"
+#include "TsvText.h"
+
+#include "core/DateTime.h"
 #include "core/Errors.h"
+#include "core/Text.h"
 #include "platform/doa/OracleQuery.h"
 #include "platform/doa/OracleSession.h"
 #include "platform/doa/SqlVariables.h"
-#include "platform/doa/embedded/DateFormat.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
+#include "platform/doa/odbc/OdbcDriver.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <sstream>
 
 namespace {
 
 struct SqlOptions {
   std::string target;
   std::string user;
-  std::string passwordFile;
-  std::vector<std::string> variables;
   std::string text;
+  std::vector<std::string> variables;
+  std::string passwordFile;
 };
 
-std::string Cell(const Variant& value, const std::string& dateFormat) {
+// NAME=VALUE pairs by variable name; a name the statement does not have is an error.
+std::map<std::string, std::string> VariableValues(const SqlOptions& options) {
+  const std::vector<std::string> names = SqlVariableNames(options.text);
+  std::map<std::string, std::string> values;
+  for (const std::string& pair : options.variables) {
+    const size_t equals = pair.find('=');
+    if (equals == std::string::npos) throw Exception("--var takes NAME=VALUE: " + pair);
+    const std::string name = NormalVariableName(pair.substr(0, equals));
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      throw Exception("The statement has no variable :" + name);
+    values[name] = pair.substr(equals + 1);
+  }
+  return values;
+}
+
+// Dates as the session writes them: its own to_char, in its date format. The
+// value travels as text in a fixed form, so no conversion of the client's decides.
+class SessionDateText {
+ public:
+  explicit SessionDateText(TOracleSession& session) : query_(&session) {
+    query_.SetText("select to_char(to_date(:d, 'YYYY-MM-DD HH24:MI:SS')) from dual");
+    query_.DeclareVariable("D", TOracleVarType::otString);
+  }
+  std::string operator()(const Variant& value) {
+    const DateParts p = DecodeDateTime(value.AsDateTime());
+    char iso[32];
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+    query_.SetVariable("D", std::string(iso));
+    query_.Execute();
+    return query_.Field(0).AsText();
+  }
+
+ private:
+  TOracleQuery query_;
+};
+
+std::string CellText(const Variant& value, SessionDateText& dateText) {
   if (value.IsEmpty()) return "";
-  if (value.GetType() == Variant::Type::DateTime) return FormatDate(value.AsDateTime(), dateFormat);
-  std::string text = value.AsText();
-  // A cell stays on its line and in its column.
-  for (char& c : text)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return text;
+  return EscapeTsv(value.GetType() == Variant::Type::DateTime ? dateText(value) : value.AsText());
 }
 
-std::string SessionDateFormat(TOracleSession& session) {
-  TOracleQuery query(&session);
-  query.SetText("select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'");
-  query.Execute();
-  return query.Eof() ? "DD.MM.RR" : query.Field(0).AsText();
-}
-
-void Run(const SqlOptions& options) {
-  RegisterEmbeddedDriver();
-  TOracleSession session;
-  session.LogonUsername = options.user;
-  session.LogonPassword = ReadPassword(options.passwordFile, "Password for " + options.user + ": ");
-  session.LogonDatabase = options.target;
-  session.Connect();
+// Runs the statement and writes what it gives; nothing is printed before it has
+// succeeded and been committed.
+std::string Run(TOracleSession& session, const SqlOptions& options) {
+  const std::map<std::string, std::string> values = VariableValues(options);
   TOracleQuery query(&session);
   query.SetText(options.text);
-  for (const std::string& name : SqlVariableNames(options.text)) query.DeclareVariable(name, TOracleVarType::otString);
-  for (const std::string& pair : options.variables) {
-    size_t equals = pair.find('=');
-    if (equals == std::string::npos) throw Exception("--var wants NAME=VALUE, not " + pair);
-    query.SetVariable(NormalVariableName(pair.substr(0, equals)), Variant(pair.substr(equals + 1)));
+  for (const std::string& name : SqlVariableNames(options.text)) {
+    query.DeclareVariable(name, TOracleVarType::otString);
+    auto value = values.find(name);
+    query.SetVariable(name, value == values.end() ? Variant::Null() : Variant(value->second));
   }
   query.Execute();
-  session.Commit();
+  SessionDateText dateText(session);
+  std::ostringstream out;
   if (query.FieldCount() > 0) {
-    std::string dateFormat = SessionDateFormat(session);
-    for (int i = 0; i < query.FieldCount(); ++i) std::cout << (i ? "\t" : "") << query.FieldName(i);
-    std::cout << "\n";
+    for (int i = 0; i < query.FieldCount(); ++i) out << (i ? "\t" : "") << EscapeTsv(query.FieldName(i));
+    out << "\n";
     for (const auto& row : query.Rows()) {
-      for (size_t i = 0; i < row.size(); ++i) std::cout << (i ? "\t" : "") << Cell(row[i], dateFormat);
-      std::cout << "\n";
+      for (size_t i = 0; i < row.size(); ++i) out << (i ? "\t" : "") << CellText(row[i], dateText);
+      out << "\n";
     }
-    return;
+  } else {
+    for (int i = 0; i < query.VariableCount(); ++i)
+      out << query.VariableName(i) << "=" << CellText(query.GetVariable(i), dateText) << "\n";
   }
-  for (int i = 0; i < query.VariableCount(); ++i)
-    std::cout << query.VariableName(i) << "=" << Cell(query.GetVariable(i), SessionDateFormat(session)) << "\n";
+  session.Commit();
+  return out.str();
+}
+
+void RunSql(const SqlOptions& options) {
+  std::string output;
+  try {
+    const std::string password = ReadPassword(options.passwordFile, "Password of " + options.user + ": ");
+    RegisterEmbeddedDriver();
+    RegisterOdbcDriver();
+    TOracleSession session;
+    session.LogonUsername = options.user;
+    session.LogonPassword = password;
+    session.LogonDatabase = options.target;
+    session.RollbackOnDisconnect = true;
+    session.Preferences.TrimStringFields = false;
+    session.Connect();
+    output = Run(session, options);
+  } catch (const EOracleError& e) {
+    // The server's own text, as a client of the server would show it.
+    std::cerr << e.what() << "\n";
+    throw CLI::RuntimeError(1);
+  } catch (const Exception& e) {
+    std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
+    throw CLI::RuntimeError(1);
+  }
+  std::cout << output;
 }
 
 }  // namespace
 
 void RegisterSqlCommand(CLI::App& app) {
   auto options = std::make_shared<SqlOptions>();
-  CLI::App* command = app.add_subcommand("sql", "Run one statement or PL/SQL block on a target");
-  command->add_option("TEXT", options->text, "The statement or block")->required();
-  command->add_option("--target", options->target, "Connect string, such as embedded:PATH")->required();
+  CLI::App* command = app.add_subcommand(
+      "sql",
+      "Run one statement or block on a target and commit it; a select prints its rows as tab-separated text "
+      "under a header line (nulls empty; tabs, line breaks and backslashes as \\t, \\r, \\n, \\\\), a block "
+      "prints NAME=value for each of its variables");
+  command->add_option("--target", options->target, "The connect string: embedded:PATH, or an ODBC data source")
+      ->required();
   command->add_option("--user", options->user, "The user to log on as")->required();
-  command->add_option("--password-file", options->passwordFile, "A file whose first line is the password");
-  command->add_option("--var", options->variables, "NAME=VALUE for a :variable of the text");
-  command->callback([options] {
-    try {
-      Run(*options);
-    } catch (const Exception& e) {
-      std::cerr << e.Message() << "\n";
-      throw CLI::RuntimeError(1);
-    }
-  });
+  command->add_option("TEXT", options->text, "The statement or block")->required();
+  command->add_option("--var", options->variables, "NAME=VALUE: a value for the variable :NAME; may be repeated");
+  command->add_option(
+      "--password-file", options->passwordFile,
+      std::string("A file whose first line is the password (else ") + kPasswordVariable + ", else a prompt)");
+  command->callback([options] { RunSql(*options); });
 }

@@ -1,7 +1,13 @@
+// `target init PATH --user USER [...]`: a new embedded Marva target file with the
+// storage schema installed, one school, its study years and cabinets, and a
+// school user ready for an import.
 #include "CliCommands.h"
-#include "PasswordSource.h"
+#include "PasswordInput.h"
+
 #include "core/Errors.h"
-#include "platform/doa/embedded/EmbeddedEngine.h"
+#include "core/Text.h"
+#include "platform/doa/embedded/marva/MarvaSchema.h"
+#include "platform/doa/embedded/marva/MarvaTarget.h"
 
 #include <iostream>
 #include <memory>
@@ -9,29 +15,50 @@
 namespace {
 
 struct TargetInitOptions {
-  std::string path;
-  std::string user;
+  TMarvaTargetSettings settings;
   std::string passwordFile;
 };
+
+void RunTargetInit(TargetInitOptions& options) {
+  TMarvaTargetSettings& settings = options.settings;
+  try {
+    settings.password = ReadPassword(options.passwordFile, "Password of MARVA and " + settings.user + ": ", true);
+    if (settings.studyYear.empty()) settings.studyYear = StudyYearOf(Now());
+    CreateMarvaTarget(settings);
+  } catch (const Exception& e) {
+    std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
+    throw CLI::RuntimeError(1);
+  }
+  const std::string user = UpperAscii(settings.user);
+  std::cout << "Made embedded:" << settings.path << "\n"
+            << "storage schema " << kMarvaStorageSchema << "; user " << user
+            << (user == kMarvaStorageSchema ? " (the storage schema itself)" : std::string(" with ") + kMarvaUserRole)
+            << "\n"
+            << "school " << settings.schoolId << " " << settings.schoolName << "; study year " << settings.studyYear
+            << "\n"
+            << "cabinets:";
+  if (settings.cabinets.empty()) std::cout << " (one default cabinet)";
+  for (const std::string& cabinet : settings.cabinets) std::cout << " " << cabinet << ";";
+  std::cout << "\n";
+}
 
 }  // namespace
 
 void RegisterTargetCommand(CLI::App& app) {
-  CLI::App* target = app.add_subcommand("target", "Manage embedded target files");
-  target->require_subcommand(1);
   auto options = std::make_shared<TargetInitOptions>();
-  CLI::App* init = target->add_subcommand("init", "Make a new embedded target file with its first user");
-  init->add_option("PATH", options->path, "The new file; an existing file is never overwritten")->required();
-  init->add_option("--user", options->user, "The first user, who owns a schema and administers the file")->required();
-  init->add_option("--password-file", options->passwordFile, "A file whose first line is the user's password");
-  init->callback([options] {
-    try {
-      std::string password = ReadPassword(options->passwordFile, "Password for " + options->user + ": ");
-      EmbeddedEngine::CreateFile(options->path, options->user, password);
-      std::cout << "created " << options->path << " with the user " << options->user << "\n";
-    } catch (const Exception& e) {
-      std::cerr << "nelt3-marva-cli: " << e.Message() << "\n";
-      throw CLI::RuntimeError(1);
-    }
-  });
+  CLI::App* target = app.add_subcommand("target", "Embedded Marva targets");
+  target->require_subcommand(1);
+  CLI::App* init = target->add_subcommand(
+      "init", "Make a new embedded target file with the Marva schema; an existing file is never overwritten");
+  TMarvaTargetSettings& s = options->settings;
+  init->add_option("PATH", s.path, "The new SQLite file")->required();
+  init->add_option("--user", s.user, "The school user who imports (holds UM_MARVA_USER)")->required();
+  init->add_option("--school-id", s.schoolId, "The school's identifier")->capture_default_str();
+  init->add_option("--school-name", s.schoolName, "The school's name")->capture_default_str();
+  init->add_option("--study-year", s.studyYear, "The current study year, such as 2025/2026 (default: today's)");
+  init->add_option("--cabinet", s.cabinets, "A cabinet of the school; may be repeated (default: one cabinet)");
+  init->add_option("--password-file", options->passwordFile,
+                   std::string("A file whose first line is the password of MARVA and the user (else ") +
+                       kPasswordVariable + ", else a prompt)");
+  init->callback([options] { RunTargetInit(*options); });
 }

@@ -12,9 +12,11 @@ std::string ShellQuoted(const std::string& text) {
   return out + "'";
 }
 
-CliRun RunCli(const std::string& arguments) {
+CliRun RunCli(const std::string& arguments, const std::map<std::string, std::string>& environment) {
   TempDir dir;
-  const std::string command = ShellQuoted(NELT3_CLI) + " " + arguments + " 2>" + ShellQuoted((dir / "err").string());
+  std::string command = "env -u NELT3MARVA_PASSWORD";
+  for (const auto& [name, value] : environment) command += " " + name + "=" + ShellQuoted(value);
+  command += " " + ShellQuoted(NELT3_CLI) + " " + arguments + " </dev/null 2>" + ShellQuoted((dir / "err").string());
   CliRun run;
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

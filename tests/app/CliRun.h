@@ -1,15 +1,16 @@
 #pragma once
 
+#include <map>
 #include <string>
 
-// What one run of the built command line gave.
+// The built command line run as a user would run it, with stdin from /dev/null
+// and only the given environment variables of its own (a password variable of
+// the calling shell does not leak in).
 struct CliRun {
   int exitCode = -1;
   std::string out;
   std::string err;
 };
 
-// `text` quoted for the shell.
 std::string ShellQuoted(const std::string& text);
-// Runs nelt3-marva-cli with `arguments` (already quoted for the shell).
-CliRun RunCli(const std::string& arguments);
+CliRun RunCli(const std::string& arguments, const std::map<std::string, std::string>& environment = {});

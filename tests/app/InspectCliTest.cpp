@@ -4,7 +4,6 @@
 #include "core/DateTime.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>

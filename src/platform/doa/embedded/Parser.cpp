@@ -530,7 +530,11 @@ class Parser {
     if (!AcceptWord("SESSION")) Fail(940, "invalid ALTER command");
     ExpectWord("SET");
     s->parameter = NameToken();
-    Expect("=");
+    // The server takes the events setting with or without "=".
+    if (s->parameter == "EVENTS")
+      Accept("=");
+    else
+      Expect("=");
     const Token& value = Next();
     if (value.kind == TokenKind::End || value.kind == TokenKind::Symbol) Fail(922, "missing or invalid option");
     s->text = value.text;

@@ -106,6 +106,13 @@ TEST_F(QueryTest, DatesConvertThroughFormats) {
             "ORA-01847: day of month must be between 1 and last day of month");
 }
 
+TEST_F(QueryTest, SessionSettingsTheLogonMakes) {
+  for (const char* statement : {"alter session set nls_sort=UKRAINIAN", "alter session set NLS_TERRITORY = UKRAINE",
+                                "alter session set events '10046 trace name context forever, level 12'"})
+    EXPECT_EQ(Error(statement), "") << statement;
+  EXPECT_EQ(Error("alter session set no_such_option = 1"), "ORA-02248: invalid option for ALTER SESSION");
+}
+
 TEST_F(QueryTest, ResultColumnsAsTheServerReportsThem) {
   auto stmt = engine_->Prepare(
       "select p.rowid, p.*, '          ' department_name, 'ab' || p.last_name, count(*) over_x, sysdate "
