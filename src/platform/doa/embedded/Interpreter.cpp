@@ -513,6 +513,16 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
   return Flow::Normal;
 }
 
+void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows, const std::vector<ExprPtr>& into,
+                                  PlContext& ctx) {
+  if (rows.empty()) ThrowNoDataFound();
+  if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
+  if (rows[0].size() != into.size())
+    ThrowOra(rows[0].size() > into.size() ? 913 : 947,
+             rows[0].size() > into.size() ? "too many values" : "not enough values");
+  for (size_t i = 0; i < into.size(); ++i) Assign(*into[i], rows[0][i], ctx);
+}
+
 void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
   const ::Statement& stmt = *s.sql;
   switch (stmt.kind) {
@@ -526,12 +536,7 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
       const auto& into = stmt.query->into;
       if (into.empty())
         ThrowPlsError(s.pos.line, s.pos.column, "PLS-00428: an INTO clause is expected in this SELECT statement");
-      if (rows.empty()) ThrowNoDataFound();
-      if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
-      if (rows[0].size() != into.size())
-        ThrowOra(rows[0].size() > into.size() ? 913 : 947,
-                 rows[0].size() > into.size() ? "too many values" : "not enough values");
-      for (size_t i = 0; i < into.size(); ++i) Assign(*into[i], rows[0][i], ctx);
+      AssignSingleRow(rows, into, ctx);
       ctx.rowCount = 1;
       return;
     }
@@ -751,10 +756,5 @@ void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>
   ctx.rowCount = count;
   if (into.empty()) return;
   if (ast->kind != StmtKind::Select) ThrowOra(1006, "bind variable does not exist");
-  if (rows.empty()) ThrowNoDataFound();
-  if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
-  if (rows[0].size() != into.size())
-    ThrowOra(rows[0].size() > into.size() ? 913 : 947,
-             rows[0].size() > into.size() ? "too many values" : "not enough values");
-  for (size_t i = 0; i < into.size(); ++i) Assign(*into[i], rows[0][i], ctx);
+  AssignSingleRow(rows, into, ctx);
 }

@@ -75,6 +75,8 @@ class Interpreter {
   void Declare(const VarDecl& decl, PlContext& ctx);
   void Call(const Expr& call, PlContext& ctx);
   void Sql(const PlStmt& s, PlContext& ctx);
+  // The one row of a select ... into: ORA-01403 without rows, ORA-01422 with more.
+  void AssignSingleRow(const std::vector<std::vector<Variant>>& rows, const std::vector<ExprPtr>& into, PlContext& ctx);
   Flow ForQuery(const PlStmt& s, PlContext& ctx);
   void Cursor(const PlStmt& s, PlContext& ctx);
   // Runs a declared cursor's query with the arguments of `s` (open or for loop).

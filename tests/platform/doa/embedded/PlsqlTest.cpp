@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include <initializer_list>
+
 namespace {
 
 class PlsqlTest : public EngineTest {
@@ -39,6 +41,11 @@ class PlsqlTest : public EngineTest {
         "    return n;\n"
         "  end;\n"
         "end pck_department;");
+  }
+
+  // Classes made through the package procedure, in this order.
+  void AddClasses(std::initializer_list<const char*> names) {
+    for (const char* name : names) Exec(insertBlock_, {{"DEPARTMENT_NAME", name}});
   }
 
   const std::string insertBlock_ =
@@ -82,8 +89,7 @@ TEST_F(PlsqlTest, ApplicationErrorsAndStatementAtomicity) {
 }
 
 TEST_F(PlsqlTest, SelectIntoRaisesNoDataFoundAndTooManyRows) {
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  AddClasses({"5-А", "5-Б"});
   const std::string lookup =
       "declare\n  v_id department.department_id%type := '';\nbegin\n"
       "  begin\n    select d.department_id into v_id from department d\n"
@@ -100,8 +106,7 @@ TEST_F(PlsqlTest, SelectIntoRaisesNoDataFoundAndTooManyRows) {
 }
 
 TEST_F(PlsqlTest, LoopsCursorsAndOutput) {
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  AddClasses({"5-А", "5-Б"});
   auto vars = Exec(
       "declare\n  cursor c is select department_name from department order by department_name;\n"
       "  total number := 0;\n  names varchar2(100);\nbegin\n"
@@ -197,8 +202,7 @@ TEST_F(PlsqlTest, LocalRoutinesOfABlock) {
 namespace {
 
 TEST_F(PlsqlTest, ExplicitCursorsAndAttributes) {
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  AddClasses({"5-А", "5-Б"});
   auto vars = Exec(
       "declare\n  cursor c is select department_name from department order by 1;\n  v varchar2(30);\n"
       "  names varchar2(100);\nbegin\n  open c;\n  loop\n    fetch c into v;\n    exit when c%notfound;\n"
@@ -241,8 +245,7 @@ TEST_F(PlsqlTest, PackageVariablesAndConstants) {
 namespace {
 
 TEST_F(PlsqlTest, CursorParameters) {
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "6-Б"}});
+  AddClasses({"5-А", "6-Б"});
   auto vars = Exec(
       "declare\n  cursor c(p_prefix varchar2, p_min number := 0) is\n"
       "    select department_name from department where department_name like p_prefix || '%' and pupil_count >= "
