@@ -55,8 +55,7 @@ class SessionDateText {
   std::string operator()(const Variant& value) {
     const DateParts p = DecodeDateTime(value.AsDateTime());
     char iso[32];
-    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
     query_.SetVariable("D", std::string(iso));
     query_.Execute();
     return query_.Field(0).AsText();

@@ -192,13 +192,15 @@ std::optional<std::vector<std::string>> TImportFlow::SummaryLines() const {
   }
 }
 
-void TImportFlow::Execute(const TMarvaDataKinds& kinds) {
-  if (!CheckSourceFiles(sourceFiles_.get())) return;
+TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
+  if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
   auto runner = std::make_unique<TNeltMarvaRunner>(runParams_, kinds);
+  TRunOutcome outcome = TRunOutcome::CheckFailed;
   try {
     if (runner->CheckData()) {
       runner->ImportData();
       runner->FinishData();
+      outcome = runner->Registrator().AnyWriteFailed() ? TRunOutcome::WriteFailed : TRunOutcome::Written;
     }
     executed_ = true;
   } catch (...) {
@@ -208,6 +210,13 @@ void TImportFlow::Execute(const TMarvaDataKinds& kinds) {
   }
   runner.reset();
   SaveReport();
+  return outcome;
+}
+
+TImportFlow::TRunOutcome TImportFlow::CheckOnly(const TMarvaDataKinds& kinds) {
+  if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
+  TNeltMarvaRunner runner(runParams_, kinds);
+  return runner.CheckData() ? TRunOutcome::Checked : TRunOutcome::CheckFailed;
 }
 
 std::string TImportFlow::ReportFilePath() const { return SourceFolder() + kReportFileName; }

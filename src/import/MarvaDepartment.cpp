@@ -114,6 +114,7 @@ bool TMarvaDepartment::SkipSource(TDataSet& /*source*/) { return false; }
 void TMarvaDepartment::GetSummary(std::string& text) { text.clear(); }
 
 bool TMarvaDepartment::CheckSource(TTable& table) {
+  if (table.TableName() == kOwnTable) ReportChecking(table);
   return CheckDepartmentSource(Check(), table, Messager(), [this](TDataSet& source, const std::string& field) {
     return GetSourceValue(&source, field);
   });
@@ -124,6 +125,7 @@ void TMarvaDepartment::ImportSource(TTable& table) {
   if (!Active()) Open();
   if (!OpenAtFirstRecord(table)) return;
   while (!table.Eof()) {
+    ReportImported(table, table.RecNo());
     if (LocateTarget(table)) {
       Edit();
     } else {
@@ -168,5 +170,5 @@ std::string TMarvaDepartment::FindCabinetId(const std::string& name) {
 
 void TMarvaDepartment::FinishSource(TTable& table) {
   TAbstractMarvaData::FinishSource(table);
-  if (table.TableName() == kOwnTable) SaveCache();
+  if (table.TableName() == kOwnTable) SaveCache(table);
 }

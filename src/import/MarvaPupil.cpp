@@ -54,7 +54,10 @@ bool TMarvaPupil::SkipSource(TDataSet& source) { return ::SkipSource(source, Mes
 
 void TMarvaPupil::GetSummary(std::string& text) { text.clear(); }
 
-bool TMarvaPupil::CheckSource(TTable& table) { return CheckPupilSource(Check(), table, Messager()); }
+bool TMarvaPupil::CheckSource(TTable& table) {
+  if (table.TableName() == kOwnTable) ReportChecking(table);
+  return CheckPupilSource(Check(), table, Messager());
+}
 
 bool TMarvaPupil::CheckDuplicateNumbers(TTable& table) { return ::CheckDuplicateNumbers(Check(), table, Messager()); }
 
@@ -73,6 +76,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
   }
   if (!OpenAtFirstRecord(table)) return;
   for (; !table.Eof(); table.Next()) {
+    ReportImported(table, table.RecNo());
     if (SkipSource(table)) continue;
     if (LocateTarget(table)) {
       Messager().AddMessage(MakeMatchMessage(table));
@@ -117,5 +121,5 @@ bool TMarvaPupil::AssignFields(TDataSet& source) {
 
 void TMarvaPupil::FinishSource(TTable& table) {
   TAbstractMarvaData::FinishSource(table);
-  if (table.TableName() == kOwnTable) SaveCache();
+  if (table.TableName() == kOwnTable) SaveCache(table);
 }

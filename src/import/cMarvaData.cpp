@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "data/dataMain.h"
+#include "import/ImportProgress.h"
 #include "platform/bde/Table.h"
 #include "shared/libDOA.h"
 
@@ -65,7 +66,25 @@ bool TAbstractMarvaData::LocateByFilter(const std::string& filterText) {
   return !IsEmpty();
 }
 
-void TAbstractMarvaData::SaveCache() { SaveDataSets({this}, true, true); }
+void TAbstractMarvaData::SaveCache(const TTable& table) {
+  writingTable_ = table.TableName();
+  rowsWritten_ = 0;
+  if (!SaveDataSets({this}, true, true)) writeFailed_ = true;
+}
+
+bool TAbstractMarvaData::ApplyRecord(char action, std::string& newRowId) {
+  const bool applied = TOracleDataSetEx::ApplyRecord(action, newRowId);
+  ReportImportProgress({TImportProgress::TPhase::Write, writingTable_, ++rowsWritten_, 0});
+  return applied;
+}
+
+void TAbstractMarvaData::ReportChecking(const TTable& table) const {
+  ReportImportProgress({TImportProgress::TPhase::Check, table.TableName(), 0, 0});
+}
+
+void TAbstractMarvaData::ReportImported(const TTable& table, int done) const {
+  ReportImportProgress({TImportProgress::TPhase::Import, table.TableName(), done, table.RecordCount()});
+}
 
 bool OpenAtFirstRecord(TDataSet& dataSet) {
   if (!dataSet.Active()) dataSet.Open();
