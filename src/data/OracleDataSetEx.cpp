@@ -31,15 +31,15 @@ TOracleDataSetEx::~TOracleDataSetEx() = default;
 
 void TOracleDataSetEx::SetSession(TOracleSession* session) {
   TOracleDataSet::SetSession(session);
-  for (TOracleQuery* query : {insertQuery_.get(), updateQuery_.get(), deleteQuery_.get(), lockQuery_.get(),
-                              refreshQuery_.get()})
+  for (TOracleQuery* query :
+       {insertQuery_.get(), updateQuery_.get(), deleteQuery_.get(), lockQuery_.get(), refreshQuery_.get()})
     query->SetSession(session);
 }
 
 void TOracleDataSetEx::SetDebug(bool value) {
   TOracleDataSet::SetDebug(value);
-  for (TOracleQuery* query : {insertQuery_.get(), updateQuery_.get(), deleteQuery_.get(), lockQuery_.get(),
-                              refreshQuery_.get()})
+  for (TOracleQuery* query :
+       {insertQuery_.get(), updateQuery_.get(), deleteQuery_.get(), lockQuery_.get(), refreshQuery_.get()})
     query->Debug = value;
 }
 
@@ -87,7 +87,8 @@ void TOracleDataSetEx::PrepareStatement(TOracleQuery& query, const std::string& 
   query.SetOwnerName(Name());
   query.DeleteVariables();
   for (const std::string& name : SqlVariableNames(text)) {
-    if (name == "DOA__ROWID") {
+    // The row id is no field of this layer's data sets, so its variables are typed here.
+    if (name == "DOA__ROWID" || name == "ROWID") {
       query.DeclareVariable(name, TOracleVarType::otString);
     } else if (const TField* field = FindField(name)) {
       query.DeclareVariable(name, VariableTypeOf(*field));

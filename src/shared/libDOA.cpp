@@ -1,9 +1,9 @@
 #include "shared/libDOA.h"
 
 #include "core/Errors.h"
+#include "platform/ui/UiServices.h"
 #include "shared/DataAccessExtensions.h"
 #include "shared/libDialogs.h"
-#include "platform/ui/UiServices.h"
 #include "shared/uDB.h"
 
 #include <limits>
@@ -19,6 +19,11 @@ void RollbackQuietly(TOracleSession* session) {
   } catch (const std::exception&) {
     // The failure that brought us here is the one to report.
   }
+}
+
+// The session the changes of `dataSets` are written through: the first one's.
+TOracleSession* SessionOf(const std::vector<TOracleDataSet*>& dataSets) {
+  return dataSets.empty() || dataSets.front() == nullptr ? nullptr : dataSets.front()->Session();
 }
 
 }  // namespace
@@ -57,7 +62,8 @@ void SetOrderBy(TOracleDataSet& dataSet, const std::string& orderText) {
   if (orderText.empty() || dataSet.VariableIndex("order_by") < 0 || !dataSet.Active()) return;
   TControlsDisabled disabled(dataSet);
   dataSet.Close();
-  dataSet.SetVariable("order_by", orderText.find("order by") != std::string::npos ? orderText : "order by " + orderText);
+  dataSet.SetVariable("order_by",
+                      orderText.find("order by") != std::string::npos ? orderText : "order by " + orderText);
   dataSet.Open();
 }
 
@@ -86,7 +92,7 @@ void ResetModified(const std::vector<TOracleDataSet*>& dataSets, bool value) {
 
 bool ApplyDataSets(const std::vector<TOracleDataSet*>& dataSets, bool commit, bool reset) {
   if (dataSets.empty()) return false;
-  TOracleSession* session = dataSets.front()->Session();
+  TOracleSession* session = SessionOf(dataSets);
   try {
     if (session == nullptr) throw EDatabaseError("ApplyDataSets: the first data set has no session");
     session->ApplyUpdates(dataSets, commit);
@@ -104,7 +110,7 @@ bool SaveDataSets(const std::vector<TOracleDataSet*>& dataSets, bool commit, boo
   } catch (const EAbort&) {
     throw;
   } catch (const std::exception& error) {
-    RollbackQuietly(dataSets.front()->Session());
+    RollbackQuietly(SessionOf(dataSets));
     const std::string message = error.what();
     if (IsOraError(message))
       ShowErrorDialog("Помилка", kSaveFailed, message);

@@ -1,3 +1,4 @@
+#include "SqliteTestDriver.h"
 #include "TargetFixture.h"
 #include "core/Errors.h"
 #include "core/Text.h"
@@ -8,7 +9,8 @@ namespace {
 class OracleDataSetExTest : public TargetTest {
  protected:
   OracleDataSetExTest() {
-    Run({"create table department (department_id varchar2(12) not null, department_name varchar2(10) not null, "
+    Run(
+        {"create table department (department_id varchar2(12) not null, department_name varchar2(10) not null, "
          "pupil_count number(3), constraint pk_department primary key (department_id))",
          "insert into department values ('D1', '5-а', 20)"});
     dataSet_.SetName("odsDepartment");
@@ -67,6 +69,15 @@ TEST_F(OracleDataSetExTest, InsertAndUpdateTextsWriteTheCacheWithFieldValuesAndH
             (std::vector<std::string>{"DEPARTMENT_NAME:5", "PUPIL_COUNT:3", "DOA__ROWID:5", "OLD_PUPIL_COUNT:3"}));
   // The OLD_ variable is declared but not given a value.
   EXPECT_TRUE(update.GetVariable("OLD_PUPIL_COUNT").IsNull());
+}
+
+TEST_F(OracleDataSetExTest, DeleteAndRowIdVariables) {
+  dataSet_.SQLDelete = Lines("delete from department where rowid = :rowid and department_id = :department_id");
+  dataSet_.Open();
+  dataSet_.Delete();
+  Apply();
+  EXPECT_TRUE(Rows("select * from department").empty());
+  EXPECT_EQ(dataSet_.DeleteQuery().VariableType(0), TOracleVarType::otString);
 }
 
 TEST_F(OracleDataSetExTest, AVariableWithoutAFieldIsNotDeclared) {
@@ -243,6 +254,36 @@ TEST_F(OracleDataSetExTest, SessionAndDebugReachTheFiveStatements) {
     EXPECT_EQ(query->Session(), &other);
     EXPECT_TRUE(query->Debug);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Counted on the test backend, which reports how many statements it prepared.
+TEST(OracleDataSetExPreparing, ManyRowsOfOneActionPrepareItsStatementOnce) {
+  RegisterSqliteTestDriver();
+  TempDir dir;
+  TOracleSessionEx session;
+  session.LogonDatabase = "sqlite:" + (dir / "t.db").string();
+  session.Connect();
+  session.ExecSQL("create table pupil (pupil_id varchar2(12) not null, last_name varchar2(30))");
+  TOracleDataSetEx dataSet(&session);
+  dataSet.CachedUpdates = true;
+  dataSet.SQL().SetText("select rowid, p.* from pupil p");
+  TStringList insert;
+  insert.SetText("insert into pupil (pupil_id, last_name) values (:pupil_id, :last_name)");
+  dataSet.SQLInsert = insert;
+  dataSet.Open();
+  for (int i = 0; i < 50; ++i) {
+    dataSet.Insert();
+    dataSet.FieldByName("PUPIL_ID").SetAsString("P" + std::to_string(i));
+    dataSet.Post();
+  }
+  const long long before = SqliteTestDriverPrepareCount();
+  session.ApplyUpdates({&dataSet}, true);
+  EXPECT_EQ(SqliteTestDriverPrepareCount() - before, 1);
+  EXPECT_EQ(RowsOf(session, "select count(*) from pupil"), std::vector<std::string>{"50"});
 }
 
 }  // namespace

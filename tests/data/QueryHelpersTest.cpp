@@ -104,8 +104,8 @@ class QueryHelpersTest : public TargetTest {
 };
 
 TEST_F(QueryHelpersTest, OpenQueryStandsOnTheFirstRowWithTypedVariables) {
-  auto query = OpenQuery("select study_year_name from dict_study_year where study_year_id >= :id order by 1",
-                         {":id"}, session_, {Variant(2)});
+  auto query = OpenQuery("select study_year_name from dict_study_year where study_year_id >= :id order by 1", {":id"},
+                         session_, {Variant(2)});
   EXPECT_EQ(query->VariableType(0), TOracleVarType::otInteger);
   ASSERT_FALSE(query->Eof());
   EXPECT_EQ(query->FieldAsString("study_year_name"), "2022/2023");

@@ -25,7 +25,7 @@ void TargetTest::Run(const std::vector<std::string>& statements) {
   session_.Commit();
 }
 
-std::vector<std::string> TargetTest::RowsOf(TOracleSession& session, const std::string& select) {
+std::vector<std::string> RowsOf(TOracleSession& session, const std::string& select) {
   TOracleQuery query(&session);
   query.SetText(select);
   query.Execute();

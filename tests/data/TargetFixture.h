@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The rows of a select, cells joined by "|", nulls as "<null>".
+std::vector<std::string> RowsOf(TOracleSession& session, const std::string& select);
+
 // A fresh embedded target file whose first user is MARVA (password "secret"),
 // with an extended session logged on as MARVA.
 class TargetTest : public ::testing::Test {
@@ -21,9 +24,8 @@ class TargetTest : public ::testing::Test {
   void LogOn(TOracleSession& session, const std::string& user, const std::string& password);
   // Runs statements as MARVA and commits.
   void Run(const std::vector<std::string>& statements);
-  // The rows of a select as MARVA, cells joined by "|", nulls as "<null>".
+  // The rows of a select as MARVA.
   std::vector<std::string> Rows(const std::string& select) { return RowsOf(session_, select); }
-  static std::vector<std::string> RowsOf(TOracleSession& session, const std::string& select);
 
   ScopedRecordingUi ui_;
   TempDir dir_;

@@ -228,6 +228,9 @@ enum class PlKind {
   Loop,           // body
   Exit,           // [when condition]
   ExecImmediate,  // value, using
+  Open,           // name: an explicit cursor
+  Fetch,          // name into usingArgs (the targets)
+  Close,          // name
   Raise,          // name ("" to re-raise)
   Return,         // value (optional)
   Block           // nested block

@@ -342,12 +342,12 @@ void EmbeddedEngine::AlterSession(const Statement& stmt) {
 }
 
 std::string EmbeddedEngine::OwnerOf(const std::vector<std::string>& name) const {
-  return name.size() > 1 ? name[0] : state_.user;
+  return name.size() > 1 ? name[0] : RightsUser();
 }
 std::string EmbeddedEngine::NameOf(const std::vector<std::string>& name) const { return name.back(); }
 
 void EmbeddedEngine::RequireSystem(const std::string& privilege) {
-  if (!catalog_->HasSystemPrivilege(state_.user, privilege)) Insufficient();
+  if (!catalog_->HasSystemPrivilege(RightsUser(), privilege)) Insufficient();
 }
 
 void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
@@ -365,16 +365,16 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
       case StmtKind::CreateSynonym: {
         std::string owner = stmt.isPublic ? "PUBLIC" : OwnerOf(stmt.name);
         std::string name = NameOf(stmt.name);
-        RequireSystem(stmt.isPublic          ? "CREATE PUBLIC SYNONYM"
-                      : owner == state_.user ? "CREATE SYNONYM"
-                                             : "CREATE ANY SYNONYM");
+        RequireSystem(stmt.isPublic           ? "CREATE PUBLIC SYNONYM"
+                      : owner == RightsUser() ? "CREATE SYNONYM"
+                                              : "CREATE ANY SYNONYM");
         if ((catalog_->FindSynonym(owner, name) && !stmt.orReplace) || catalog_->FindObject(owner, name)) NameInUse();
-        catalog_->AddSynonym(owner, name, {stmt.target.size() > 1 ? stmt.target[0] : state_.user, stmt.target.back()});
+        catalog_->AddSynonym(owner, name, {stmt.target.size() > 1 ? stmt.target[0] : RightsUser(), stmt.target.back()});
         break;
       }
       case StmtKind::CreateSequence: {
         std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-        RequireSystem(owner == state_.user ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
+        RequireSystem(owner == RightsUser() ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
         if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
         if (stmt.incrementBy == 0) ThrowOra(4002, "INCREMENT must be a non-zero integer");
         catalog_->AddObject({owner, name, "SEQUENCE", "", "", ""});
@@ -414,7 +414,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
 
 void EmbeddedEngine::CreateTable(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE TABLE" : "CREATE ANY TABLE");
+  RequireSystem(owner == RightsUser() ? "CREATE TABLE" : "CREATE ANY TABLE");
   if (!catalog_->UserExists(owner)) ThrowOra(1918, "user '" + owner + "' does not exist");
   if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
   std::vector<ColumnInfo> columns;
@@ -508,7 +508,7 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
 
 void EmbeddedEngine::CreateView(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE VIEW" : "CREATE ANY VIEW");
+  RequireSystem(owner == RightsUser() ? "CREATE VIEW" : "CREATE ANY VIEW");
   std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
   if (existing && (existing->type != "VIEW" || !stmt.orReplace)) NameInUse();
   EngineContext context(*this, nullptr);
@@ -538,7 +538,7 @@ void EmbeddedEngine::CreateView(const Statement& stmt) {
 
 void EmbeddedEngine::CreateUnit(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
-  RequireSystem(owner == state_.user ? "CREATE PROCEDURE" : "CREATE ANY PROCEDURE");
+  RequireSystem(owner == RightsUser() ? "CREATE PROCEDURE" : "CREATE ANY PROCEDURE");
   std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
   if (stmt.objectType == "PACKAGE BODY") {
     if (!existing || existing->type != "PACKAGE")
@@ -561,7 +561,7 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
   if (type == "SYNONYM") {
     if (stmt.isPublic)
       RequireSystem("DROP PUBLIC SYNONYM");
-    else if (owner != state_.user)
+    else if (owner != RightsUser())
       RequireSystem("DROP ANY SYNONYM");
     if (!catalog_->DropSynonym(owner, name)) {
       if (stmt.isPublic) ThrowOra(1432, "public synonym to be dropped does not exist");
@@ -578,7 +578,7 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
       ThrowOra(4043, "object " + name + " does not exist");
     ThrowOra(950, "invalid DROP option");
   }
-  if (owner != state_.user) RequireSystem("DROP ANY " + objectType);
+  if (owner != RightsUser()) RequireSystem("DROP ANY " + objectType);
   if (type == "TABLE") {
     for (const ConstraintInfo& c : catalog_->ReferencingConstraints(owner, name))
       if (c.owner != owner || c.table != name)
@@ -606,7 +606,7 @@ void EmbeddedEngine::GrantOrRevoke(const Statement& stmt) {
   if (!stmt.name.empty()) {
     std::optional<ObjectInfo> object = FindReachable(stmt.name);
     if (!object) ThrowNoTable();
-    if (object->owner != state_.user && !catalog_->HasSystemPrivilege(state_.user, "GRANT ANY OBJECT PRIVILEGE"))
+    if (object->owner != RightsUser() && !catalog_->HasSystemPrivilege(RightsUser(), "GRANT ANY OBJECT PRIVILEGE"))
       Insufficient();
     for (const std::string& privilege : stmt.privileges) {
       if (!ObjectPrivileges().count(privilege)) ThrowOra(990, "missing or invalid privilege");
@@ -703,6 +703,7 @@ LoadedUnit* EmbeddedEngine::LoadUnit(const ObjectInfo& object) {
   ParsedUnit parsed = ParseUnit(object.source);
   if (object.type == "PACKAGE") {
     unit->spec = std::move(parsed.spec);
+    unit->specDecls = std::move(parsed.specDecls);
     if (!object.body.empty()) {
       ParsedUnit body = ParseUnit(object.body);
       unit->body = std::move(body.body);
@@ -729,6 +730,9 @@ int EmbeddedEngine::RoutineId(LoadedUnit* unit, const Routine* routine) {
   handle.routine = routine;
   if (routine->isFunction && routine->returnType.anchor.empty()) handle.type = TypeOf(routine->returnType);
   for (const ParamDecl& p : routine->params) handle.paramNames.push_back(p.name);
+  // A routine declared inside a client's block dies with the statement; its key
+  // must not outlive it, or a later routine at the same address would inherit it.
+  if (!unit) localRoutineKeys_.push_back(key);
   routines_.push_back(handle);
   return routineIds_[key] = static_cast<int>(routines_.size() - 1);
 }
@@ -769,6 +773,21 @@ std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& n
   return std::nullopt;
 }
 
+PlVariable* EmbeddedEngine::FindPackageVariable(const std::vector<std::string>& names) {
+  if (names.size() < 2 || names.size() > 3) return nullptr;
+  std::vector<std::string> package(names.begin(), names.end() - 1);
+  std::optional<ObjectInfo> object = FindReachable(package);
+  if (!object || object->type != "PACKAGE") return nullptr;
+  if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, "EXECUTE")) return nullptr;
+  LoadedUnit* unit = LoadUnit(*object);
+  if (!unit->specDecls) return nullptr;
+  for (const VarDecl& decl : unit->specDecls->decls)
+    if (decl.name == names.back())
+      for (PlVariable& v : unit->frame->variables)
+        if (v.name == decl.name) return &v;
+  return nullptr;
+}
+
 void EmbeddedEngine::RegisterNatives() {
   auto add = [&](const std::string& name, std::vector<std::string> params,
                  std::function<Variant(const std::vector<Variant>&)> fn) {
@@ -799,7 +818,11 @@ EmbeddedStatement::EmbeddedStatement(EmbeddedEngine& engine, const std::string& 
   for (const std::string& name : names_) binds_[name] = Variant::Null();
 }
 
-EmbeddedStatement::~EmbeddedStatement() { engine_.localCache_.clear(); }
+EmbeddedStatement::~EmbeddedStatement() {
+  engine_.localCache_.clear();
+  for (const std::string& key : engine_.localRoutineKeys_) engine_.routineIds_.erase(key);
+  engine_.localRoutineKeys_.clear();
+}
 
 void EmbeddedStatement::SetVariable(const std::string& name, const Variant& value) {
   auto it = binds_.find(UpperText(name));

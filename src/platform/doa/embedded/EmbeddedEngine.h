@@ -17,6 +17,7 @@
 class EmbeddedStatement;
 class Interpreter;
 struct PlFrame;
+struct PlVariable;
 
 // A statement compiled to SQLite, kept with the syntax tree it came from.
 struct CompiledStatement {
@@ -33,7 +34,8 @@ struct LoadedUnit {
   std::vector<std::unique_ptr<Routine>> routines;  // definitions (package body or the unit itself)
   std::vector<std::unique_ptr<Routine>> spec;      // package specification
   std::unique_ptr<PlBlock> body;
-  std::unique_ptr<PlFrame> frame;  // package variables
+  std::unique_ptr<PlBlock> specDecls;  // variables and constants of the specification
+  std::unique_ptr<PlFrame> frame;      // package variables
   CompileCache cache;
   unsigned long long version = 0;
 };
@@ -110,6 +112,8 @@ class EmbeddedEngine {
   std::optional<std::string> ResolveSequence(const std::vector<std::string>& name);
   LoadedUnit* LoadUnit(const ObjectInfo& object);
   std::optional<int> FindRoutine(const std::vector<std::string>& name, LoadedUnit* current);
+  // A variable of a package specification named package.variable (owner first or not).
+  PlVariable* FindPackageVariable(const std::vector<std::string>& names);
   int RoutineId(LoadedUnit* unit, const Routine* routine);
   void RegisterNatives();
 
@@ -140,6 +144,7 @@ class EmbeddedEngine {
   std::map<std::string, int> routineIds_;
   std::vector<std::string> output_;
   CompileCache localCache_;  // statements of local routines called from SQL
+  std::vector<std::string> localRoutineKeys_;
   std::mt19937 random_;
 };
 

@@ -259,12 +259,81 @@ Variant TruncNumber(SessionState&, const Args& a) {
   return Variant(std::trunc(x.AsFloat() * factor) / factor);
 }
 
+Variant Pad(SessionState& s, const Args& a, bool left) {
+  if (AnyNull(a, a.size())) return Variant::Null();
+  std::u32string text = DecodeUtf8(TextOf(s, a[0]));
+  long long width = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
+  if (width <= 0) return Variant::Null();
+  std::u32string fill = a.size() > 2 ? DecodeUtf8(TextOf(s, a[2])) : U" ";
+  size_t target = static_cast<size_t>(std::min(width, 32767LL));
+  if (text.size() >= target) return Variant(EncodeUtf8(text.substr(0, target)));
+  std::u32string padding;
+  while (padding.size() < target - text.size()) padding += fill;
+  padding.resize(target - text.size());
+  return Variant(EncodeUtf8(left ? padding + text : text + padding));
+}
+Variant LeftPad(SessionState& s, const Args& a) { return Pad(s, a, true); }
+Variant RightPad(SessionState& s, const Args& a) { return Pad(s, a, false); }
+
+// Oracle rounds halves away from zero.
+Variant RoundNumber(SessionState&, const Args& a) {
+  if (AnyNull(a, a.size())) return Variant::Null();
+  double x = NumberOf(a[0]).AsFloat();
+  double factor = std::pow(10.0, a.size() > 1 ? std::trunc(NumberOf(a[1]).AsFloat()) : 0.0);
+  return Variant(std::round(x * factor) / factor);
+}
+
+Variant Modulo(SessionState&, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  Variant m = NumberOf(a[0]), n = NumberOf(a[1]);
+  if (n.AsFloat() == 0) return m;
+  if (m.GetType() == Variant::Type::Integer && n.GetType() == Variant::Type::Integer)
+    return Variant(m.AsInteger() % n.AsInteger());
+  return Variant(std::fmod(m.AsFloat(), n.AsFloat()));
+}
+
+Variant Floor(SessionState&, const Args& a) {
+  return a[0].IsNull() ? a[0] : Variant(std::floor(NumberOf(a[0]).AsFloat()));
+}
+Variant Ceil(SessionState&, const Args& a) {
+  return a[0].IsNull() ? a[0] : Variant(std::ceil(NumberOf(a[0]).AsFloat()));
+}
+
+Variant AddMonths(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  TDateTime d = DateOf(s, a[0]);
+  DateParts p = DecodeDateTime(d);
+  long long months = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
+  long long total = p.year * 12LL + (p.month - 1) + months;
+  int year = static_cast<int>(total / 12), month = static_cast<int>(total % 12) + 1;
+  int day = p.day;
+  // The last day of a month stays the last day, as on the server.
+  auto lastDay = [](int y, int m) {
+    int last = 31;
+    while (!IsValidDate(y, m, last)) --last;
+    return last;
+  };
+  if (day == lastDay(p.year, p.month) || day > lastDay(year, month)) day = lastDay(year, month);
+  p.year = year;
+  p.month = month;
+  p.day = day;
+  return Variant(DateToIso(EncodeDateTime(p)));
+}
+
 Variant Sysdate(SessionState&, const Args&) {
   TDateTime now = Now();
   return Variant(DateToIso(std::floor(now * 86400.0 + 0.5) / 86400.0));
 }
 
 Variant User(SessionState& s, const Args&) { return Variant(s.user); }
+
+Variant NlsParameter(SessionState& s, const Args& a) {
+  std::string name = a[0].AsText();
+  if (name == "NLS_DATE_FORMAT") return Variant(s.dateFormat);
+  if (name == "NLS_SORT") return Variant(s.sort);
+  if (name == "NLS_TERRITORY") return Variant(s.territory);
+  return Variant::Null();
+}
 
 // ora_text(value, width, column): a value stored into a text column.
 Variant TextColumn(SessionState& s, const Args& a) {
@@ -331,8 +400,16 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_chr", 1, Call<Chr>);
   Register(db, state, "ora_trunc_date", -1, Call<TruncDate>, false);
   Register(db, state, "ora_trunc_num", -1, Call<TruncNumber>);
+  Register(db, state, "ora_lpad", -1, Call<LeftPad>);
+  Register(db, state, "ora_rpad", -1, Call<RightPad>);
+  Register(db, state, "ora_round", -1, Call<RoundNumber>);
+  Register(db, state, "ora_mod", 2, Call<Modulo>);
+  Register(db, state, "ora_floor", 1, Call<Floor>);
+  Register(db, state, "ora_ceil", 1, Call<Ceil>);
+  Register(db, state, "ora_add_months", 2, Call<AddMonths>, false);
   Register(db, state, "ora_sysdate", 0, Call<Sysdate>, false);
   Register(db, state, "ora_user", 0, Call<User>, false);
+  Register(db, state, "ora_nls", 1, Call<NlsParameter>, false);
   Register(db, state, "ora_text", -1, Call<TextColumn>, false);
   Register(db, state, "ora_numcol", 4, Call<NumberColumn>);
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);

@@ -107,6 +107,7 @@ std::optional<VariableRef> EngineContext::FindVariable(const std::vector<std::st
       }
     }
   }
+  if (PlVariable* v = engine_.FindPackageVariable(names)) return VariableRef{0, v->type, &v->value};
   return std::nullopt;
 }
 
@@ -165,7 +166,7 @@ std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext&
       auto it = ctx.binds ? ctx.binds->find(p.bind) : std::map<std::string, Variant>::iterator();
       values.push_back(ctx.binds && it != ctx.binds->end() ? it->second : Variant::Null());
     } else {
-      values.push_back(*VariableSlot(ctx.frame, p.variable));
+      values.push_back(p.slot ? *p.slot : *VariableSlot(ctx.frame, p.variable));
     }
   }
   return values;
@@ -192,11 +193,7 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
       if (n.size() == 1 && n[0] == "SQLERRM")
         return ctx.errorCode ? Variant(ctx.errorText) : Variant("ORA-0000: normal, successful completion");
       if (n.size() == 1 && n[0] == "SQLCODE") return Variant(static_cast<int64_t>(-ctx.errorCode));
-      if (n.size() == 2 && n[0] == "SQL") {
-        if (n[1] == "%ROWCOUNT") return Variant(static_cast<int64_t>(ctx.rowCount));
-        if (n[1] == "%FOUND") return Variant(ctx.rowCount > 0 ? 1 : 0);
-        if (n[1] == "%NOTFOUND") return Variant(ctx.rowCount > 0 ? 0 : 1);
-      }
+      if (auto attribute = Attribute(e, ctx)) return *attribute;
       PlVariable* v = n.size() == 1 ? FindVariable(n[0], ctx.frame) : nullptr;
       if (v && !v->isRecord && !v->cursor && !v->isException) return v->value;
       break;
@@ -209,7 +206,62 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
   return rows.empty() ? Variant::Null() : rows[0][0];
 }
 
+std::optional<Variant> Interpreter::Attribute(const Expr& e, PlContext& ctx) {
+  if (e.kind != ExprKind::Name || e.names.size() != 2 || e.names[1].empty() || e.names[1][0] != '%')
+    return std::nullopt;
+  const std::string& attribute = e.names[1];
+  auto flag = [](std::optional<bool> value) { return value ? Variant(*value ? 1 : 0) : Variant::Null(); };
+  if (e.names[0] == "SQL") {
+    if (attribute == "%ROWCOUNT") return Variant(static_cast<int64_t>(ctx.rowCount));
+    if (attribute == "%FOUND") return flag(ctx.rowCount > 0);
+    if (attribute == "%NOTFOUND") return flag(ctx.rowCount == 0);
+    if (attribute == "%ISOPEN") return flag(false);
+  }
+  PlVariable* v = FindVariable(e.names[0], ctx.frame);
+  if (!v || !v->cursor) Undeclared(e);
+  if (attribute == "%ISOPEN") return flag(v->open);
+  if (!v->open) ThrowOra(1001, "invalid cursor");
+  if (attribute == "%ROWCOUNT") return Variant(static_cast<int64_t>(v->fetched));
+  if (attribute == "%FOUND") return flag(v->found);
+  if (attribute == "%NOTFOUND") return flag(v->found ? std::optional<bool>(!*v->found) : std::nullopt);
+  Undeclared(e);
+}
+
+void Interpreter::Cursor(const PlStmt& s, PlContext& ctx) {
+  PlVariable* v = FindVariable(s.name, ctx.frame);
+  if (!v || !v->cursor)
+    ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.name + "' must be declared");
+  if (s.kind == PlKind::Open) {
+    if (v->open) ThrowOra(6511, "PL/SQL: cursor already open");
+    const Query& query = *v->cursor->cursor;
+    CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(query); });
+    v->rows.clear();
+    engine_.Run(compiled, ParamValues(compiled.sql, ctx), &v->rows, 'S');
+    v->open = true;
+    v->fetched = 0;
+    v->found.reset();
+    return;
+  }
+  if (!v->open) ThrowOra(1001, "invalid cursor");
+  if (s.kind == PlKind::Close) {
+    v->open = false;
+    v->rows.clear();
+    return;
+  }
+  v->found = v->fetched < v->rows.size();
+  if (!*v->found) return;
+  const std::vector<Variant>& row = v->rows[v->fetched++];
+  if (row.size() != s.usingArgs.size())
+    ThrowOra(row.size() > s.usingArgs.size() ? 913 : 947,
+             row.size() > s.usingArgs.size() ? "too many values" : "not enough values");
+  for (size_t i = 0; i < row.size(); ++i) Assign(*s.usingArgs[i], row[i], ctx);
+}
+
 std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
+  if (auto attribute = Attribute(e, ctx)) {
+    if (attribute->IsNull()) return std::nullopt;
+    return attribute->AsInteger() != 0;
+  }
   auto simple = [](const Expr& x) {
     return x.kind == ExprKind::Bind || x.kind == ExprKind::Null || x.kind == ExprKind::Number ||
            x.kind == ExprKind::String || (x.kind == ExprKind::Name && x.names.size() == 1);
@@ -248,6 +300,15 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
     ThrowPlsError(target.pos.line, target.pos.column,
                   "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
   PlVariable* v = FindVariable(target.names[0], ctx.frame);
+  if (!v || (target.names.size() > 1 && !v->isRecord)) {
+    if (PlVariable* packageVariable = engine_.FindPackageVariable(target.names)) {
+      if (packageVariable->constant)
+        ThrowPlsError(target.pos.line, target.pos.column,
+                      "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
+      packageVariable->value = ConvertTo(packageVariable->type, Normalized(value), engine_.state_.dateFormat);
+      return;
+    }
+  }
   if (!v || v->cursor || v->isException) Undeclared(target);
   if (v->constant)
     ThrowPlsError(target.pos.line, target.pos.column,
@@ -410,6 +471,9 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
         ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.name + "' must be declared");
       throw EUserException(s.name);
     }
+    case PlKind::Open:
+    case PlKind::Fetch:
+    case PlKind::Close: Cursor(s, ctx); return Flow::Normal;
     case PlKind::Return:
       if (s.value) ctx.returned = Eval(*s.value, ctx);
       return Flow::Return;
@@ -583,6 +647,14 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
 
 Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
                             const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
+  // Each level of PL/SQL calls also runs SQLite underneath: endless recursion must
+  // end in an error, not in an overflowing stack.
+  if (callDepth_ >= kMaxCallDepth) ThrowOra(6500, "PL/SQL: storage error");
+  ++callDepth_;
+  struct DepthRelease {
+    int& depth;
+    ~DepthRelease() { --depth; }
+  } release{callDepth_};
   RightsGuard rights(engine_.rightsOwner_, unit);
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
@@ -616,13 +688,18 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 }
 
 void Interpreter::InitPackage(LoadedUnit& unit) {
-  if (!unit.body) return;
+  if (!unit.body && !unit.specDecls) return;
   RightsGuard rights(engine_.rightsOwner_, &unit);
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
   ctx.cache = &unit.cache;
   FrameGuard guard(ctx, unit.frame.get());
+  // The frame's variables are declared once here and never added to later:
+  // compiled statements elsewhere point at them.
+  if (unit.specDecls)
+    for (const VarDecl& decl : unit.specDecls->decls) Declare(decl, ctx);
+  if (!unit.body) return;
   for (const VarDecl& decl : unit.body->decls) Declare(decl, ctx);
   List(unit.body->body, ctx);
 }

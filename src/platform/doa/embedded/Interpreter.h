@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct PlVariable {
   std::vector<Variant> fieldValues;
   const VarDecl* cursor = nullptr;
   bool isException = false;
+  // An explicitly opened cursor: its rows, read when it was opened.
+  bool open = false;
+  std::vector<std::vector<Variant>> rows;
+  size_t fetched = 0;
+  std::optional<bool> found;
 };
 
 // The variables of one block, routine or loop, with the frame around it lexically.
@@ -68,6 +74,9 @@ class Interpreter {
   void Call(const Expr& call, PlContext& ctx);
   void Sql(const PlStmt& s, PlContext& ctx);
   Flow ForQuery(const PlStmt& s, PlContext& ctx);
+  void Cursor(const PlStmt& s, PlContext& ctx);
+  // SQL%ROWCOUNT, c%FOUND and the other attributes; nullopt for no attribute.
+  std::optional<Variant> Attribute(const Expr& e, PlContext& ctx);
 
   Variant Eval(const Expr& e, PlContext& ctx);
   // True, false or unknown (nullopt).
@@ -80,7 +89,9 @@ class Interpreter {
   CompiledStatement& Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                              const std::function<CompiledSql(SqlRenderer&)>& render);
 
+  static constexpr int kMaxCallDepth = 100;
   EmbeddedEngine& engine_;
+  int callDepth_ = 0;
 };
 
 // Maps PL/SQL names for the renderer: variables of the frames, the engine's objects.

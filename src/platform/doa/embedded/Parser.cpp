@@ -52,8 +52,8 @@ class Parser {
             unit.spec.push_back(RoutineHeader());
             Expect(";");
           } else {
-            auto skipped = std::make_unique<PlBlock>();
-            Declaration(*skipped);  // package variables of the specification are not kept
+            if (!unit.specDecls) unit.specDecls = std::make_unique<PlBlock>();
+            Declaration(*unit.specDecls);
           }
         }
         EndOfUnit();
@@ -529,7 +529,11 @@ class Parser {
     if (!AcceptWord("SESSION")) Fail(940, "invalid ALTER command");
     ExpectWord("SET");
     s->parameter = NameToken();
-    Expect("=");
+    // The server takes the events setting with or without "=".
+    if (s->parameter == "EVENTS")
+      Accept("=");
+    else
+      Expect("=");
     const Token& value = Next();
     if (value.kind == TokenKind::End || value.kind == TokenKind::Symbol) Fail(922, "missing or invalid option");
     s->text = value.text;
@@ -570,6 +574,17 @@ class Parser {
         }
         left->orderBy.push_back(std::move(item));
       } while (Accept(","));
+    }
+    if (Peek().IsWord("FOR") && Peek(1).IsWord("UPDATE")) {
+      // Row locks: a writer holds the whole file here, so the clause has nothing to add.
+      Next();
+      Next();
+      if (AcceptWord("OF")) {
+        do DottedName();
+        while (Accept(","));
+      }
+      if (!AcceptWord("NOWAIT") && AcceptWord("WAIT")) SignedInteger();
+      AcceptWord("SKIP") && AcceptWord("LOCKED");
     }
     return left;
   }
@@ -679,14 +694,29 @@ class Parser {
     return e;
   }
 
+  // A chain of operators makes a tree as deep as it is long; a bound keeps the
+  // recursion over that tree (rendering, freeing) within the stack.
+  static constexpr int kMaxChain = 2000;
+  void CountOperator(int& count) {
+    if (++count > kMaxChain) Fail(900, "invalid SQL statement");
+  }
+
   ExprPtr Or() {
     ExprPtr e = And();
-    while (AcceptWord("OR")) e = Binary("OR", std::move(e), And());
+    int count = 0;
+    while (AcceptWord("OR")) {
+      CountOperator(count);
+      e = Binary("OR", std::move(e), And());
+    }
     return e;
   }
   ExprPtr And() {
     ExprPtr e = Not();
-    while (AcceptWord("AND")) e = Binary("AND", std::move(e), Not());
+    int count = 0;
+    while (AcceptWord("AND")) {
+      CountOperator(count);
+      e = Binary("AND", std::move(e), Not());
+    }
     return e;
   }
   ExprPtr Not() {
@@ -759,7 +789,7 @@ class Parser {
 
   ExprPtr Additive() {
     ExprPtr e = Multiplicative();
-    for (;;) {
+    for (int count = 0;; CountOperator(count)) {
       if (Accept("+"))
         e = Binary("+", std::move(e), Multiplicative());
       else if (Accept("-"))
@@ -772,7 +802,7 @@ class Parser {
   }
   ExprPtr Multiplicative() {
     ExprPtr e = Unary();
-    for (;;) {
+    for (int count = 0;; CountOperator(count)) {
       if (Accept("*"))
         e = Binary("*", std::move(e), Unary());
       else if (Accept("/"))
@@ -1095,6 +1125,17 @@ class Parser {
           s->usingArgs.push_back(Expression());
         } while (Accept(","));
       }
+    } else if ((t.IsWord("OPEN") || t.IsWord("CLOSE") || t.IsWord("FETCH")) &&
+               (Peek(1).kind == TokenKind::Name || Peek(1).kind == TokenKind::QuotedName)) {
+      PlKind kind = t.IsWord("OPEN") ? PlKind::Open : t.IsWord("CLOSE") ? PlKind::Close : PlKind::Fetch;
+      Next();
+      s = NewPl(kind, pos);
+      s->name = NameToken();
+      if (kind == PlKind::Fetch) {
+        if (!AcceptWord("INTO")) Fail(0, "");
+        do s->usingArgs.push_back(Target());
+        while (Accept(","));
+      }
     } else if (t.IsWord("RAISE")) {
       Next();
       s = NewPl(PlKind::Raise, pos);
@@ -1107,6 +1148,7 @@ class Parser {
       if (t.kind == TokenKind::Name && IsReservedWord(t.text)) Fail(0, "");
       size_t start = pos_;
       ExprPtr target = t.kind == TokenKind::Bind ? Target() : NameOrCall();
+      target->source = SourceFrom(start);
       if (Accept(":=")) {
         if (target->kind != ExprKind::Name && target->kind != ExprKind::Bind) Fail(0, "");
         s = NewPl(PlKind::Assign, pos);
@@ -1114,7 +1156,6 @@ class Parser {
         s->value = Expression();
       } else {
         if (target->kind != ExprKind::Name && target->kind != ExprKind::Call) Fail(0, "");
-        target->source = SourceFrom(start);
         s = NewPl(PlKind::Call, pos);
         s->value = std::move(target);
       }

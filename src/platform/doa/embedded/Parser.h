@@ -14,6 +14,7 @@ struct ParsedUnit {
   std::vector<std::string> name;
   std::unique_ptr<Routine> routine;            // function or procedure
   std::vector<std::unique_ptr<Routine>> spec;  // package specification
+  std::unique_ptr<PlBlock> specDecls;          // its variables and constants
   std::unique_ptr<PlBlock> body;               // package body: routines, variables, initialisation
 };
 ParsedUnit ParseUnit(std::string_view text);

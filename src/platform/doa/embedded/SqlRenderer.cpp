@@ -81,6 +81,13 @@ void Flatten(const Expr& e, std::vector<const Expr*>& out) {
   }
 }
 
+// A whole number literal, or a large one when the literal is not whole.
+long long WholeNumberOr(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return 4000;
+  return text.size() > 6 ? 4000 : std::stoll(text);
+}
+
 // The operands of a chain a || b || c, in order.
 void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
   if (e.kind == ExprKind::Binary && e.text == "||") {
@@ -260,7 +267,8 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
       return {sql, type};
     }
   }
-  if (auto variable = context_.FindVariable(n)) return {Param({false, "", variable->id}), variable->type};
+  if (auto variable = context_.FindVariable(n))
+    return {Param({false, "", variable->id, variable->slot}), variable->type};
   if (n.size() == 1) {
     if (n[0] == "SYSDATE") return {"ora_sysdate()", OraType::Date()};
     if (n[0] == "USER") return {"ora_user()", OraType::Varchar2(128)};
@@ -362,6 +370,39 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number());
   if (name == "CHR") return textFunction("ora_chr", 1, 1, OraType::Varchar2(1));
   if (name == "ABS") return textFunction("abs", 1, 1, OraType::Number());
+  if (name == "LPAD" || name == "RPAD") {
+    Typed t = textFunction(name == "LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, OraType());
+    int width =
+        e.args[1]->kind == ExprKind::Number ? static_cast<int>(std::min(WholeNumberOr(e.args[1]->text), 4000LL)) : 4000;
+    t.type = OraType::Varchar2(width);
+    return t;
+  }
+  if (name == "ROUND") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type)) return {"ora_trunc_date(ora_date_add(" + a[0].sql + ", 0.5))", OraType::Date()};
+    return {"ora_round(" + a[0].sql + list(1) + ")", OraType::Number()};
+  }
+  if (name == "MOD") return textFunction("ora_mod", 2, 2, OraType::Number());
+  if (name == "FLOOR") return textFunction("ora_floor", 1, 1, OraType::Number());
+  if (name == "CEIL") return textFunction("ora_ceil", 1, 1, OraType::Number());
+  if (name == "ADD_MONTHS") return textFunction("ora_add_months", 2, 2, OraType::Date());
+  if (name == "GREATEST" || name == "LEAST") {
+    need(2, 255);
+    args();
+    OraType type = a[0].type;
+    if (IsNumber(type))
+      for (Typed& t : a)
+        if (IsLoose(t.type)) t.sql = "ora_num(" + t.sql + ")";
+    // SQLite's max and min of several values are null when one is null, as here.
+    return {std::string(name == "GREATEST" ? "max(" : "min(") + a[0].sql + list(1) + ")", type};
+  }
+  if (name == "NVL2") {
+    need(3, 3);
+    args();
+    return {"(CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + a[2].sql + " END)",
+            Wider(a[1].type, a[2].type)};
+  }
   if (name == "TO_NUMBER") {
     need(1, 1);
     args();
@@ -604,36 +645,58 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     addColumn(value.sql, column);
   }
 
-  std::string sql = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select + " FROM " + from;
+  std::string head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select;
+  std::string body = " FROM " + from;
   if (!where.empty()) {
     std::string w;
     for (const std::string& c : where) AppendListItem(w, " AND ", c);
-    sql += " WHERE " + w;
+    body += " WHERE " + w;
   }
   if (!q.groupBy.empty()) {
     std::string g;
     for (const ExprPtr& e : q.groupBy) AppendListItem(g, ", ", Render(*e, &scope).sql);
-    sql += " GROUP BY " + g;
+    body += " GROUP BY " + g;
   }
-  if (q.having) sql += " HAVING " + Render(*q.having, &scope).sql;
-  if (order && !order->empty()) {
-    std::string o;
-    for (const OrderItem& item : *order) {
-      std::string term;
-      if (item.expr->kind == ExprKind::Number) {
-        term = item.expr->text;
-      } else {
-        if (item.expr->kind == ExprKind::Name && item.expr->names.size() == 1)
-          for (size_t i = 0; i < out.size(); ++i)
-            if (out[i].name == item.expr->names[0] && term.empty()) term = std::to_string(i + 1);
-        if (term.empty()) term = Render(*item.expr, &scope).sql;
-      }
-      // The server sorts nulls last ascending and first descending.
-      AppendListItem(o, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
+  if (q.having) body += " HAVING " + Render(*q.having, &scope).sql;
+  std::string limitSql = limit.empty() ? "" : " LIMIT max(0, " + limit + ")";
+  if (!order || order->empty()) {
+    if (columns) *columns = std::move(out);
+    return head + body + limitSql;
+  }
+  // The server numbers rows before it sorts them: with a rownum limit the rows are
+  // taken first and sorted afterwards, in an outer select.
+  bool limitFirst = !limit.empty();
+  std::string orderSql, hidden;
+  int hiddenCount = 0;
+  for (const OrderItem& item : *order) {
+    std::string term;
+    size_t position = 0;
+    if (item.expr->kind == ExprKind::Number)
+      position = static_cast<size_t>(WholeNumber(item.expr->text));
+    else if (item.expr->kind == ExprKind::Name && item.expr->names.size() == 1)
+      for (size_t i = 0; i < out.size() && position == 0; ++i)
+        if (out[i].name == item.expr->names[0]) position = i + 1;
+    if (position > out.size()) ThrowOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
+    if (position > 0) {
+      term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
+    } else if (limitFirst) {
+      std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
+      hidden += ", " + Render(*item.expr, &scope).sql + " AS " + name;
+      term = name;
+    } else {
+      term = Render(*item.expr, &scope).sql;
     }
-    sql += " ORDER BY " + o;
+    // The server sorts nulls last ascending and first descending.
+    AppendListItem(orderSql, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
   }
-  if (!limit.empty()) sql += " LIMIT max(0, " + limit + ")";
+  std::string sql;
+  if (limitFirst) {
+    std::string visible;
+    for (size_t i = 0; i < out.size(); ++i) AppendListItem(visible, ", ", "\"c" + std::to_string(i + 1) + "\"");
+    sql = "SELECT " + visible + " FROM (" + head + hidden + body + limitSql + ") ORDER BY " + orderSql;
+  } else {
+    sql = head + body + " ORDER BY " + orderSql;
+  }
   if (columns) *columns = std::move(out);
   return sql;
 }

@@ -20,6 +20,7 @@ struct ResolvedTable {
 struct VariableRef {
   int id = 0;
   OraType type;
+  Variant* slot = nullptr;  // a package variable: its value directly
 };
 
 // A stored function or package function callable from SQL.
@@ -45,6 +46,7 @@ struct ParamRef {
   bool isBind = true;
   std::string bind;  // upper-case name of a :variable
   int variable = 0;  // VariableRef id
+  Variant* slot = nullptr;
 };
 
 struct ResultColumn {

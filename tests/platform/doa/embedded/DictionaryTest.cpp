@@ -131,3 +131,20 @@ TEST(EngineFileTest, AnExistingFileIsNeverOverwritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DictionaryTest, DataDefinitionInStoredCodeBelongsToItsOwner) {
+  Exec(
+      "create or replace procedure make_synonym(i_name in varchar2) is\n"
+      "begin\n  execute immediate 'create synonym ' || i_name || ' for cabinet';\nend;");
+  Exec("grant execute on make_synonym to um_marva_user");
+  engine_->Commit();
+  EmbeddedEngine session(path_);
+  session.Logon("teacher", "Pass1");
+  session.Prepare("begin marva.make_synonym('CAB_ALIAS'); end;")->Execute();
+  EXPECT_EQ(Rows("select table_owner, table_name from user_synonyms where synonym_name = 'CAB_ALIAS'"),
+            (std::vector<std::string>{"MARVA|CABINET"}));
+}
+
+}  // namespace

@@ -115,6 +115,9 @@ TEST(ParserTest, DeepNestingAndHugeNumbersFailWithServerErrors) {
   for (int i = 0; i < 10000; ++i) negations += "- ";  // "--" would begin a comment
   negations += "1 = 1";
   EXPECT_EQ(ErrorOf(negations), "ORA-00900: invalid SQL statement");
+  std::string chain = "select 1";
+  for (int i = 0; i < 5000; ++i) chain += " || 'x'";
+  EXPECT_EQ(ErrorOf(chain + " from dual"), "ORA-00900: invalid SQL statement");
   EXPECT_EQ(ErrorOf("create table t (x number(99999999999999999999))"), "ORA-01426: numeric overflow");
   EXPECT_EQ(ErrorOf("select 1 from dual order by 1"), "");
 }

@@ -167,3 +167,69 @@ TEST_F(PlsqlTest, IfElsifElseAndAssignments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, LocalRoutinesOfABlock) {
+  const std::string block =
+      "declare\n"
+      "  function twice(x in number, y in number := 0) return number is begin return 2 * x + y; end;\n"
+      "  procedure put(o_v out varchar2, i_v in varchar2) is begin o_v := '[' || i_v || ']'; end;\n"
+      "begin\n"
+      "  put(o_v => :a, i_v => 'x');\n"
+      "  :b := twice(5);\n"
+      "  select twice(y => 1, x => 2) into :c from dual;\n"
+      "end;";
+  for (int run = 0; run < 2; ++run) {
+    auto vars = Exec(block);
+    EXPECT_EQ(vars["A"].AsText(), "[x]");
+    EXPECT_EQ(vars["B"].AsText(), "10");
+    EXPECT_EQ(vars["C"].AsText(), "5");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, ExplicitCursorsAndAttributes) {
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
+  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  auto vars = Exec(
+      "declare\n  cursor c is select department_name from department order by 1;\n  v varchar2(30);\n"
+      "  names varchar2(100);\nbegin\n  open c;\n  loop\n    fetch c into v;\n    exit when c%notfound;\n"
+      "    names := names || v || ';';\n  end loop;\n  :count := c%rowcount;\n  close c;\n"
+      "  update department set pupil_count = 1;\n  :updated := sql%rowcount;\n"
+      "  if sql%found then :found := 'yes'; end if;\n  :names := names;\nend;");
+  EXPECT_EQ(vars["NAMES"].AsText(), "5-А;5-Б;");
+  EXPECT_EQ(vars["COUNT"].AsText(), "2");
+  EXPECT_EQ(vars["UPDATED"].AsText(), "2");
+  EXPECT_EQ(vars["FOUND"].AsText(), "yes");
+  EXPECT_EQ(Error("declare cursor c is select 1 from dual; v number; begin fetch c into v; end;"),
+            "ORA-01001: invalid cursor");
+  EXPECT_EQ(Error("declare cursor c is select 1 from dual; begin open c; open c; end;"),
+            "ORA-06511: PL/SQL: cursor already open");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, PackageVariablesAndConstants) {
+  Exec(
+      "create or replace package pck_state is\n  c_school constant number := 17;\n  g_counter number := 0;\n"
+      "  procedure bump;\nend;");
+  Exec("create or replace package body pck_state is\n  procedure bump is begin g_counter := g_counter + 1; end;\nend;");
+  auto vars = Exec(
+      "begin pck_state.bump; pck_state.bump; :n := pck_state.g_counter; :s := pck_state.c_school; "
+      "pck_state.g_counter := 10; :m := pck_state.g_counter; end;");
+  EXPECT_EQ(vars["N"].AsText(), "2");
+  EXPECT_EQ(vars["S"].AsText(), "17");
+  EXPECT_EQ(vars["M"].AsText(), "10");
+  EXPECT_EQ(Rows("select pck_state.c_school from dual"), (std::vector<std::string>{"17"}));
+  EXPECT_EQ(Error("begin pck_state.c_school := 1; end;"),
+            "ORA-06550: line 1, column 7:\nPLS-00363: expression 'pck_state.c_school' cannot be used as an assignment "
+            "target");
+}
+
+}  // namespace

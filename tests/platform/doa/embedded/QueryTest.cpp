@@ -97,6 +97,13 @@ TEST_F(QueryTest, DatesConvertThroughFormats) {
             "ORA-01847: day of month must be between 1 and last day of month");
 }
 
+TEST_F(QueryTest, SessionSettingsTheLogonMakes) {
+  for (const char* statement : {"alter session set nls_sort=UKRAINIAN", "alter session set NLS_TERRITORY = UKRAINE",
+                                "alter session set events '10046 trace name context forever, level 12'"})
+    EXPECT_EQ(Error(statement), "") << statement;
+  EXPECT_EQ(Error("alter session set no_such_option = 1"), "ORA-02248: invalid option for ALTER SESSION");
+}
+
 TEST_F(QueryTest, ResultColumnsAsTheServerReportsThem) {
   auto stmt = engine_->Prepare(
       "select p.rowid, p.*, '          ' department_name, 'ab' || p.last_name, count(*) over_x, sysdate "
@@ -189,6 +196,20 @@ TEST_F(QueryTest, SequencesAndViews) {
   EXPECT_EQ(Rows("select seq_x.nextval from dual"), (std::vector<std::string>{"15"}));
   Exec("create view umv_pupil as select p.pupil_id, p.last_name from pupil p where p.department_id is not null");
   EXPECT_EQ(Rows("select * from umv_pupil"), (std::vector<std::string>{"P1|Шевченко"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QueryTest, MoreNumberTextAndDateFunctions) {
+  EXPECT_EQ(Rows("select lpad('7', 3, '0'), rpad('ab', 4, '.'), round(2.5), round(-2.5), round(3.14159, 2), "
+                 "mod(7, 3), mod(7, 0), floor(-1.5), ceil(1.2), greatest(3, 1, 2), least('b', 'a'), "
+                 "nvl2(null, 'x', 'y'), to_char(add_months(to_date('31.01.2024', 'DD.MM.YYYY'), 1), 'DD.MM.YYYY') "
+                 "from dual"),
+            (std::vector<std::string>{"007|ab..|3|-3|3.14|1|7|-2|2|3|a|y|29.02.2024"}));
+  EXPECT_EQ(Rows("select pupil_id from pupil where pupil_id = 'P1' for update nowait"),
+            (std::vector<std::string>{"P1"}));
 }
 
 }  // namespace
