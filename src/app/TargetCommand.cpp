@@ -29,9 +29,11 @@ void RunTargetInit(TargetInitOptions& options) {
     std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
     throw CLI::RuntimeError(1);
   }
+  const std::string user = UpperAscii(settings.user);
   std::cout << "Made embedded:" << settings.path << "\n"
-            << "storage schema " << kMarvaStorageSchema << "; user " << UpperAscii(settings.user) << " with "
-            << kMarvaUserRole << "\n"
+            << "storage schema " << kMarvaStorageSchema << "; user " << user
+            << (user == kMarvaStorageSchema ? " (the storage schema itself)" : std::string(" with ") + kMarvaUserRole)
+            << "\n"
             << "school " << settings.schoolId << " " << settings.schoolName << "; study year " << settings.studyYear
             << "\n"
             << "cabinets:";
