@@ -124,6 +124,7 @@ void TMarvaDepartment::ImportSource(TTable& table) {
   if (table.TableName() != kOwnTable) return;
   if (!Active()) Open();
   if (!OpenAtFirstRecord(table)) return;
+  const std::vector<std::string> sourceNames = SourceFieldNames();
   while (!table.Eof()) {
     ReportImported(table, table.RecNo());
     if (LocateTarget(table)) {
@@ -133,14 +134,13 @@ void TMarvaDepartment::ImportSource(TTable& table) {
       // Only lets the row be posted: the insert text takes the stored key from get_unique_12.
       FieldByName("DEPARTMENT_ID").SetAsString(RandomString(12));
     }
-    for (int i = 0; i < FieldCount(); ++i) AssignField(Fields()[i], table);
+    for (int i = 0; i < FieldCount(); ++i) AssignField(Fields()[i], sourceNames[static_cast<size_t>(i)], table);
     table.Next();
     Post();
   }
 }
 
-void TMarvaDepartment::AssignField(TField& field, TDataSet& source) {
-  const std::string sourceField = GetSourceFieldName(field.FieldName());
+void TMarvaDepartment::AssignField(TField& field, const std::string& sourceField, TDataSet& source) {
   if (sourceField == TMarvaFieldMap::kNoSourceField) {
     ApplyDefault(field);
   } else {

@@ -75,6 +75,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
     FieldByName("COUNTRY_ID").SetRequired(false);
   }
   if (!OpenAtFirstRecord(table)) return;
+  const TFieldPlan plan = MakeFieldPlan(table);
   for (; !table.Eof(); table.Next()) {
     ReportImported(table, table.RecNo());
     if (SkipSource(table)) continue;
@@ -84,7 +85,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
     }
     Insert();
     AssignNewKeys();
-    if (!AssignFields(table)) {
+    if (!AssignFields(table, plan)) {
       Cancel();
       continue;
     }
@@ -93,23 +94,33 @@ void TMarvaPupil::ImportSource(TTable& table) {
   }
 }
 
-bool TMarvaPupil::AssignFields(TDataSet& source) {
+TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) const {
+  TFieldPlan plan;
+  const std::vector<std::string> names = SourceFieldNames();
+  for (int i = 0; i < FieldCount(); ++i) {
+    const std::string& name = names[static_cast<size_t>(i)];
+    plan.sourceFields.push_back(name == TMarvaFieldMap::kNoSourceField ? nullptr : &source.FieldByName(name));
+    if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
+  }
+  return plan;
+}
+
+bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
   for (int i = 0; i < FieldCount(); ++i) {
     TField& field = Fields()[i];
-    const std::string sourceName = GetSourceFieldName(field.FieldName());
-    if (sourceName == TMarvaFieldMap::kNoSourceField) {
+    const TField* sourceField = plan.sourceFields[static_cast<size_t>(i)];
+    if (sourceField == nullptr) {
       ApplyDefault(field);
       continue;
     }
-    const TField& sourceField = source.FieldByName(sourceName);
-    if (sourceField.IsNull() && field.IsNull() && field.Required()) {
-      Messager().AddMessage(MakeRequiredFieldMessage(&source, sourceField));
+    if (sourceField->IsNull() && field.IsNull() && field.Required()) {
+      Messager().AddMessage(MakeRequiredFieldMessage(&source, *sourceField));
       return false;
     }
-    if (SameText(field.FieldName(), "FOR_FIRST_TIME")) {
-      SetFirstClassDate(field, sourceField, Messager());
-    } else if (!sourceField.IsNull()) {
-      const Variant value = SplitFullName(field.FieldName(), sourceField.Value());
+    if (i == plan.firstClassDate) {
+      SetFirstClassDate(field, *sourceField, Messager());
+    } else if (!sourceField->IsNull()) {
+      const Variant value = SplitFullName(field.FieldName(), sourceField->Value());
       if (IsTextField(field))
         field.SetAsString(Trim(value.AsText()));
       else

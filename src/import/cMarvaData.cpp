@@ -54,6 +54,13 @@ std::string TAbstractMarvaData::MakeRequiredFieldMessage(const TDataSet* source,
   return ::MakeRequiredFieldMessage(RecordKind(), source, field.FieldName(), fieldMap_);
 }
 
+std::vector<std::string> TAbstractMarvaData::SourceFieldNames() const {
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(FieldCount()));
+  for (int i = 0; i < FieldCount(); ++i) names.push_back(GetSourceFieldName(Fields()[i].FieldName()));
+  return names;
+}
+
 void TAbstractMarvaData::ApplyDefault(TField& field) {
   ApplyDefaultValue(field, [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
 }

@@ -7,6 +7,7 @@
 #include "import/uNeltMarvaTypes.h"
 
 #include <string>
+#include <vector>
 
 class TDataSet;
 class TField;
@@ -62,6 +63,9 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
 
   virtual TMarvaRecordKind RecordKind() const = 0;
   IExpImpMessager& Messager() const { return *defFieldsVal_.Messager; }
+  // GetSourceFieldName of every field of the data set, by field index: worked out
+  // once per import, since the map does not change while records are imported.
+  std::vector<std::string> SourceFieldNames() const;
   // Gives `field` its default the one way every kind does (ApplyDefaultValue).
   void ApplyDefault(TField& field);
   // Filtering off, `filterText` set, filtering on; true when a row is visible.
