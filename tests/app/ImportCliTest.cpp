@@ -69,6 +69,18 @@ TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
   EXPECT_EQ(LogText(), WithCrLf(again.out));
 }
 
+TEST_F(ImportCliTest, ThroughAnOdbcDataSourceTheSameRowsArriveAndTheSourceIsRemovedAfterwards) {
+  const CliRun run = Import("--access odbc");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
+  const std::string hive = ReadFileBytes(dir_ / "registry.reg");
+  const std::string sources = "[HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources]";
+  ASSERT_NE(hive.find(sources), std::string::npos) << hive;
+  // The data source registered for the run is gone: nothing follows the empty list.
+  EXPECT_EQ(hive.find("[HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\NELT"), std::string::npos) << hive;
+  EXPECT_EQ(hive.find('=', hive.find(sources)), std::string::npos) << hive;
+}
+
 TEST_F(ImportCliTest, CheckOnlyWritesNothing) {
   const CliRun run = Import("--check-only");
   ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -70,7 +70,9 @@ TEST_F(MarvaImportTargetTest, ClassesAreUpdatedOrInsertedByTheirRules) {
 }
 
 TEST_F(MarvaImportTargetTest, AWrongClassLetterStopsTheRunBeforeThePupils) {
-  WriteKlask({{5, "5-А", "П'ятий А", 28, 1, kNull}, {6, "6-б", "Шостий Б", 20, 1, kNull}});
+  // A code of blanks alone has no letter: reported like a wrong one.
+  WriteKlask(
+      {{5, "5-А", "П'ятий А", 28, 1, kNull}, {6, "6-б", "Шостий Б", 20, 1, kNull}, {7, "   ", "Сьомий", 20, 1, kNull}});
   WriteKadr({FullCard(1, "Коваль Петро Іванович")});
   EXPECT_EQ(Import(1), TImportFlow::TRunOutcome::CheckFailed);
 
@@ -78,6 +80,7 @@ TEST_F(MarvaImportTargetTest, AWrongClassLetterStopsTheRunBeforeThePupils) {
             LinesOf({kClassesHeading,
                      "Помилка! Невідповідність літери навчального класу правилам найменування.\r\n"
                      "   літера \"б\" навчального класу: \"6-б\" не є великою українською.\r\n"
+                     "   літера \"\" навчального класу: \"\" не є великою українською.\r\n"
                      "Імпорт даних неможливий.\r\n"
                      "Для подальшого імпорту неохідно виправити некоректну або малу українську літеру на велику "
                      "українську"}));
