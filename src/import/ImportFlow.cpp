@@ -24,10 +24,12 @@ TOracleSession& TargetSession() {
   return dmMain->ossnMain;
 }
 
-// A one-row query of the parameters page; nullptr when it gives no row.
-std::unique_ptr<TOracleQuery> QueryRow(const std::string& sql) {
+// A one-row query of the parameters page; nullptr when it gives no row, or a row
+// whose `keyColumn` is null: a setting read from dual always gives a row, and a
+// school or study year without its key is as absent as one without a row.
+std::unique_ptr<TOracleQuery> QueryRow(const std::string& sql, const std::string& keyColumn) {
   std::unique_ptr<TOracleQuery> query = OpenQuery(sql, {}, TargetSession(), {});
-  return query->Eof() ? nullptr : std::move(query);
+  return query->Eof() || query->FieldIsNull(keyColumn) ? nullptr : std::move(query);
 }
 
 bool FileExistsNoCase(const std::string& fileName) {
@@ -61,7 +63,7 @@ TImportFlow::TStudyYearChoice TImportFlow::LoadStudyYears() {
 }
 
 std::string TImportFlow::GetCurrentStudyYear() {
-  const auto row = QueryRow("select pck_setting.get_study_year study_year\r\n  from dual");
+  const auto row = QueryRow("select pck_setting.get_study_year study_year\r\n  from dual", "STUDY_YEAR");
   if (!row) {
     ShowFlowMessage("Увага! В настройках не визначено навчальний рік");
     return "0";
@@ -71,7 +73,8 @@ std::string TImportFlow::GetCurrentStudyYear() {
 
 std::string TImportFlow::LoadSchool() {
   const auto row = QueryRow(
-      "select pck_setting.get_school_id school_id,\r\n       pck_setting.get_school_name school_name\r\n  from dual");
+      "select pck_setting.get_school_id school_id,\r\n       pck_setting.get_school_name school_name\r\n  from dual",
+      "SCHOOL_ID");
   if (!row) {
     ShowFlowMessage("Увага! В настройках не визначена школа");
     return {};
@@ -81,7 +84,8 @@ std::string TImportFlow::LoadSchool() {
 }
 
 bool TImportFlow::GetDefaultCabinet() {
-  const auto row = QueryRow("select c.cabinet_id, c.cabinet_name\r\n  from cabinet c\r\n where rownum = 1");
+  const auto row =
+      QueryRow("select c.cabinet_id, c.cabinet_name\r\n  from cabinet c\r\n where rownum = 1", "CABINET_ID");
   if (!row) {
     ShowFlowMessage(
         "Увага! В школі не знайдено жодного кабінету\r\n(для експорту даних по класах необхідна наявність \r\n"
@@ -192,13 +196,15 @@ std::optional<std::vector<std::string>> TImportFlow::SummaryLines() const {
   }
 }
 
-void TImportFlow::Execute(const TMarvaDataKinds& kinds) {
-  if (!CheckSourceFiles(sourceFiles_.get())) return;
+TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
+  if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
   auto runner = std::make_unique<TNeltMarvaRunner>(runParams_, kinds);
+  TRunOutcome outcome = TRunOutcome::CheckFailed;
   try {
     if (runner->CheckData()) {
       runner->ImportData();
       runner->FinishData();
+      outcome = runner->Registrator().AnyWriteFailed() ? TRunOutcome::WriteFailed : TRunOutcome::Written;
     }
     executed_ = true;
   } catch (...) {
@@ -208,6 +214,13 @@ void TImportFlow::Execute(const TMarvaDataKinds& kinds) {
   }
   runner.reset();
   SaveReport();
+  return outcome;
+}
+
+TImportFlow::TRunOutcome TImportFlow::CheckOnly(const TMarvaDataKinds& kinds) {
+  if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
+  TNeltMarvaRunner runner(runParams_, kinds);
+  return runner.CheckData() ? TRunOutcome::Checked : TRunOutcome::CheckFailed;
 }
 
 std::string TImportFlow::ReportFilePath() const { return SourceFolder() + kReportFileName; }

@@ -84,11 +84,23 @@ class TImportFlow : public IExpImpMessager {
   // The message for a source engine failure of the summary, "" for one without.
   static std::string SummaryEngineErrorMessage(int nativeError);
 
+  // How a run ended.
+  enum class TRunOutcome {
+    NotRun,       // a source file was missing (the user was told)
+    CheckFailed,  // the check phase refused a table: nothing imported
+    WriteFailed,  // a kind's write was rolled back (the user was told): nothing of it stored
+    Written,      // every kind's rows were written and committed
+    Checked,      // CheckOnly: every table passed its check
+  };
+
   // The run: unless a source file is missing, a runner made from the run record and
   // `kinds`, its check and, when that passed, its import and finish; then the
   // report is saved. Errors of the run pass on after the report was saved; an
   // error while making the runner passes on without saving.
-  void Execute(const TMarvaDataKinds& kinds);
+  TRunOutcome Execute(const TMarvaDataKinds& kinds);
+  // The check phase alone, on a runner of its own: nothing is imported or written,
+  // and the report is not saved.
+  TRunOutcome CheckOnly(const TMarvaDataKinds& kinds);
   // True once a run ended without an error (also after a failed check).
   bool Executed() const { return executed_; }
 

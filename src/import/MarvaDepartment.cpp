@@ -114,6 +114,7 @@ bool TMarvaDepartment::SkipSource(TDataSet& /*source*/) { return false; }
 void TMarvaDepartment::GetSummary(std::string& text) { text.clear(); }
 
 bool TMarvaDepartment::CheckSource(TTable& table) {
+  if (table.TableName() == kOwnTable) ReportChecking(table);
   return CheckDepartmentSource(Check(), table, Messager(), [this](TDataSet& source, const std::string& field) {
     return GetSourceValue(&source, field);
   });
@@ -123,7 +124,9 @@ void TMarvaDepartment::ImportSource(TTable& table) {
   if (table.TableName() != kOwnTable) return;
   if (!Active()) Open();
   if (!OpenAtFirstRecord(table)) return;
+  const std::vector<std::string> sourceNames = SourceFieldNames();
   while (!table.Eof()) {
+    ReportImported(table, table.RecNo());
     if (LocateTarget(table)) {
       Edit();
     } else {
@@ -131,14 +134,13 @@ void TMarvaDepartment::ImportSource(TTable& table) {
       // Only lets the row be posted: the insert text takes the stored key from get_unique_12.
       FieldByName("DEPARTMENT_ID").SetAsString(RandomString(12));
     }
-    for (int i = 0; i < FieldCount(); ++i) AssignField(Fields()[i], table);
+    for (int i = 0; i < FieldCount(); ++i) AssignField(Fields()[i], sourceNames[static_cast<size_t>(i)], table);
     table.Next();
     Post();
   }
 }
 
-void TMarvaDepartment::AssignField(TField& field, TDataSet& source) {
-  const std::string sourceField = GetSourceFieldName(field.FieldName());
+void TMarvaDepartment::AssignField(TField& field, const std::string& sourceField, TDataSet& source) {
   if (sourceField == TMarvaFieldMap::kNoSourceField) {
     ApplyDefault(field);
   } else {
@@ -168,5 +170,5 @@ std::string TMarvaDepartment::FindCabinetId(const std::string& name) {
 
 void TMarvaDepartment::FinishSource(TTable& table) {
   TAbstractMarvaData::FinishSource(table);
-  if (table.TableName() == kOwnTable) SaveCache();
+  if (table.TableName() == kOwnTable) SaveCache(table);
 }

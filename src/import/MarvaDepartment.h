@@ -27,6 +27,6 @@ class TMarvaDepartment final : public TAbstractMarvaData {
   TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Department; }
 
  private:
-  // The value the source record gives `field`, by the rule of its source field.
-  void AssignField(TField& field, TDataSet& source);
+  // The value the source record gives `field`, by the rule of its source field `sourceField`.
+  void AssignField(TField& field, const std::string& sourceField, TDataSet& source);
 };

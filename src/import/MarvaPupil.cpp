@@ -54,7 +54,10 @@ bool TMarvaPupil::SkipSource(TDataSet& source) { return ::SkipSource(source, Mes
 
 void TMarvaPupil::GetSummary(std::string& text) { text.clear(); }
 
-bool TMarvaPupil::CheckSource(TTable& table) { return CheckPupilSource(Check(), table, Messager()); }
+bool TMarvaPupil::CheckSource(TTable& table) {
+  if (table.TableName() == kOwnTable) ReportChecking(table);
+  return CheckPupilSource(Check(), table, Messager());
+}
 
 bool TMarvaPupil::CheckDuplicateNumbers(TTable& table) { return ::CheckDuplicateNumbers(Check(), table, Messager()); }
 
@@ -72,7 +75,9 @@ void TMarvaPupil::ImportSource(TTable& table) {
     FieldByName("COUNTRY_ID").SetRequired(false);
   }
   if (!OpenAtFirstRecord(table)) return;
+  const TFieldPlan plan = MakeFieldPlan(table);
   for (; !table.Eof(); table.Next()) {
+    ReportImported(table, table.RecNo());
     if (SkipSource(table)) continue;
     if (LocateTarget(table)) {
       Messager().AddMessage(MakeMatchMessage(table));
@@ -80,7 +85,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
     }
     Insert();
     AssignNewKeys();
-    if (!AssignFields(table)) {
+    if (!AssignFields(table, plan)) {
       Cancel();
       continue;
     }
@@ -89,23 +94,33 @@ void TMarvaPupil::ImportSource(TTable& table) {
   }
 }
 
-bool TMarvaPupil::AssignFields(TDataSet& source) {
+TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) const {
+  TFieldPlan plan;
+  const std::vector<std::string> names = SourceFieldNames();
+  for (int i = 0; i < FieldCount(); ++i) {
+    const std::string& name = names[static_cast<size_t>(i)];
+    plan.sourceFields.push_back(name == TMarvaFieldMap::kNoSourceField ? nullptr : &source.FieldByName(name));
+    if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
+  }
+  return plan;
+}
+
+bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
   for (int i = 0; i < FieldCount(); ++i) {
     TField& field = Fields()[i];
-    const std::string sourceName = GetSourceFieldName(field.FieldName());
-    if (sourceName == TMarvaFieldMap::kNoSourceField) {
+    const TField* sourceField = plan.sourceFields[static_cast<size_t>(i)];
+    if (sourceField == nullptr) {
       ApplyDefault(field);
       continue;
     }
-    const TField& sourceField = source.FieldByName(sourceName);
-    if (sourceField.IsNull() && field.IsNull() && field.Required()) {
-      Messager().AddMessage(MakeRequiredFieldMessage(&source, sourceField));
+    if (sourceField->IsNull() && field.IsNull() && field.Required()) {
+      Messager().AddMessage(MakeRequiredFieldMessage(&source, *sourceField));
       return false;
     }
-    if (SameText(field.FieldName(), "FOR_FIRST_TIME")) {
-      SetFirstClassDate(field, sourceField, Messager());
-    } else if (!sourceField.IsNull()) {
-      const Variant value = SplitFullName(field.FieldName(), sourceField.Value());
+    if (i == plan.firstClassDate) {
+      SetFirstClassDate(field, *sourceField, Messager());
+    } else if (!sourceField->IsNull()) {
+      const Variant value = SplitFullName(field.FieldName(), sourceField->Value());
       if (IsTextField(field))
         field.SetAsString(Trim(value.AsText()));
       else
@@ -117,5 +132,5 @@ bool TMarvaPupil::AssignFields(TDataSet& source) {
 
 void TMarvaPupil::FinishSource(TTable& table) {
   TAbstractMarvaData::FinishSource(table);
-  if (table.TableName() == kOwnTable) SaveCache();
+  if (table.TableName() == kOwnTable) SaveCache(table);
 }

@@ -2,6 +2,8 @@
 
 #include "import/cMarvaData.h"
 
+#include <vector>
+
 // The pupils of source table "kadr" into the target's "pupil", with up to three
 // parents, the school-leaving privilege, two state entries and the notes text.
 // A pupil whose card number the target already has is reported and skipped; the
@@ -34,7 +36,14 @@ class TMarvaPupil final : public TAbstractMarvaData {
   TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Pupil; }
 
  private:
+  // Where each field of the data set is filled from, worked out once per import:
+  // looking fields up by name for every record would cost more than the rest.
+  struct TFieldPlan {
+    std::vector<const TField*> sourceFields;  // by field index; null for "#:#"
+    int firstClassDate = -1;                  // the index of FOR_FIRST_TIME
+  };
+  TFieldPlan MakeFieldPlan(const TDataSet& source) const;
   // Fills every field of the row being inserted from the current source record;
   // false, after the required-field report, when the record is refused.
-  bool AssignFields(TDataSet& source);
+  bool AssignFields(TDataSet& source, const TFieldPlan& plan);
 };

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "data/dataMain.h"
+#include "import/ImportProgress.h"
 #include "platform/bde/Table.h"
 #include "shared/libDOA.h"
 
@@ -53,6 +54,13 @@ std::string TAbstractMarvaData::MakeRequiredFieldMessage(const TDataSet* source,
   return ::MakeRequiredFieldMessage(RecordKind(), source, field.FieldName(), fieldMap_);
 }
 
+std::vector<std::string> TAbstractMarvaData::SourceFieldNames() const {
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(FieldCount()));
+  for (int i = 0; i < FieldCount(); ++i) names.push_back(GetSourceFieldName(Fields()[i].FieldName()));
+  return names;
+}
+
 void TAbstractMarvaData::ApplyDefault(TField& field) {
   ApplyDefaultValue(field, [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
 }
@@ -65,7 +73,25 @@ bool TAbstractMarvaData::LocateByFilter(const std::string& filterText) {
   return !IsEmpty();
 }
 
-void TAbstractMarvaData::SaveCache() { SaveDataSets({this}, true, true); }
+void TAbstractMarvaData::SaveCache(const TTable& table) {
+  writingTable_ = table.TableName();
+  rowsWritten_ = 0;
+  if (!SaveDataSets({this}, true, true)) writeFailed_ = true;
+}
+
+bool TAbstractMarvaData::ApplyRecord(char action, std::string& newRowId) {
+  const bool applied = TOracleDataSetEx::ApplyRecord(action, newRowId);
+  ReportImportProgress({TImportProgress::TPhase::Write, writingTable_, ++rowsWritten_, 0});
+  return applied;
+}
+
+void TAbstractMarvaData::ReportChecking(const TTable& table) const {
+  ReportImportProgress({TImportProgress::TPhase::Check, table.TableName(), 0, 0});
+}
+
+void TAbstractMarvaData::ReportImported(const TTable& table, int done) const {
+  ReportImportProgress({TImportProgress::TPhase::Import, table.TableName(), done, table.RecordCount()});
+}
 
 bool OpenAtFirstRecord(TDataSet& dataSet) {
   if (!dataSet.Active()) dataSet.Open();

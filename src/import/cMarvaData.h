@@ -7,6 +7,7 @@
 #include "import/uNeltMarvaTypes.h"
 
 #include <string>
+#include <vector>
 
 class TDataSet;
 class TField;
@@ -42,6 +43,7 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   bool CheckSource(TTable& table) override;
   void ImportSource(TTable& table) override;
   void FinishSource(TTable& table) override;
+  bool WriteFailed() const override { return writeFailed_; }
 
   // "#:#" for a target field without a source field.
   std::string GetSourceFieldName(const std::string& fieldName) const;
@@ -61,19 +63,32 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
 
   virtual TMarvaRecordKind RecordKind() const = 0;
   IExpImpMessager& Messager() const { return *defFieldsVal_.Messager; }
+  // GetSourceFieldName of every field of the data set, by field index: worked out
+  // once per import, since the map does not change while records are imported.
+  std::vector<std::string> SourceFieldNames() const;
   // Gives `field` its default the one way every kind does (ApplyDefaultValue).
   void ApplyDefault(TField& field);
   // Filtering off, `filterText` set, filtering on; true when a row is visible.
   bool LocateByFilter(const std::string& filterText);
-  // Writes the cache in one transaction and commits (SaveDataSets with this data
-  // set alone); a failure has been rolled back and shown.
-  void SaveCache();
+  // Writes the cache of `table`'s records in one transaction and commits
+  // (SaveDataSets with this data set alone); a failure has been rolled back and
+  // shown, and WriteFailed tells it afterwards.
+  void SaveCache(const TTable& table);
   TSourceTableCheck& Check() { return check_; }
+  // Reports that `table`, the object's own, is being checked.
+  void ReportChecking(const TTable& table) const;
+  // Reports one more record of `table` imported (for a caller showing progress).
+  void ReportImported(const TTable& table, int done) const;
+  // Counts the rows written while SaveCache runs.
+  bool ApplyRecord(char action, std::string& newRowId) override;
 
  private:
   TDefFieldsValRec defFieldsVal_;
   TMarvaFieldMap fieldMap_;
   TSourceTableCheck check_;
+  bool writeFailed_ = false;
+  std::string writingTable_;  // the table whose cache SaveCache writes, for progress
+  int rowsWritten_ = 0;
 };
 
 // Opens `dataSet` when it is closed; true when it has records, standing on the first.

@@ -52,7 +52,7 @@ TEST_F(MarvaImportTargetTest, ClassesAreUpdatedOrInsertedByTheirRules) {
               {6, "6-Б", "Шостий Б", kNull, kNull, kNull},
               {7, "7-В  ", "Сьомий В", 20, 3, "Немає такого"},
               {8, "8-Г", "Восьмий Г", 22, 2, "101"}});
-  Import(2);
+  EXPECT_EQ(Import(2), TImportFlow::TRunOutcome::Written);
   EXPECT_EQ(Dialogs(), "");
 
   EXPECT_THAT(
@@ -70,14 +70,17 @@ TEST_F(MarvaImportTargetTest, ClassesAreUpdatedOrInsertedByTheirRules) {
 }
 
 TEST_F(MarvaImportTargetTest, AWrongClassLetterStopsTheRunBeforeThePupils) {
-  WriteKlask({{5, "5-А", "П'ятий А", 28, 1, kNull}, {6, "6-б", "Шостий Б", 20, 1, kNull}});
+  // A code of blanks alone has no letter: reported like a wrong one.
+  WriteKlask(
+      {{5, "5-А", "П'ятий А", 28, 1, kNull}, {6, "6-б", "Шостий Б", 20, 1, kNull}, {7, "   ", "Сьомий", 20, 1, kNull}});
   WriteKadr({FullCard(1, "Коваль Петро Іванович")});
-  Import(1);
+  EXPECT_EQ(Import(1), TImportFlow::TRunOutcome::CheckFailed);
 
   EXPECT_EQ(flow_.Report().Lines(),
             LinesOf({kClassesHeading,
                      "Помилка! Невідповідність літери навчального класу правилам найменування.\r\n"
                      "   літера \"б\" навчального класу: \"6-б\" не є великою українською.\r\n"
+                     "   літера \"\" навчального класу: \"\" не є великою українською.\r\n"
                      "Імпорт даних неможливий.\r\n"
                      "Для подальшого імпорту неохідно виправити некоректну або малу українську літеру на велику "
                      "українську"}));
@@ -216,6 +219,7 @@ TEST_F(MarvaImportTargetTest, AFailureWhileWritingThePupilsLeavesNoneOfThemButKe
   Sql("insert into pupil (pupil_id, country_id, anketa_code, last_name, first_name, date_of_birth, sex_id) values ('" +
       thirdKey + "', 380, 'X', 'Інший', 'Учень', '2010-01-01 00:00:00', 1);");
   runner.FinishData();
+  EXPECT_TRUE(runner.Registrator().AnyWriteFailed());
 
   EXPECT_THAT(Rows("select department_short_name from department order by parallel_id"), ElementsAre("5-А", "6-Б"));
   EXPECT_THAT(Rows("select anketa_code from pupil"), ElementsAre("X"));

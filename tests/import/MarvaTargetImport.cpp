@@ -74,12 +74,12 @@ void MarvaTargetImportTest::WriteKadr(const std::vector<TKadrCard>& cards) {
 void MarvaTargetImportTest::Collect(uint8_t exportKind) {
   const TImportFlow::TStudyYearChoice years = flow_.LoadStudyYears();
   flow_.LoadSchool();
-  ASSERT_TRUE(flow_.CollectRunParameters(exportKind, years));
+  if (!flow_.CollectRunParameters(exportKind, years)) throw std::runtime_error("the run parameters are refused");
 }
 
-void MarvaTargetImportTest::Import(uint8_t exportKind) {
+TImportFlow::TRunOutcome MarvaTargetImportTest::Import(uint8_t exportKind) {
   Collect(exportKind);
-  flow_.Execute(DefaultMarvaDataKinds());
+  return flow_.Execute(DefaultMarvaDataKinds());
 }
 
 void MarvaTargetImportTest::Sql(const std::string& statements) {

@@ -43,7 +43,7 @@ class MarvaTargetImportTest : public ::testing::Test {
   // Parameters of `exportKind` collected as the wizard does when it leaves the page.
   void Collect(uint8_t exportKind);
   // Collect, then the run with the program's data objects.
-  void Import(uint8_t exportKind);
+  TImportFlow::TRunOutcome Import(uint8_t exportKind);
 
   // Runs statements straight on the SQLite file, as another program would.
   void Sql(const std::string& statements);
