@@ -256,11 +256,6 @@ bool TfrmMainNeltMarva::CollectRunParameters() {
   return flow_->CollectRunParameters(TImportFlow::ExportKindOfItem(rgExportKind->ItemIndex()), years);
 }
 
-void TfrmMainNeltMarva::UpdateButtons() {
-  TfrmTemplateWizardSmall::UpdateButtons();
-  if (pcWizard->currentIndex() == pcWizard->count() - 1) btnNext->setText("Завершити");
-}
-
 void TfrmMainNeltMarva::PageShown(QWidget* page) {
   if (page == tsStart) RunHandler([this] { tsStartShow(); });
   if (page == tsFinish) RunHandler([this] { tsFinishShow(); });

@@ -72,8 +72,6 @@ class TfrmMainNeltMarva : public TfrmTemplateWizardSmall {
   // Leaving the parameters page forward stays there unless the run parameters
   // could be collected.
   int GetNextPageIndex(int index) override;
-  // The template's rule, with "Завершити" on the last page.
-  void UpdateButtons() override;
   // The run, under the wait window; its report goes to memResult.
   void Execute() override;
 

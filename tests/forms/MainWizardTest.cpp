@@ -602,4 +602,25 @@ TEST_F(MainWizardTest, TheSampleFolderIsImportedIntoTheTarget) {
   ExpectButtons({false, "Завершити", true, false});
 }
 
+TEST_F(MainWizardTest, WithoutACurrentStudyYearTheParametersPageCannotBeLeft) {
+  Exec(targetPath_, "delete from setting where setting_name = 'STUDY_YEAR_ID';");
+  LogOn();
+  std::string message;
+  AnswerMessage(message);
+  ClickNext();
+  EXPECT_EQ(message, "Увага! В настройках не визначено навчальний рік.");
+  ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
+  EXPECT_EQ(wizard_->dbcbStudyYear->count(), 2);
+  EXPECT_EQ(wizard_->dbcbStudyYear->currentIndex(), -1);
+  ChooseFolder(source_.string());
+  std::string shown;
+  WhenModal([&shown](QWidget& window) {
+    shown = FromQt(As<QMessageBox>(window).text());
+    PressKey(window, Qt::Key_Return);
+  });
+  ClickNext();
+  EXPECT_NE(shown.find("навчальний рік"), std::string::npos) << shown;
+  EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
+}
+
 }  // namespace
