@@ -131,15 +131,13 @@ class MainWizardTest : public ::testing::Test {
   void SetUp() override {
     EnsureQtApp();
     RegisterEmbeddedDriver();
-    TMarvaTargetSettings settings;
-    settings.path = targetPath_;
-    settings.user = kUser;
-    settings.password = kPassword;
-    settings.schoolId = 17;
-    settings.schoolName = "Ліцей № 3";
-    settings.studyYear = "2025/2026";
-    settings.cabinets = {"Кабінет фізики"};
-    CreateMarvaTarget(settings);
+    CreateMarvaTarget({.path = targetPath_,
+                       .user = kUser,
+                       .password = kPassword,
+                       .schoolId = 17,
+                       .schoolName = "Ліцей № 3",
+                       .studyYear = "2025/2026",
+                       .cabinets = {"Кабінет фізики"}});
     SaveConnectParams(kConnectParamsKey, kUser, "embedded:" + targetPath_);
     std::filesystem::create_directory(source_);
     WriteKlask(source_);
