@@ -130,6 +130,7 @@ class MainWizardTest : public ::testing::Test {
 
   void SetUp() override {
     EnsureQtApp();
+    guard_ = std::make_unique<TUnansweredModalGuard>();
     RegisterEmbeddedDriver();
     CreateMarvaTarget({.path = targetPath_,
                        .user = kUser,
@@ -257,6 +258,7 @@ class MainWizardTest : public ::testing::Test {
   TdmMain dm_;
   TdmSynonym synonyms_;
   TRunLog log_;
+  std::unique_ptr<TUnansweredModalGuard> guard_;
   std::unique_ptr<TfrmMainNeltMarva> wizard_;
 };
 
