@@ -179,6 +179,8 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
                                            const std::function<CompiledSql()>& render, bool prepare) {
   auto it = cache.find(key);
   if (it != cache.end() && it->second.version == version_) return it->second;
+  // Replacing a statement that runs further up the stack would pull it from under its caller.
+  if (it != cache.end() && it->second.running) ThrowOra(4061, "existing state of packages has been discarded");
   CompiledStatement compiled;
   compiled.sql = render();
   try {
@@ -192,7 +194,17 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
 
 void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>& params,
                          std::vector<std::vector<Variant>>* rows, char action, size_t maxRows) {
-  SqliteStatement& st = *compiled.stmt;
+  // A statement that is running already (a function calling itself through SQL)
+  // runs again as a statement of its own: SQLite's statement cannot be re-entered.
+  std::unique_ptr<SqliteStatement> reentry;
+  if (compiled.running) reentry = db_->Prepare(compiled.sql.sql);
+  SqliteStatement& st = reentry ? *reentry : *compiled.stmt;
+  struct Running {
+    bool& flag;
+    bool saved;
+    ~Running() { flag = saved; }
+  } running{compiled.running, compiled.running};
+  compiled.running = true;
   st.Reset();
   for (size_t i = 0; i < params.size(); ++i) st.Bind(static_cast<int>(i + 1), params[i]);
   const auto& columns = compiled.sql.columns;

@@ -24,7 +24,8 @@ struct CompiledStatement {
   CompiledSql sql;
   std::unique_ptr<SqliteStatement> stmt;
   unsigned long long version = 0;
-  int routine = -1;  // for a procedure call: the routine it reaches
+  int routine = -1;      // for a procedure call: the routine it reaches
+  bool running = false;  // being stepped now (further up the stack)
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
 
