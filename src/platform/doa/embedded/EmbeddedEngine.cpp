@@ -194,6 +194,17 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
 
 void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>& params,
                          std::vector<std::vector<Variant>>* rows, char action, size_t maxRows) {
+  // A query and the functions it calls only read, as on the server.
+  bool writes = action == 'I' || action == 'U' || action == 'D';
+  if (writes && queryDepth_ > 0) ThrowOra(14551, "cannot perform a DML operation inside a query");
+  struct QueryDepth {
+    int& depth;
+    bool counted;
+    ~QueryDepth() {
+      if (counted) --depth;
+    }
+  } queryDepth{queryDepth_, action == 'S'};
+  if (action == 'S') ++queryDepth_;
   // A statement that is running already (a function calling itself through SQL)
   // runs again as a statement of its own: SQLite's statement cannot be re-entered.
   std::unique_ptr<SqliteStatement> reentry;
@@ -363,6 +374,7 @@ void EmbeddedEngine::RequireSystem(const std::string& privilege) {
 }
 
 void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
+  if (queryDepth_ > 0) ThrowOra(14552, "cannot perform a DDL, commit or rollback inside a query or DML");
   // Data definition commits before and after, as on the server.
   Commit();
   Guarded([&] { db_->Exec("BEGIN IMMEDIATE"); });
