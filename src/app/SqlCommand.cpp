@@ -11,6 +11,7 @@
 #include "platform/doa/OracleSession.h"
 #include "platform/doa/SqlVariables.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
+#include "platform/doa/odbc/OdbcDriver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,6 +105,7 @@ void RunSql(const SqlOptions& options) {
   try {
     const std::string password = ReadPassword(options.passwordFile, "Password of " + options.user + ": ");
     RegisterEmbeddedDriver();
+    RegisterOdbcDriver();
     TOracleSession session;
     session.LogonUsername = options.user;
     session.LogonPassword = password;

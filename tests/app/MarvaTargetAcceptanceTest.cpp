@@ -1,4 +1,5 @@
 #include "RecordingUi.h"
+#include "RowText.h"
 #include "TargetStatements.h"
 #include "TempDir.h"
 #include "core/DateTime.h"
@@ -24,13 +25,7 @@ std::vector<std::string> RowsOf(TOracleSession& session, const std::string& text
     query.SetVariable(name, value);
   }
   query.Execute();
-  std::vector<std::string> rows;
-  for (const auto& row : query.Rows()) {
-    std::string line;
-    for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].AsTextOr("<null>");
-    rows.push_back(line);
-  }
-  return rows;
+  return JoinedRows(query.Rows());
 }
 
 // A target made as `target init` makes it, used the way the wizard uses it: the

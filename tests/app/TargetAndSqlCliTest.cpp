@@ -159,4 +159,11 @@ TEST_F(SqlCliTest, WhatSucceedsIsCommittedAndADatabaseErrorIsTheServersText) {
             "CABINET_NAME\n207\n");
 }
 
+TEST_F(SqlCliTest, ATargetWithoutPrefixGoesToOdbc) {
+  const CliRun run = RunCli("sql --target nelt3_no_such_data_source --user Admin 'select 1 from dual'", kPassword);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("IM002"), std::string::npos) << run.err;  // the driver manager knows no such source
+}
+
 }  // namespace

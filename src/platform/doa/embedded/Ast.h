@@ -64,6 +64,8 @@ struct FromItem {
   QueryPtr subquery;
   std::string alias;
   SourcePos pos;
+  std::string join;  // "", or the ANSI join that brings it in: "JOIN", "LEFT JOIN", "CROSS JOIN" ...
+  ExprPtr on;
 };
 
 struct OrderItem {
@@ -173,13 +175,21 @@ struct Statement {
 struct PlStmt;
 using PlStmtPtr = std::unique_ptr<PlStmt>;
 
+struct ParamDecl {
+  std::string name;
+  std::string mode = "IN";  // IN, OUT, IN OUT
+  TypeSpec type;
+  ExprPtr defaultValue;
+};
+
 struct VarDecl {
   std::string name;
   TypeSpec type;
   bool constant = false;
   bool notNull = false;
   ExprPtr init;
-  QueryPtr cursor;  // cursor name is select ...
+  QueryPtr cursor;  // cursor name [(parameters)] is select ...
+  std::vector<ParamDecl> cursorParams;
   bool isCursor = false;
   bool isException = false;
   SourcePos pos;
@@ -188,13 +198,6 @@ struct VarDecl {
 struct Handler {
   std::vector<std::string> exceptions;  // NO_DATA_FOUND, TOO_MANY_ROWS, OTHERS, user exceptions
   std::vector<PlStmtPtr> body;
-};
-
-struct ParamDecl {
-  std::string name;
-  std::string mode = "IN";  // IN, OUT, IN OUT
-  TypeSpec type;
-  ExprPtr defaultValue;
 };
 
 struct Routine;
@@ -227,7 +230,7 @@ enum class PlKind {
   While,          // conditions[0], body
   Loop,           // body
   Exit,           // [when condition]
-  ExecImmediate,  // value, using
+  ExecImmediate,  // value [into conditions (the targets)] [using usingArgs]
   Open,           // name: an explicit cursor
   Fetch,          // name into usingArgs (the targets)
   Close,          // name
@@ -252,7 +255,7 @@ struct PlStmt {
   QueryPtr query;
   bool reverse = false;
   std::string name;
-  std::vector<ExprPtr> usingArgs;
+  std::vector<ExprPtr> usingArgs;  // execute immediate: using; fetch: targets; open and for: cursor arguments
   StatementPtr sql;
   std::unique_ptr<PlBlock> block;
 };

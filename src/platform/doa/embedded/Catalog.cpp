@@ -231,6 +231,20 @@ bool Catalog::CheckPassword(const std::string& name, const std::string& password
 
 void Catalog::AddRole(const std::string& name) { Run("insert into ora$roles values (?)", {name}); }
 
+bool Catalog::OwnsObjects(const std::string& user) {
+  return !Rows("select 1 from ora$objects where owner = ? union all select 1 from ora$synonyms where owner = ?",
+               {user, user}, 1)
+              .empty();
+}
+
+void Catalog::DropGrantee(const std::string& name) {
+  Run("delete from ora$users where name = ?", {name});
+  Run("delete from ora$roles where name = ?", {name});
+  Run("delete from ora$role_grants where grantee = ? or role = ?", {name, name});
+  Run("delete from ora$sys_privs where grantee = ?", {name});
+  Run("delete from ora$tab_privs where grantee = ?", {name});
+}
+
 void Catalog::GrantRole(const std::string& grantee, const std::string& role) {
   Run("insert or ignore into ora$role_grants values (?, ?)", {grantee, role});
 }

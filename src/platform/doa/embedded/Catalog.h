@@ -76,6 +76,10 @@ class Catalog {
   void AddUser(const std::string& name, const std::string& password);
   bool CheckPassword(const std::string& name, const std::string& password);
   void AddRole(const std::string& name);
+  // True when the user owns tables, views, sequences, units or synonyms.
+  bool OwnsObjects(const std::string& user);
+  // Removes a user or role with everything granted to it and its own private synonyms.
+  void DropGrantee(const std::string& name);
   void GrantRole(const std::string& grantee, const std::string& role);
   void RevokeRole(const std::string& grantee, const std::string& role);
   void GrantSystem(const std::string& grantee, const std::string& privilege);

@@ -558,6 +558,20 @@ void EmbeddedEngine::CreateUnit(const Statement& stmt) {
 void EmbeddedEngine::Drop(const Statement& stmt) {
   std::string owner = stmt.isPublic ? "PUBLIC" : OwnerOf(stmt.name), name = NameOf(stmt.name);
   const std::string& type = stmt.objectType;
+  if (type == "USER") {
+    RequireSystem("DROP USER");
+    if (!catalog_->UserExists(name)) ThrowOra(1918, "user '" + name + "' does not exist");
+    if (name == state_.user) ThrowOra(1940, "cannot drop a user that is currently connected");
+    if (catalog_->OwnsObjects(name)) ThrowOra(1922, "CASCADE must be specified to drop '" + name + "'");
+    catalog_->DropGrantee(name);
+    return;
+  }
+  if (type == "ROLE") {
+    RequireSystem("DROP ANY ROLE");
+    if (!catalog_->RoleExists(name)) ThrowOra(1919, "role '" + name + "' does not exist");
+    catalog_->DropGrantee(name);
+    return;
+  }
   if (type == "SYNONYM") {
     if (stmt.isPublic)
       RequireSystem("DROP PUBLIC SYNONYM");

@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -363,12 +365,59 @@ Variant NumberColumn(SessionState&, const Args& a) {
   return x;
 }
 
+// ora_raise(code, text): a server error raised from inside a statement.
+Variant Raise(SessionState&, const Args& a) { ThrowOra(static_cast<int>(a[0].AsInteger()), a[1].AsText()); }
+
 Variant CallRoutine(SessionState& s, const Args& a) {
   Args rest(a.begin() + 1, a.end());
   return s.callRoutine(static_cast<int>(a[0].AsInteger()), rest);
 }
 
-Variant NextValue(SessionState& s, const Args& a) { return s.nextValue(a[0].AsText()); }
+Variant NextValue(SessionState& s, const Args& a) {
+  return s.currentValues[a[0].AsText()] = s.nextValue(a[0].AsText());
+}
+
+Variant CurrentValue(SessionState& s, const Args& a) {
+  auto it = s.currentValues.find(a[0].AsText());
+  if (it == s.currentValues.end())
+    ThrowOra(8002, "sequence " + a[0].AsText().substr(a[0].AsText().find('.') + 1) +
+                       ".CURRVAL is not yet defined in this session");
+  return it->second;
+}
+
+// The place of a character in the Ukrainian alphabet (small and capital letters
+// together), for the linguistic sort; other characters keep their code order
+// after the letters.
+std::pair<unsigned, unsigned> UkrainianWeight(char32_t c) {
+  static const std::u32string kSmall = U"абвгґдеєжзиіїйклмнопрстуфхцчшщьюя";
+  static const std::u32string kCapital = U"АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ";
+  size_t at = kSmall.find(c);
+  if (at != std::u32string::npos) return {0x100 + static_cast<unsigned>(at), 0};
+  at = kCapital.find(c);
+  if (at != std::u32string::npos) return {0x100 + static_cast<unsigned>(at), 1};
+  if (c >= U'a' && c <= U'z') return {static_cast<unsigned>(c - U'a') + U'A', 0};
+  if (c >= U'A' && c <= U'Z') return {static_cast<unsigned>(c), 1};
+  if (c < 0x100) return {static_cast<unsigned>(c), 0};
+  return {0x200 + static_cast<unsigned>(c), 0};
+}
+
+// The collation of ORDER BY: binary, or the Ukrainian alphabet when the session's
+// nls_sort says so (letters first by their place, then small before capital).
+int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const void* b) {
+  const SessionState& state = *static_cast<const SessionState*>(data);
+  std::string_view left(static_cast<const char*>(a), static_cast<size_t>(lengthA));
+  std::string_view right(static_cast<const char*>(b), static_cast<size_t>(lengthB));
+  if (state.sort != "UKRAINIAN") return left.compare(right);
+  std::u32string x = DecodeUtf8(left), y = DecodeUtf8(right);
+  unsigned caseOrder = 0;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    auto wx = UkrainianWeight(x[i]), wy = UkrainianWeight(y[i]);
+    if (wx.first != wy.first) return wx.first < wy.first ? -1 : 1;
+    if (caseOrder == 0 && wx.second != wy.second) caseOrder = wx.second < wy.second ? 1 : 2;
+  }
+  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+  return caseOrder == 0 ? 0 : caseOrder == 1 ? -1 : 1;
+}
 
 void Register(sqlite3* db, SessionState* state, const char* name, int args,
               void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true) {
@@ -379,6 +428,7 @@ void Register(sqlite3* db, SessionState* state, const char* name, int args,
 }  // namespace
 
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
+  sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
   Register(db, state, "ora_concat", -1, Call<Concat>, false);
   Register(db, state, "ora_num", 1, Call<Num>);
   Register(db, state, "ora_date", 1, Call<ToDateDefault>, false);
@@ -413,5 +463,7 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_text", -1, Call<TextColumn>, false);
   Register(db, state, "ora_numcol", 4, Call<NumberColumn>);
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
+  Register(db, state, "ora_raise", 2, Call<Raise>, false);
   Register(db, state, "ora_nextval", 1, Call<NextValue>, false);
+  Register(db, state, "ora_currval", 1, Call<CurrentValue>, false);
 }

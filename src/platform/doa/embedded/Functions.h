@@ -3,6 +3,7 @@
 #include "core/Variant.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@ struct SessionState {
   std::function<Variant(int, const std::vector<Variant>&)> callRoutine;
   // The next value of a sequence, by catalog key "OWNER.NAME".
   std::function<Variant(const std::string&)> nextValue;
+  // The last value nextval gave in this session, by the same key.
+  std::map<std::string, Variant> currentValues;
 };
 
-// Registers the ora_* functions the renderer emits (concatenation with null as
-// empty text, conversions with the server's errors, the text functions working
-// on characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
+// Registers the collation ora_sort (the session's nls_sort for ORDER BY) and the ora_* functions the renderer emits
+// (concatenation with null as empty text, conversions with the server's errors, the text functions working on
+// characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
 void RegisterOracleFunctions(sqlite3* db, SessionState* state);

@@ -227,16 +227,47 @@ std::optional<Variant> Interpreter::Attribute(const Expr& e, PlContext& ctx) {
   Undeclared(e);
 }
 
+std::vector<ResultColumn> Interpreter::CursorRows(const VarDecl& cursor, const PlStmt& s, PlContext& ctx,
+                                                  std::vector<std::vector<Variant>>& rows) {
+  const std::vector<ParamDecl>& params = cursor.cursorParams;
+  auto wrong = [&] {
+    ThrowPlsError(s.pos.line, s.pos.column,
+                  "PLS-00306: wrong number or types of arguments in call to '" + cursor.name + "'");
+  };
+  if (s.usingArgs.size() > params.size()) wrong();
+  // The parameters are variables of a frame of their own around the cursor's query.
+  PlFrame frame;
+  frame.parent = ctx.frame;
+  frame.unit = ctx.frame ? ctx.frame->unit : nullptr;
+  for (size_t i = 0; i < params.size(); ++i) {
+    PlVariable v;
+    v.name = params[i].name;
+    v.type = ResolveType(params[i].type, ctx);
+    if (v.type.IsText()) v.type.width = 32767;
+    Variant value;
+    if (i < s.usingArgs.size())
+      value = Eval(*s.usingArgs[i], ctx);
+    else if (params[i].defaultValue)
+      value = Eval(*params[i].defaultValue, ctx);
+    else
+      wrong();
+    v.value = ConvertTo(v.type, Normalized(value), engine_.state_.dateFormat);
+    frame.variables.push_back(std::move(v));
+  }
+  FrameGuard guard(ctx, &frame);
+  CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*cursor.cursor); });
+  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S');
+  return compiled.sql.columns;
+}
+
 void Interpreter::Cursor(const PlStmt& s, PlContext& ctx) {
   PlVariable* v = FindVariable(s.name, ctx.frame);
   if (!v || !v->cursor)
     ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.name + "' must be declared");
   if (s.kind == PlKind::Open) {
     if (v->open) ThrowOra(6511, "PL/SQL: cursor already open");
-    const Query& query = *v->cursor->cursor;
-    CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(query); });
     v->rows.clear();
-    engine_.Run(compiled, ParamValues(compiled.sql, ctx), &v->rows, 'S');
+    CursorRows(*v->cursor, s, ctx, v->rows);
     v->open = true;
     v->fetched = 0;
     v->found.reset();
@@ -447,7 +478,7 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
       std::string text = Eval(*s.value, ctx).AsText();
       std::vector<Variant> values;
       for (const ExprPtr& arg : s.usingArgs) values.push_back(Eval(*arg, ctx));
-      RunDynamic(text, values, ctx);
+      RunDynamic(text, values, s.conditions, ctx);
       return Flow::Normal;
     }
     case PlKind::Raise: {
@@ -482,6 +513,16 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
   return Flow::Normal;
 }
 
+void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows, const std::vector<ExprPtr>& into,
+                                  PlContext& ctx) {
+  if (rows.empty()) ThrowNoDataFound();
+  if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
+  if (rows[0].size() != into.size())
+    ThrowOra(rows[0].size() > into.size() ? 913 : 947,
+             rows[0].size() > into.size() ? "too many values" : "not enough values");
+  for (size_t i = 0; i < into.size(); ++i) Assign(*into[i], rows[0][i], ctx);
+}
+
 void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
   const ::Statement& stmt = *s.sql;
   switch (stmt.kind) {
@@ -495,12 +536,7 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
       const auto& into = stmt.query->into;
       if (into.empty())
         ThrowPlsError(s.pos.line, s.pos.column, "PLS-00428: an INTO clause is expected in this SELECT statement");
-      if (rows.empty()) ThrowNoDataFound();
-      if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
-      if (rows[0].size() != into.size())
-        ThrowOra(rows[0].size() > into.size() ? 913 : 947,
-                 rows[0].size() > into.size() ? "too many values" : "not enough values");
-      for (size_t i = 0; i < into.size(); ++i) Assign(*into[i], rows[0][i], ctx);
+      AssignSingleRow(rows, into, ctx);
       ctx.rowCount = 1;
       return;
     }
@@ -530,24 +566,26 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
 }
 
 Interpreter::Flow Interpreter::ForQuery(const PlStmt& s, PlContext& ctx) {
-  const Query* query = s.query.get();
-  if (!query) {
+  // All rows are read first: the loop sees the data as it was when it began.
+  std::vector<std::vector<Variant>> rows;
+  std::vector<ResultColumn> columns;
+  if (s.query) {
+    CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*s.query); });
+    engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S');
+    columns = compiled.sql.columns;
+  } else {
     PlVariable* cursor = FindVariable(s.cursorName, ctx.frame);
     if (!cursor || !cursor->cursor)
       ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.cursorName + "' must be declared");
-    query = cursor->cursor->cursor.get();
+    columns = CursorRows(*cursor->cursor, s, ctx, rows);
   }
-  CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*query); });
-  // All rows are read first: the loop sees the data as it was when it began.
-  std::vector<std::vector<Variant>> rows;
-  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S');
   PlFrame frame;
   frame.parent = ctx.frame;
   frame.unit = ctx.frame ? ctx.frame->unit : nullptr;
   PlVariable record;
   record.name = s.loopVar;
   record.isRecord = true;
-  record.fields = compiled.sql.columns;
+  record.fields = columns;
   record.fieldValues.assign(record.fields.size(), Variant::Null());
   frame.variables.push_back(std::move(record));
   FrameGuard guard(ctx, &frame);
@@ -704,7 +742,8 @@ void Interpreter::InitPackage(LoadedUnit& unit) {
   List(unit.body->body, ctx);
 }
 
-void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, PlContext& ctx) {
+void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>& usingValues,
+                             const std::vector<ExprPtr>& into, PlContext& ctx) {
   StatementPtr ast = ParseStatement(text);
   std::vector<std::string> names = BindNames(text);
   if (names.size() > usingValues.size()) ThrowOra(1008, "not all variables bound");
@@ -712,6 +751,10 @@ void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>
   for (size_t i = 0; i < names.size(); ++i) binds[names[i]] = usingValues[i];
   CompileCache cache;
   long long count = 0;
-  engine_.ExecuteAst(*ast, binds, cache, nullptr, nullptr, &count);
+  std::vector<std::vector<Variant>> rows;
+  engine_.ExecuteAst(*ast, binds, cache, nullptr, &rows, &count);
   ctx.rowCount = count;
+  if (into.empty()) return;
+  if (ast->kind != StmtKind::Select) ThrowOra(1006, "bind variable does not exist");
+  AssignSingleRow(rows, into, ctx);
 }

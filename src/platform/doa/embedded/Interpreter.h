@@ -57,8 +57,10 @@ class Interpreter {
   // defaults); OUT values come back in `outs`.
   Variant Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
                  const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache);
-  // Runs a statement of any kind inside PL/SQL (execute immediate).
-  void RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, PlContext& ctx);
+  // Runs a statement of any kind inside PL/SQL (execute immediate), a select's
+  // single row going into `into`.
+  void RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, const std::vector<ExprPtr>& into,
+                  PlContext& ctx);
 
   // Values of compiled parameters in the frame they run in.
   std::vector<Variant> ParamValues(const CompiledSql& sql, PlContext& ctx);
@@ -73,8 +75,13 @@ class Interpreter {
   void Declare(const VarDecl& decl, PlContext& ctx);
   void Call(const Expr& call, PlContext& ctx);
   void Sql(const PlStmt& s, PlContext& ctx);
+  // The one row of a select ... into: ORA-01403 without rows, ORA-01422 with more.
+  void AssignSingleRow(const std::vector<std::vector<Variant>>& rows, const std::vector<ExprPtr>& into, PlContext& ctx);
   Flow ForQuery(const PlStmt& s, PlContext& ctx);
   void Cursor(const PlStmt& s, PlContext& ctx);
+  // Runs a declared cursor's query with the arguments of `s` (open or for loop).
+  std::vector<ResultColumn> CursorRows(const VarDecl& cursor, const PlStmt& s, PlContext& ctx,
+                                       std::vector<std::vector<Variant>>& rows);
   // SQL%ROWCOUNT, c%FOUND and the other attributes; nullopt for no attribute.
   std::optional<Variant> Attribute(const Expr& e, PlContext& ctx);
 

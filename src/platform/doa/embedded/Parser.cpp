@@ -14,7 +14,8 @@ const std::set<std::string>& ReservedWords() {
       "DECLARE", "DELETE", "DESC",   "DISTINCT", "ELSE",   "ELSIF",     "END",       "EXCEPTION", "EXISTS",  "FOR",
       "FROM",    "GROUP",  "HAVING", "IN",       "INSERT", "INTERSECT", "INTO",      "IS",        "LIKE",    "LOOP",
       "MINUS",   "NOT",    "NULL",   "ON",       "OR",     "ORDER",     "RETURNING", "SELECT",    "SET",     "START",
-      "THEN",    "UNION",  "UPDATE", "USING",    "VALUES", "WHEN",      "WHERE",     "WITH"};
+      "THEN",    "UNION",  "UPDATE", "USING",    "VALUES", "WHEN",      "WHERE",     "WITH",      "JOIN",    "INNER",
+      "LEFT",    "RIGHT",  "FULL",   "CROSS",    "OUTER"};
   return words;
 }
 
@@ -610,8 +611,18 @@ class Parser {
       while (Accept(","));
     }
     ExpectWord("FROM");
-    do q->from.push_back(FromItemOf());
-    while (Accept(","));
+    do {
+      q->from.push_back(FromItemOf());
+      for (std::string join = JoinKeyword(); !join.empty(); join = JoinKeyword()) {
+        FromItem item = FromItemOf();
+        item.join = join;
+        if (join != "CROSS JOIN") {
+          ExpectWord("ON");
+          item.on = Expression();
+        }
+        q->from.push_back(std::move(item));
+      }
+    } while (Accept(","));
     if (AcceptWord("WHERE")) q->where = Expression();
     if (Peek().IsWord("GROUP")) {
       Next();
@@ -639,6 +650,26 @@ class Parser {
     else if (IsAliasToken())
       item.alias = Next().text;
     return item;
+  }
+
+  // The ANSI join keywords before a table, normalised ("LEFT OUTER JOIN" is "LEFT JOIN"); "" for none.
+  std::string JoinKeyword() {
+    std::string kind;
+    if (AcceptWord("INNER"))
+      kind = "";
+    else if (AcceptWord("LEFT"))
+      kind = "LEFT ";
+    else if (AcceptWord("RIGHT"))
+      kind = "RIGHT ";
+    else if (AcceptWord("FULL"))
+      kind = "FULL ";
+    else if (AcceptWord("CROSS"))
+      kind = "CROSS ";
+    else if (!Peek().IsWord("JOIN"))
+      return "";
+    if (!kind.empty() && kind != "CROSS ") AcceptWord("OUTER");
+    ExpectWord("JOIN");
+    return kind + "JOIN";
   }
 
   FromItem FromItemOf() {
@@ -997,6 +1028,7 @@ class Parser {
     if (AcceptWord("CURSOR")) {
       decl.isCursor = true;
       decl.name = NameToken();
+      if (Accept("(")) ParamList(decl.cursorParams);
       ExpectIsOrAs();
       decl.cursor = QueryExpr();
     } else {
@@ -1018,26 +1050,29 @@ class Parser {
     block.decls.push_back(std::move(decl));
   }
 
+  // Parameters up to the closing parenthesis (the opening one is read).
+  void ParamList(std::vector<ParamDecl>& params) {
+    do {
+      ParamDecl p;
+      p.name = NameToken();
+      if (AcceptWord("IN"))
+        p.mode = AcceptWord("OUT") ? "IN OUT" : "IN";
+      else if (AcceptWord("OUT"))
+        p.mode = "OUT";
+      AcceptWord("NOCOPY");
+      p.type = Type(false);
+      if (Accept(":=") || AcceptWord("DEFAULT")) p.defaultValue = Expression();
+      params.push_back(std::move(p));
+    } while (Accept(","));
+    if (!Accept(")")) Fail(0, "");
+  }
+
   std::unique_ptr<Routine> RoutineHeader() {
     auto r = std::make_unique<Routine>();
     r->pos = Pos();
     r->isFunction = Next().IsWord("FUNCTION");
     r->name = NameToken();
-    if (Accept("(")) {
-      do {
-        ParamDecl p;
-        p.name = NameToken();
-        if (AcceptWord("IN"))
-          p.mode = AcceptWord("OUT") ? "IN OUT" : "IN";
-        else if (AcceptWord("OUT"))
-          p.mode = "OUT";
-        AcceptWord("NOCOPY");
-        p.type = Type(false);
-        if (Accept(":=") || AcceptWord("DEFAULT")) p.defaultValue = Expression();
-        r->params.push_back(std::move(p));
-      } while (Accept(","));
-      if (!Accept(")")) Fail(0, "");
-    }
+    if (Accept("(")) ParamList(r->params);
     if (r->isFunction) {
       if (!AcceptWord("RETURN")) Fail(0, "");
       r->returnType = Type(false);
@@ -1119,6 +1154,10 @@ class Parser {
       if (!AcceptWord("IMMEDIATE")) Fail(0, "");
       s = NewPl(PlKind::ExecImmediate, pos);
       s->value = Expression();
+      if (AcceptWord("INTO")) {
+        do s->conditions.push_back(Target());
+        while (Accept(","));
+      }
       if (AcceptWord("USING")) {
         do {
           AcceptWord("IN");
@@ -1131,6 +1170,11 @@ class Parser {
       Next();
       s = NewPl(kind, pos);
       s->name = NameToken();
+      if (kind == PlKind::Open && Accept("(")) {
+        do s->usingArgs.push_back(Expression());
+        while (Accept(","));
+        if (!Accept(")")) Fail(0, "");
+      }
       if (kind == PlKind::Fetch) {
         if (!AcceptWord("INTO")) Fail(0, "");
         do s->usingArgs.push_back(Target());
@@ -1205,9 +1249,10 @@ class Parser {
         s->reverse = reverse;
         s->value = std::move(low);
         s->value2 = Additive();
-      } else if (!reverse && low->kind == ExprKind::Name && low->names.size() == 1) {
+      } else if (!reverse && (low->kind == ExprKind::Name || low->kind == ExprKind::Call) && low->names.size() == 1) {
         s = NewPl(PlKind::ForQuery, pos);
         s->cursorName = low->names[0];
+        s->usingArgs = std::move(low->args);
       } else {
         Fail(0, "");
       }

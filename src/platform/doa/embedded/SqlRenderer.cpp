@@ -122,6 +122,9 @@ std::string SqlRenderer::Param(ParamRef ref) {
 }
 
 std::string SqlRenderer::Compare(const std::string& op, Typed a, Typed b) {
+  // Two fixed-width texts compare with their trailing blanks ignored.
+  if (a.type.kind == OraType::Kind::Char && b.type.kind == OraType::Kind::Char)
+    return "(rtrim(" + a.sql + ", ' ') " + op + " rtrim(" + b.sql + ", ' '))";
   if (IsNumber(a.type) && IsLoose(b.type))
     b.sql = "ora_num(" + b.sql + ")";
   else if (IsNumber(b.type) && IsLoose(a.type))
@@ -172,7 +175,12 @@ SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
-      return {"(" + sql + ")", columns[0].type};
+      // SQLite would take the first of several rows; the server refuses them.
+      return {
+          "(SELECT CASE WHEN count(*) > 1 THEN ora_raise(1427, 'single-row subquery returns more than one row') "
+          "ELSE max(\"c1\") END FROM (SELECT * FROM (" +
+              sql + ") LIMIT 2))",
+          columns[0].type};
     }
     case ExprKind::Exists: return {"(EXISTS (" + QuerySql(*e.query, scope, nullptr) + "))", OraType::Number()};
     case ExprKind::In: {
@@ -273,9 +281,10 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
     if (n[0] == "SYSDATE") return {"ora_sysdate()", OraType::Date()};
     if (n[0] == "USER") return {"ora_user()", OraType::Varchar2(128)};
   }
-  if (n.size() == 2 && n[1] == "NEXTVAL") {
-    if (auto sequence = context_.FindSequence({n[0]}))
-      return {"ora_nextval(" + QuoteLiteral(*sequence) + ")", OraType::Number()};
+  if (n.size() >= 2 && (n.back() == "NEXTVAL" || n.back() == "CURRVAL")) {
+    if (auto sequence = context_.FindSequence(std::vector<std::string>(n.begin(), n.end() - 1)))
+      return {std::string(n.back() == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + QuoteLiteral(*sequence) + ")",
+              OraType::Number()};
   }
   if (auto function = context_.FindFunction(n))
     return {"ora_call(" + std::to_string(function->id) + ")", function->type};
@@ -597,8 +606,16 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
   }
   std::string from;
-  for (size_t i = 0; i < scope.entries.size(); ++i)
-    if (!scope.entries[i].outer) AppendListItem(from, ", ", fromSql[i]);
+  for (size_t i = 0; i < scope.entries.size(); ++i) {
+    if (scope.entries[i].outer) continue;
+    const FromItem& item = q.from[i];
+    if (item.join.empty()) {
+      AppendListItem(from, ", ", fromSql[i]);
+      continue;
+    }
+    from += " " + item.join + " " + fromSql[i];
+    if (item.on) from += " ON " + Render(*item.on, &scope).sql;
+  }
   for (size_t i = 0; i < scope.entries.size(); ++i) {
     if (!scope.entries[i].outer) continue;
     std::string condition;
@@ -677,15 +694,23 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (size_t i = 0; i < out.size() && position == 0; ++i)
         if (out[i].name == item.expr->names[0]) position = i + 1;
     if (position > out.size()) ThrowOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
+    bool text = false;
     if (position > 0) {
       term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
-    } else if (limitFirst) {
-      std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
-      hidden += ", " + Render(*item.expr, &scope).sql + " AS " + name;
-      term = name;
+      text = out[position - 1].type.IsText();
     } else {
-      term = Render(*item.expr, &scope).sql;
+      Typed value = Render(*item.expr, &scope);
+      text = value.type.IsText() || value.type.kind == OraType::Kind::Unknown;
+      if (limitFirst) {
+        std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
+        hidden += ", " + value.sql + " AS " + name;
+        term = name;
+      } else {
+        term = value.sql;
+      }
     }
+    // Texts sort by the session's nls_sort.
+    if (text) term += " COLLATE ora_sort";
     // The server sorts nulls last ascending and first descending.
     AppendListItem(orderSql, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
   }

@@ -148,3 +148,22 @@ TEST_F(DictionaryTest, DataDefinitionInStoredCodeBelongsToItsOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DictionaryTest, DroppingUsersAndRoles) {
+  EXPECT_EQ(Error("drop user nobody"), "ORA-01918: user 'NOBODY' does not exist");
+  EXPECT_EQ(Error("drop user marva"), "ORA-01940: cannot drop a user that is currently connected");
+  Exec("create user owner2 identified by pw");
+  Exec("create table owner2.things (x number)");
+  EXPECT_EQ(Error("drop user owner2"), "ORA-01922: CASCADE must be specified to drop 'OWNER2'");
+  Exec("drop role um_marva_user");
+  EmbeddedEngine session(path_);
+  session.Logon("teacher", "Pass1");
+  EXPECT_THROW(session.Prepare("select * from marva.cabinet")->Execute(), EOracleError);
+  session.Logoff();
+  Exec("drop user teacher");
+  EXPECT_THROW(session.Logon("teacher", "Pass1"), EOracleError);
+}
+
+}  // namespace

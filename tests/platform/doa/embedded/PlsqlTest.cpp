@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include <initializer_list>
+
 namespace {
 
 class PlsqlTest : public EngineTest {
@@ -39,6 +41,11 @@ class PlsqlTest : public EngineTest {
         "    return n;\n"
         "  end;\n"
         "end pck_department;");
+  }
+
+  // Classes made through the package procedure, in this order.
+  void AddClasses(std::initializer_list<const char*> names) {
+    for (const char* name : names) Exec(insertBlock_, {{"DEPARTMENT_NAME", name}});
   }
 
   const std::string insertBlock_ =
@@ -82,8 +89,7 @@ TEST_F(PlsqlTest, ApplicationErrorsAndStatementAtomicity) {
 }
 
 TEST_F(PlsqlTest, SelectIntoRaisesNoDataFoundAndTooManyRows) {
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  AddClasses({"5-А", "5-Б"});
   const std::string lookup =
       "declare\n  v_id department.department_id%type := '';\nbegin\n"
       "  begin\n    select d.department_id into v_id from department d\n"
@@ -100,8 +106,7 @@ TEST_F(PlsqlTest, SelectIntoRaisesNoDataFoundAndTooManyRows) {
 }
 
 TEST_F(PlsqlTest, LoopsCursorsAndOutput) {
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  AddClasses({"5-А", "5-Б"});
   auto vars = Exec(
       "declare\n  cursor c is select department_name from department order by department_name;\n"
       "  total number := 0;\n  names varchar2(100);\nbegin\n"
@@ -139,6 +144,10 @@ TEST_F(PlsqlTest, ExecuteImmediateAndSessionSetup) {
   EXPECT_EQ(Rows("select department_name from department where department_id = 'X1'"),
             (std::vector<std::string>{"dyn"}));
   EXPECT_EQ(Rows("select get_unique_12, get_unique_12() from dual").size(), 1u);
+  auto vars = Exec(
+      "declare n number; begin execute immediate 'select count(*) from ' || 'department where "
+      "department_name = :1' into n using 'dyn'; :n := n; end;");
+  EXPECT_EQ(vars["N"].AsText(), "1");
 }
 
 TEST_F(PlsqlTest, UnknownNamesAreCompileErrorsWithPositions) {
@@ -193,8 +202,7 @@ TEST_F(PlsqlTest, LocalRoutinesOfABlock) {
 namespace {
 
 TEST_F(PlsqlTest, ExplicitCursorsAndAttributes) {
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-А"}});
-  Exec(insertBlock_, {{"DEPARTMENT_NAME", "5-Б"}});
+  AddClasses({"5-А", "5-Б"});
   auto vars = Exec(
       "declare\n  cursor c is select department_name from department order by 1;\n  v varchar2(30);\n"
       "  names varchar2(100);\nbegin\n  open c;\n  loop\n    fetch c into v;\n    exit when c%notfound;\n"
@@ -230,6 +238,24 @@ TEST_F(PlsqlTest, PackageVariablesAndConstants) {
   EXPECT_EQ(Error("begin pck_state.c_school := 1; end;"),
             "ORA-06550: line 1, column 7:\nPLS-00363: expression 'pck_state.c_school' cannot be used as an assignment "
             "target");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, CursorParameters) {
+  AddClasses({"5-А", "6-Б"});
+  auto vars = Exec(
+      "declare\n  cursor c(p_prefix varchar2, p_min number := 0) is\n"
+      "    select department_name from department where department_name like p_prefix || '%' and pupil_count >= "
+      "p_min;\n"
+      "  v varchar2(30);\nbegin\n  for r in c('6') loop :a := r.department_name; end loop;\n"
+      "  open c('5', 0);\n  fetch c into v;\n  close c;\n  :b := v;\nend;");
+  EXPECT_EQ(vars["A"].AsText(), "6-Б");
+  EXPECT_EQ(vars["B"].AsText(), "5-А");
+  EXPECT_EQ(Error("declare cursor c(p number) is select p from dual; begin for r in c loop null; end loop; end;"),
+            "ORA-06550: line 1, column 57:\nPLS-00306: wrong number or types of arguments in call to 'C'");
 }
 
 }  // namespace

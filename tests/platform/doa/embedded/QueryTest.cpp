@@ -51,6 +51,15 @@ TEST_F(QueryTest, OuterJoinsWithPlusMark) {
             (std::vector<std::string>{"D1|P1", "D2|<null>"}));
 }
 
+TEST_F(QueryTest, AnsiJoins) {
+  EXPECT_EQ(Rows("select p.pupil_id, d.department_name from pupil p left outer join department d "
+                 "on d.department_id = p.department_id order by 1"),
+            (std::vector<std::string>{"P1|5-А", "P2|<null>"}));
+  EXPECT_EQ(Rows("select p.pupil_id from pupil p join department d on d.department_id = p.department_id"),
+            (std::vector<std::string>{"P1"}));
+  EXPECT_EQ(Rows("select count(*) from pupil cross join department"), (std::vector<std::string>{"4"}));
+}
+
 TEST_F(QueryTest, RownumLimits) {
   EXPECT_EQ(Rows("select pupil_id from pupil where rownum < 2").size(), 1u);
   EXPECT_EQ(Rows("select pupil_id from pupil where rownum <= 5").size(), 2u);
@@ -139,6 +148,10 @@ TEST_F(QueryTest, SetOperatorsSubqueriesAndGrouping) {
                  "from department d where exists (select 1 from dual) and d.parallel_id between 5 and 6 "
                  "and d.department_id in (select department_id from department) order by n desc, 1"),
             (std::vector<std::string>{"5-А|1", "6-Б|0"}));
+  EXPECT_EQ(Error("select (select department_id from department) from dual"),
+            "ORA-01427: single-row subquery returns more than one row");
+  EXPECT_EQ(Rows("select (select department_id from department where 1 = 0) from dual"),
+            (std::vector<std::string>{"<null>"}));
   EXPECT_EQ(Rows("select study_year_id, count(*) from department group by study_year_id having count(*) > 1"),
             (std::vector<std::string>{"2024|2"}));
 }
@@ -192,8 +205,10 @@ TEST_F(QueryTest, SchemaTablesArePlainSqliteTables) {
 
 TEST_F(QueryTest, SequencesAndViews) {
   Exec("create sequence seq_x start with 10 increment by 5");
+  EXPECT_EQ(Error("select seq_x.currval from dual"),
+            "ORA-08002: sequence SEQ_X.CURRVAL is not yet defined in this session");
   EXPECT_EQ(Rows("select seq_x.nextval from dual"), (std::vector<std::string>{"10"}));
-  EXPECT_EQ(Rows("select seq_x.nextval from dual"), (std::vector<std::string>{"15"}));
+  EXPECT_EQ(Rows("select marva.seq_x.nextval, seq_x.currval from dual"), (std::vector<std::string>{"15|15"}));
   Exec("create view umv_pupil as select p.pupil_id, p.last_name from pupil p where p.department_id is not null");
   EXPECT_EQ(Rows("select * from umv_pupil"), (std::vector<std::string>{"P1|Шевченко"}));
 }
@@ -210,6 +225,24 @@ TEST_F(QueryTest, MoreNumberTextAndDateFunctions) {
             (std::vector<std::string>{"007|ab..|3|-3|3.14|1|7|-2|2|3|a|y|29.02.2024"}));
   EXPECT_EQ(Rows("select pupil_id from pupil where pupil_id = 'P1' for update nowait"),
             (std::vector<std::string>{"P1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QueryTest, UkrainianSortAndFixedWidthComparison) {
+  Exec("create table word (w varchar2(20))");
+  for (const char* w : {"Ярема", "Євген", "Іван", "Ґудзь", "Гнат", "Андрій", "ігор", "Їжак", "Zed"})
+    Exec(std::string("insert into word values ('") + w + "')");
+  EXPECT_EQ(Rows("select w from word order by w"),
+            (std::vector<std::string>{"Zed", "Євген", "Іван", "Їжак", "Андрій", "Гнат", "Ярема", "ігор", "Ґудзь"}));
+  Exec("alter session set nls_sort=UKRAINIAN");
+  EXPECT_EQ(Rows("select w from word order by 1"),
+            (std::vector<std::string>{"Zed", "Андрій", "Гнат", "Ґудзь", "Євген", "Іван", "ігор", "Їжак", "Ярема"}));
+  EXPECT_EQ(Rows("select case when 'a ' = 'a' then 'padded' end, case when trim('a ') = 'a' then 'trimmed' end "
+                 "from dual"),
+            (std::vector<std::string>{"padded|trimmed"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "MarvaTargetFixture.h"
 
+#include "RowText.h"
+
 #include "platform/doa/OracleQuery.h"
 #include "platform/doa/SqlVariables.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
@@ -64,13 +66,7 @@ std::vector<std::string> MarvaTargetTest::Rows(TOracleSession& session, const st
   TOracleQuery query(&session);
   Prepare(query, text, values);
   query.Execute();
-  std::vector<std::string> rows;
-  for (const auto& row : query.Rows()) {
-    std::string line;
-    for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].AsTextOr("<null>");
-    rows.push_back(line);
-  }
-  return rows;
+  return JoinedRows(query.Rows());
 }
 
 std::string MarvaTargetTest::Error(TOracleSession& session, const std::string& text,

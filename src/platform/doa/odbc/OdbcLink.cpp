@@ -1,0 +1,62 @@
+#include "platform/doa/odbc/OdbcLink.h"
+
+#include "platform/doa/odbc/OdbcErrors.h"
+#include "platform/doa/odbc/OdbcText.h"
+
+#include <sqlext.h>
+
+namespace {
+
+// Overwrites a copy of the connect string (it holds the password) before its
+// memory is given back; volatile, so that the compiler keeps the stores.
+template <typename Text>
+void Wipe(Text& text) {
+  volatile auto* data = text.data();
+  for (size_t i = 0; i < text.size(); ++i) data[i] = 0;
+}
+
+}  // namespace
+
+TOdbcLink::TOdbcLink(std::string connectString) {
+  try {
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
+      throw OdbcError({}, "allocate an ODBC environment");
+    CheckOdbc(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
+              env_, "select ODBC 3");
+    CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_, "allocate a connection");
+    TOdbcWideText wide = ToOdbcWide(connectString);
+    wide.push_back(0);
+    // No buffer for the completed string: the driver would put the password in it.
+    const SQLRETURN rc =
+        SQLDriverConnectW(dbc_, nullptr, wide.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    Wipe(wide);
+    Wipe(connectString);
+    CheckOdbc(rc, SQL_HANDLE_DBC, dbc_, "connect");
+    connected_ = true;
+    CheckOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, dbc_, "switch autocommit off");
+  } catch (...) {
+    Wipe(connectString);
+    Release();
+    throw;
+  }
+}
+
+TOdbcLink::~TOdbcLink() { Release(); }
+
+void TOdbcLink::EndTransaction(SQLSMALLINT completion) {
+  CheckOdbc(SQLEndTran(SQL_HANDLE_DBC, dbc_, completion), SQL_HANDLE_DBC, dbc_,
+            completion == SQL_COMMIT ? "commit" : "roll back");
+}
+
+void TOdbcLink::Release() {
+  if (connected_) {
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    SQLDisconnect(dbc_);
+    connected_ = false;
+  }
+  if (dbc_ != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+  if (env_ != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  dbc_ = SQL_NULL_HDBC;
+  env_ = SQL_NULL_HENV;
+}

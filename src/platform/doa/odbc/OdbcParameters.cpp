@@ -1,0 +1,134 @@
+#include "platform/doa/odbc/OdbcParameters.h"
+
+#include "platform/doa/odbc/OdbcErrors.h"
+#include "platform/doa/odbc/OdbcText.h"
+#include "platform/doa/odbc/OdbcValues.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Room an in-out text gets: the longest VARCHAR2 of SQL, and of PL/SQL for a CLOB.
+constexpr size_t kOutputChars = 4000;
+constexpr size_t kOutputClobChars = 32767;
+constexpr SQLULEN kNumberDigits = 38;  // the most an Oracle NUMBER holds
+constexpr size_t kOutputNumberChars = 64;
+constexpr SQLULEN kDoubleDigits = 15;
+constexpr SQLULEN kTimestampChars = 23;  // yyyy-mm-dd hh:mm:ss.fff
+constexpr SQLSMALLINT kTimestampDecimals = 3;
+
+enum class TParameterKind { Integer, Float, Text, Date, Binary };
+
+TParameterKind KindOf(const TBindVariable& variable) {
+  switch (variable.value.GetType()) {
+    case Variant::Type::Integer:
+    case Variant::Type::Boolean: return TParameterKind::Integer;
+    case Variant::Type::Float: return TParameterKind::Float;
+    case Variant::Type::DateTime: return TParameterKind::Date;
+    case Variant::Type::Text:
+      return variable.type == TOracleVarType::otBLOB ? TParameterKind::Binary : TParameterKind::Text;
+    default: break;
+  }
+  switch (variable.type) {
+    case TOracleVarType::otInteger: return TParameterKind::Integer;
+    case TOracleVarType::otFloat: return TParameterKind::Float;
+    case TOracleVarType::otDate: return TParameterKind::Date;
+    case TOracleVarType::otBLOB: return TParameterKind::Binary;
+    default: return TParameterKind::Text;
+  }
+}
+
+template <typename T>
+void Store(TOdbcParameter& parameter, const T& value) {
+  parameter.data.resize(sizeof(T));
+  std::memcpy(parameter.data.data(), &value, sizeof(T));
+  parameter.indicator = sizeof(T);
+}
+
+// `size` bytes of `bytes` in a buffer of `room` bytes (zeros after them, so that a
+// wide text is terminated).
+void StoreBytes(TOdbcParameter& parameter, const void* bytes, size_t size, size_t room) {
+  parameter.data.assign(room, 0);
+  if (size > 0) std::memcpy(parameter.data.data(), bytes, size);
+  parameter.indicator = static_cast<SQLLEN>(size);
+}
+
+}  // namespace
+
+void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT direction, const TBindVariable& variable,
+                       TOdbcParameter& parameter) {
+  const bool output = direction != SQL_PARAM_INPUT;
+  const bool isNull = variable.value.IsEmpty();
+  SQLSMALLINT sqlType = SQL_WVARCHAR;
+  SQLULEN columnSize = 0;
+  SQLSMALLINT decimals = 0;
+  switch (KindOf(variable)) {
+    case TParameterKind::Integer: {
+      // As digits: Oracle's driver has no 64-bit integer C type, and digits alone
+      // read the same under every national number format.
+      const std::string digits = isNull ? "" : std::to_string(variable.value.AsInteger());
+      parameter.cType = SQL_C_CHAR, sqlType = SQL_DECIMAL, columnSize = kNumberDigits;
+      StoreBytes(parameter, digits.data(), digits.size(), std::max(digits.size(), output ? kOutputNumberChars : 0) + 1);
+      break;
+    }
+    case TParameterKind::Float:
+      parameter.cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE, columnSize = kDoubleDigits;
+      Store<double>(parameter, isNull ? 0.0 : variable.value.AsFloat());
+      break;
+    case TParameterKind::Date:
+      parameter.cType = SQL_C_TYPE_TIMESTAMP, sqlType = SQL_TYPE_TIMESTAMP, columnSize = kTimestampChars;
+      decimals = kTimestampDecimals;
+      Store(parameter, isNull ? SQL_TIMESTAMP_STRUCT{} : TimestampOf(variable.value.AsDateTime()));
+      break;
+    case TParameterKind::Text: {
+      const TOdbcWideText wide = ToOdbcWide(variable.value.AsText());
+      const bool clob = variable.type == TOracleVarType::otCLOB || wide.size() > kOutputChars;
+      const size_t room = std::max(wide.size(), output ? (clob ? kOutputClobChars : kOutputChars) : size_t{1});
+      parameter.cType = SQL_C_WCHAR, sqlType = clob ? SQL_WLONGVARCHAR : SQL_WVARCHAR, columnSize = room;
+      StoreBytes(parameter, wide.data(), wide.size() * sizeof(SQLWCHAR), (room + 1) * sizeof(SQLWCHAR));
+      break;
+    }
+    case TParameterKind::Binary: {
+      const std::string bytes = variable.value.AsText();
+      const size_t room = std::max(bytes.size(), output ? kOutputClobChars : size_t{1});
+      parameter.cType = SQL_C_BINARY, sqlType = SQL_LONGVARBINARY, columnSize = room;
+      StoreBytes(parameter, bytes.data(), bytes.size(), room);
+      break;
+    }
+  }
+  if (isNull) parameter.indicator = SQL_NULL_DATA;
+  CheckOdbc(SQLBindParameter(statement, number, direction, parameter.cType, sqlType, columnSize, decimals,
+                             parameter.data.data(), static_cast<SQLLEN>(parameter.data.size()), &parameter.indicator),
+            SQL_HANDLE_STMT, statement, "bind a variable");
+}
+
+Variant OdbcParameterValue(const TOdbcParameter& parameter) {
+  if (parameter.indicator == SQL_NULL_DATA) return Variant::Null();
+  const size_t length = std::min(static_cast<size_t>(std::max<SQLLEN>(parameter.indicator, 0)), parameter.data.size());
+  switch (parameter.cType) {
+    case SQL_C_CHAR:
+      return NumberFromText(std::string(reinterpret_cast<const char*>(parameter.data.data()), length), 0);
+    case SQL_C_DOUBLE: {
+      double value = 0;
+      std::memcpy(&value, parameter.data.data(), sizeof value);
+      return Variant(value);
+    }
+    case SQL_C_TYPE_TIMESTAMP: {
+      SQL_TIMESTAMP_STRUCT value{};
+      std::memcpy(&value, parameter.data.data(), sizeof value);
+      return Variant::FromDateTime(DateTimeOf(value));
+    }
+    case SQL_C_WCHAR: {
+      // The last unit is the terminator's room; a longer value came back cut.
+      const size_t units = std::min(length, parameter.data.size() - sizeof(SQLWCHAR)) / sizeof(SQLWCHAR);
+      TOdbcWideText wide(units);
+      if (units > 0) std::memcpy(wide.data(), parameter.data.data(), units * sizeof(SQLWCHAR));
+      return Variant(FromOdbcWide(wide.data(), wide.size()));
+    }
+    default: return Variant(std::string(reinterpret_cast<const char*>(parameter.data.data()), length));
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/doa/OracleDriver.h"
+#include "platform/doa/odbc/OdbcLink.h"
+#include "platform/doa/odbc/OdbcParameters.h"
+#include "platform/doa/odbc/OdbcStatementText.h"
+
+#include <sql.h>
+
+#include <string>
+#include <vector>
+
+// A statement prepared once on the server and executed as often as asked.
+class TOdbcStatement : public IDriverStatement {
+ public:
+  TOdbcStatement(TOdbcLinkPtr link, const std::string& text);
+  ~TOdbcStatement() override;
+  TOdbcStatement(const TOdbcStatement&) = delete;
+  TOdbcStatement& operator=(const TOdbcStatement&) = delete;
+
+  void Execute(std::vector<TBindVariable>& variables) override;
+  bool IsQuery() const override { return !columns_.empty(); }
+  const std::vector<TColumnInfo>& Columns() const override { return columns_; }
+  bool Fetch(std::vector<Variant>& row) override;
+  long long RowsProcessed() const override { return rowsProcessed_; }
+
+ private:
+  void Bind(std::vector<TBindVariable>& variables);
+  void ReadOutputs(std::vector<TBindVariable>& variables) const;
+
+  TOdbcLinkPtr link_;
+  SQLHSTMT statement_ = SQL_NULL_HSTMT;
+  TOdbcStatementText text_;
+  std::vector<TOdbcParameter> parameters_;
+  std::vector<TColumnInfo> columns_;
+  long long rowsProcessed_ = 0;
+};
