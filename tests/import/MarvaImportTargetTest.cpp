@@ -1,9 +1,11 @@
 // The whole import on the embedded target: the program's data objects, its flow
 // and a real target file, read back with SQLite as any other tool would.
 #include "MarvaTargetImport.h"
+#include "TargetStatements.h"
 
 #include "core/DateTime.h"
 #include "import/MarvaDataKinds.h"
+#include "import/MarvaDepartment.h"
 #include "import/MarvaPupil.h"
 #include "import/cNeltMarvaRunner.h"
 
@@ -43,6 +45,24 @@ std::string Today() {
 }
 
 using MarvaImportTargetTest = MarvaTargetImportTest;
+
+// The texts the target's statements were tried with are the ones the kinds send
+// (every line ended by CR LF, as the statement list gives its text).
+TEST_F(MarvaImportTargetTest, TheKindsSendTheirStatementsAsWritten) {
+  TDefFieldsValRec defaults;
+  defaults.Messager = IExpImpMessagerPtr(IExpImpMessagerPtr(), &flow_);
+  TMarvaDepartment classes(defaults);
+  EXPECT_EQ(classes.SQL().Text(), kDepartmentSelect + "\r\n");
+  EXPECT_EQ(classes.SQLInsert.Text(), kDepartmentInsert + "\r\n");
+  EXPECT_EQ(classes.SQLUpdate.Text(), kDepartmentUpdate + "\r\n");
+  TMarvaPupil pupils(defaults);
+  EXPECT_EQ(pupils.SQL().Text(), kPupilSelect + "\r\n");
+  EXPECT_EQ(pupils.SQLInsert.Text(), kPupilInsert + "\r\n");
+  EXPECT_EQ(pupils.SQLUpdate.Text(), kPupilUpdate + "\r\n");
+  EXPECT_EQ(pupils.FieldMap().Count(), 23);
+  EXPECT_EQ(classes.GetSourceFieldName("SCHOOL_ID"), "#:#");
+  EXPECT_EQ(pupils.GetFieldCaption("POL"), "Стать");
+}
 
 TEST_F(MarvaImportTargetTest, ClassesAreUpdatedOrInsertedByTheirRules) {
   Sql(kExistingClass);

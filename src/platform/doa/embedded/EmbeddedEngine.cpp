@@ -179,6 +179,8 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
                                            const std::function<CompiledSql()>& render, bool prepare) {
   auto it = cache.find(key);
   if (it != cache.end() && it->second.version == version_) return it->second;
+  // Replacing a statement that runs further up the stack would pull it from under its caller.
+  if (it != cache.end() && it->second.running) ThrowOra(4061, "existing state of packages has been discarded");
   CompiledStatement compiled;
   compiled.sql = render();
   try {
@@ -192,7 +194,28 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
 
 void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>& params,
                          std::vector<std::vector<Variant>>* rows, char action, size_t maxRows) {
-  SqliteStatement& st = *compiled.stmt;
+  // A query and the functions it calls only read, as on the server.
+  bool writes = action == 'I' || action == 'U' || action == 'D';
+  if (writes && queryDepth_ > 0) ThrowOra(14551, "cannot perform a DML operation inside a query");
+  struct QueryDepth {
+    int& depth;
+    bool counted;
+    ~QueryDepth() {
+      if (counted) --depth;
+    }
+  } queryDepth{queryDepth_, action == 'S'};
+  if (action == 'S') ++queryDepth_;
+  // A statement that is running already (a function calling itself through SQL)
+  // runs again as a statement of its own: SQLite's statement cannot be re-entered.
+  std::unique_ptr<SqliteStatement> reentry;
+  if (compiled.running) reentry = db_->Prepare(compiled.sql.sql);
+  SqliteStatement& st = reentry ? *reentry : *compiled.stmt;
+  struct Running {
+    bool& flag;
+    bool saved;
+    ~Running() { flag = saved; }
+  } running{compiled.running, compiled.running};
+  compiled.running = true;
   st.Reset();
   for (size_t i = 0; i < params.size(); ++i) st.Bind(static_cast<int>(i + 1), params[i]);
   const auto& columns = compiled.sql.columns;
@@ -351,6 +374,7 @@ void EmbeddedEngine::RequireSystem(const std::string& privilege) {
 }
 
 void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
+  if (queryDepth_ > 0) ThrowOra(14552, "cannot perform a DDL, commit or rollback inside a query or DML");
   // Data definition commits before and after, as on the server.
   Commit();
   Guarded([&] { db_->Exec("BEGIN IMMEDIATE"); });

@@ -24,7 +24,8 @@ struct CompiledStatement {
   CompiledSql sql;
   std::unique_ptr<SqliteStatement> stmt;
   unsigned long long version = 0;
-  int routine = -1;  // for a procedure call: the routine it reaches
+  int routine = -1;      // for a procedure call: the routine it reaches
+  bool running = false;  // being stepped now (further up the stack)
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
 
@@ -119,7 +120,8 @@ class EmbeddedEngine {
 
   // Executes a compiled statement with its parameters; the server's errors for
   // SQLite's constraint failures. Returns the rows when `rows` is given.
-  // At most `maxRows` rows are read (0: all of them).
+  // At most `maxRows` rows are read (0: all of them). `action`: 'S' a query, 'E' a
+  // PL/SQL expression, 'I', 'U', 'D' the writes.
   void Run(CompiledStatement& compiled, const std::vector<Variant>& params, std::vector<std::vector<Variant>>* rows,
            char action, size_t maxRows = 0);
   // The compiled form of `key`, made anew after data definition; `prepare` false
@@ -138,6 +140,7 @@ class EmbeddedEngine {
   SessionState state_;
   std::string rightsOwner_;  // set while a stored unit runs
   unsigned long long version_ = 1;
+  int queryDepth_ = 0;                  // queries being stepped now: the functions they call may not write
   unsigned long long transaction_ = 0;  // counts commits and rollbacks, so a savepoint knows it is gone
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;
   std::vector<RoutineHandle> routines_;

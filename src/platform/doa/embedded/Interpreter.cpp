@@ -202,7 +202,7 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
   }
   CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Value(e); });
   std::vector<std::vector<Variant>> rows;
-  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 1);
+  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'E', 1);
   return rows.empty() ? Variant::Null() : rows[0][0];
 }
 
@@ -317,7 +317,7 @@ std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
   }
   CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Condition(e); });
   std::vector<std::vector<Variant>> rows;
-  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S', 1);
+  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'E', 1);
   if (rows.empty() || rows[0][0].IsNull()) return std::nullopt;
   return rows[0][0].AsInteger() != 0;
 }

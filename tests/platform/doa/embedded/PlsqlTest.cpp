@@ -259,3 +259,23 @@ TEST_F(PlsqlTest, CursorParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, RecursiveFunctionsThroughSql) {
+  Exec(
+      "create or replace function fact(n number) return number is\nbegin\n"
+      "  if n <= 1 then return 1; end if;\n  return n * fact(n - 1);\nend;");
+  EXPECT_EQ(Rows("select fact(10) from dual"), (std::vector<std::string>{"3628800"}));
+  Exec("create or replace function endless(n number) return number is begin return endless(n + 1); end;");
+  EXPECT_EQ(Error("select endless(1) from dual"), "ORA-06500: PL/SQL: storage error");
+  // A function that writes may be called from PL/SQL, not from a query.
+  Exec(
+      "create or replace function add_one return number is\nbegin\n"
+      "  insert into department (department_id, department_name) values ('F' || seq_unique.nextval, 'f');\n"
+      "  return 1;\nend;");
+  EXPECT_EQ(Exec("begin :n := add_one; end;")["N"].AsText(), "1");
+  EXPECT_EQ(Error("select add_one from dual"), "ORA-14551: cannot perform a DML operation inside a query");
+}
+
+}  // namespace
