@@ -15,6 +15,7 @@
 #include "import/TargetConnection.h"
 #include "platform/bde/Table.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
+#include "platform/doa/embedded/EmbeddedEngine.h"
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 #include "shared/ConnectParams.h"
 
@@ -620,6 +621,36 @@ TEST_F(MainWizardTest, WithoutACurrentStudyYearTheParametersPageCannotBeLeft) {
   });
   ClickNext();
   EXPECT_NE(shown.find("навчальний рік"), std::string::npos) << shown;
+  EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
+}
+
+TEST_F(MainWizardTest, ATargetWithoutTheStorageSchemaIsReportedAndLeavesTheSessionClosed) {
+  const std::string other = (dir_.Path() / "other.db").string();
+  EmbeddedEngine::CreateFile(other, "teacher", "Other-1");
+  SaveConnectParams(kConnectParamsKey, "teacher", "embedded:" + other);
+  std::string message;
+  WhenModal([&message](QWidget& window) {
+    TypeText(window, "Other-1");
+    PressKey(window, Qt::Key_Return);
+    WhenModal([&message](QWidget& dialog) {
+      message = As<TfrmMessageDlg>(dialog).MessageText();
+      PressKey(dialog, Qt::Key_Return);
+    });
+  });
+  QApplication::processEvents();
+  EXPECT_EQ(message, "модуль експорту \"NELT3\" - АС \"Marva\" не встановлена на сервері.");
+  EXPECT_FALSE(dm_.ossnMain.Connected());
+  EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsAboutExport);
+  ExpectButtons({false, "Далі >", true, true});
+
+  // Every later step on the target fails, and the general handler says so.
+  std::string shown;
+  WhenModal([&shown](QWidget& window) {
+    shown = FromQt(As<QMessageBox>(window).text());
+    PressKey(window, Qt::Key_Return);
+  });
+  ClickNext();
+  EXPECT_NE(shown.find("odsStudyYear"), std::string::npos) << shown;
   EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
 }
 
