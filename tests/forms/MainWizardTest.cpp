@@ -228,6 +228,14 @@ class MainWizardTest : public ::testing::Test {
     ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsFinish);
   }
 
+  // The text the general error handler shows next; its box is answered with Enter.
+  static void AnswerGeneralHandler(std::string& text) {
+    WhenModal([&text](QWidget& window) {
+      text = FromQt(As<QMessageBox>(window).text());
+      PressKey(window, Qt::Key_Return);
+    });
+  }
+
   // The text of the next message dialog; it is answered with its first button.
   static void AnswerMessage(std::string& text) {
     WhenModal([&text](QWidget& window) {
@@ -430,10 +438,7 @@ TEST_F(MainWizardTest, ARunRepeatedAfterAnErrorIsReportedBelowTheFirst) {
   LogOn();
   WalkToSummary(2);
   std::string shown;
-  WhenModal([&shown](QWidget& window) {
-    shown = FromQt(As<QMessageBox>(window).text());
-    PressKey(window, Qt::Key_Return);
-  });
+  AnswerGeneralHandler(shown);
   ClickNext();
   EXPECT_EQ(shown, "Помилка запису kadr");
   ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
@@ -615,10 +620,7 @@ TEST_F(MainWizardTest, WithoutACurrentStudyYearTheParametersPageCannotBeLeft) {
   EXPECT_EQ(wizard_->dbcbStudyYear->currentIndex(), -1);
   ChooseFolder(source_.string());
   std::string shown;
-  WhenModal([&shown](QWidget& window) {
-    shown = FromQt(As<QMessageBox>(window).text());
-    PressKey(window, Qt::Key_Return);
-  });
+  AnswerGeneralHandler(shown);
   ClickNext();
   EXPECT_NE(shown.find("навчальний рік"), std::string::npos) << shown;
   EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
@@ -645,10 +647,7 @@ TEST_F(MainWizardTest, ATargetWithoutTheStorageSchemaIsReportedAndLeavesTheSessi
 
   // Every later step on the target fails, and the general handler says so.
   std::string shown;
-  WhenModal([&shown](QWidget& window) {
-    shown = FromQt(As<QMessageBox>(window).text());
-    PressKey(window, Qt::Key_Return);
-  });
+  AnswerGeneralHandler(shown);
   ClickNext();
   EXPECT_NE(shown.find("odsStudyYear"), std::string::npos) << shown;
   EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
