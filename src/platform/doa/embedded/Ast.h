@@ -131,6 +131,7 @@ enum class StmtKind {
   CreateView,
   CreateSynonym,
   CreateSequence,
+  CreateIndex,  // name on target (columns); isPublic marks a unique index
   CreateUser,
   CreateRole,
   CreateUnit,  // function, procedure, package or package body: kept as source

@@ -302,6 +302,18 @@ class Parser {
       s->text = password.kind == TokenKind::Name ? std::string(source_.substr(password.offset, password.length))
                                                  : password.text;
       while (Peek().kind == TokenKind::Name) Next();  // tablespace and quota clauses have no effect here
+    } else if (what.IsWord("INDEX") || (what.IsWord("UNIQUE") && Peek(1).IsWord("INDEX"))) {
+      s = NewStatement(StmtKind::CreateIndex);
+      bool unique = AcceptWord("UNIQUE");
+      ExpectWord("INDEX");
+      s->name = DottedName();
+      if (!AcceptWord("ON")) Fail(969, "missing ON keyword");
+      s->target = DottedName();
+      s->columns = NameList();
+      while (Peek().kind == TokenKind::Name) Next();  // tablespace and storage clauses have no effect here
+      s->isPublic = unique;
+      s->orReplace = orReplace;
+      return s;
     } else if (what.IsWord("ROLE")) {
       Next();
       s = NewStatement(StmtKind::CreateRole);

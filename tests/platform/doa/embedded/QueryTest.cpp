@@ -246,3 +246,18 @@ TEST_F(QueryTest, UkrainianSortAndFixedWidthComparison) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueryTest, IndexesAndTheUniqueOnesByName) {
+  Exec("create index ix_pupil_name on pupil (last_name, first_name)");
+  Exec("create unique index uk_department_name on department (department_name)");
+  EXPECT_EQ(Error("insert into department values ('D7', '5-А', 5, 2024)"),
+            "ORA-00001: unique constraint (MARVA.UK_DEPARTMENT_NAME) violated");
+  EXPECT_EQ(Error("create index ix_bad on pupil (nothing)"), "ORA-00904: \"NOTHING\": invalid identifier");
+  Exec("drop index uk_department_name");
+  Exec("insert into department values ('D7', '5-А', 5, 2024)");
+  EXPECT_EQ(Rows("select count(*) from department where department_name = '5-А'"), (std::vector<std::string>{"2"}));
+}
+
+}  // namespace
