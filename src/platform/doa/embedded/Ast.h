@@ -88,6 +88,8 @@ struct Query {
 
   std::vector<OrderItem> orderBy;
   SourcePos pos;
+  // with name as (query), ...: named queries the query's from clauses may use.
+  std::vector<std::pair<std::string, QueryPtr>> with;
 };
 
 // A column as declared in create table or in a PL/SQL declaration.

@@ -167,7 +167,7 @@ class Parser {
   // ---- SQL statements ----
   StatementPtr SqlStatement() {
     const Token& t = Peek();
-    if (t.IsWord("SELECT") || t.IsSymbol("(")) {
+    if (t.IsWord("SELECT") || t.IsWord("WITH") || t.IsSymbol("(")) {
       auto s = NewStatement(StmtKind::Select);
       s->query = QueryExpr();
       return s;
@@ -555,6 +555,19 @@ class Parser {
 
   // ---- queries ----
   QueryPtr QueryExpr() {
+    if (AcceptWord("WITH")) {
+      std::vector<std::pair<std::string, QueryPtr>> named;
+      do {
+        std::string name = NameToken();
+        ExpectWord("AS");
+        Expect("(");
+        named.emplace_back(name, QueryExpr());
+        Expect(")");
+      } while (Accept(","));
+      QueryPtr query = QueryExpr();
+      for (auto& entry : named) query->with.push_back(std::move(entry));
+      return query;
+    }
     QueryPtr left = QueryTerm();
     for (;;) {
       std::string op;

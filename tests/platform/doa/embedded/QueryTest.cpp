@@ -261,3 +261,15 @@ TEST_F(QueryTest, IndexesAndTheUniqueOnesByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueryTest, WithClauses) {
+  EXPECT_EQ(Rows("with big as (select department_id, parallel_id from department where parallel_id > 5),\n"
+                 "     named as (select b.department_id from big b)\n"
+                 "select n.department_id, (select count(*) from big) from named n"),
+            (std::vector<std::string>{"D2|1"}));
+  EXPECT_EQ(Error("select * from big"), "ORA-00942: table or view does not exist");
+}
+
+}  // namespace
