@@ -393,6 +393,24 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     return {"ora_round(" + a[0].sql + list(1) + ")", OraType::Number()};
   }
   if (name == "MOD") return textFunction("ora_mod", 2, 2, OraType::Number());
+  if (name == "SIGN") return textFunction("ora_sign", 1, 1, OraType::Number());
+  if (name == "LAST_DAY") return textFunction("ora_last_day", 1, 1, OraType::Date());
+  if (name == "MONTHS_BETWEEN") return textFunction("ora_months_between", 2, 2, OraType::Number());
+  if (name == "INITCAP") {
+    Typed t = textFunction("ora_initcap", 1, 1, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "CONCAT") {
+    need(2, 2);
+    args();
+    return {"ora_concat(" + a[0].sql + ", " + a[1].sql + ")", OraType::Varchar2(textWidth(0) + textWidth(1))};
+  }
+  if (name == "NULLIF") {
+    need(2, 2);
+    args();
+    return {"(CASE WHEN " + Compare("=", a[0], a[1]) + " THEN NULL ELSE " + a[0].sql + " END)", a[0].type};
+  }
   if (name == "FLOOR") return textFunction("ora_floor", 1, 1, OraType::Number());
   if (name == "CEIL") return textFunction("ora_ceil", 1, 1, OraType::Number());
   if (name == "ADD_MONTHS") return textFunction("ora_add_months", 2, 2, OraType::Date());

@@ -223,6 +223,12 @@ TEST_F(QueryTest, MoreNumberTextAndDateFunctions) {
                  "nvl2(null, 'x', 'y'), to_char(add_months(to_date('31.01.2024', 'DD.MM.YYYY'), 1), 'DD.MM.YYYY') "
                  "from dual"),
             (std::vector<std::string>{"007|ab..|3|-3|3.14|1|7|-2|2|3|a|y|29.02.2024"}));
+  EXPECT_EQ(Rows("select to_char(last_day(to_date('10.02.2024', 'DD.MM.YYYY')), 'DD.MM.YYYY'), "
+                 "months_between(to_date('31.03.2024', 'DD.MM.YYYY'), to_date('29.02.2024', 'DD.MM.YYYY')), "
+                 "months_between(to_date('15.03.2024', 'DD.MM.YYYY'), to_date('15.01.2024', 'DD.MM.YYYY')), "
+                 "initcap('тарас шевченко-кобзар'), concat('a', null), nullif(1, 1), nullif(2, 1), sign(-3) "
+                 "from dual"),
+            (std::vector<std::string>{"29.02.2024|1|2|Тарас Шевченко-Кобзар|a|<null>|2|-1"}));
   EXPECT_EQ(Rows("select pupil_id from pupil where pupil_id = 'P1' for update nowait"),
             (std::vector<std::string>{"P1"}));
 }
