@@ -101,6 +101,7 @@ struct TypeSpec {
   bool hasScale = false;
   // %type: names of the referenced column or variable.
   std::vector<std::string> anchor;
+  bool rowType = false;  // %rowtype: a record of the table's columns
 };
 
 struct ColumnDef {

@@ -446,7 +446,10 @@ class Parser {
     if (Peek().kind != TokenKind::Name) Fail(902, "invalid datatype");
     std::vector<std::string> parts = DottedName();
     if (Accept("%")) {
-      if (!AcceptWord("TYPE") && !AcceptWord("ROWTYPE")) Fail(0, "");
+      if (AcceptWord("ROWTYPE"))
+        type.rowType = true;
+      else if (!AcceptWord("TYPE"))
+        Fail(0, "");
       type.anchor = parts;
       return type;
     }
