@@ -8,3 +8,4 @@
 void RegisterInspectCommand(CLI::App& app);
 void RegisterTargetCommand(CLI::App& app);
 void RegisterSqlCommand(CLI::App& app);
+void RegisterImportCommand(CLI::App& app);

@@ -10,6 +10,14 @@ int main(int argc, char** argv) {
   RegisterInspectCommand(app);
   RegisterTargetCommand(app);
   RegisterSqlCommand(app);
-  CLI11_PARSE(app, argc, argv);
+  RegisterImportCommand(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& e) {
+    return e.get_exit_code();
+  } catch (const CLI::ParseError& e) {
+    // Help asked for is no failure; arguments the command line refuses end with 2.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   return 0;
 }

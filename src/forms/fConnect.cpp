@@ -43,6 +43,9 @@ TfrmConnect::TfrmConnect(QWidget* parent)
   cbPasswordSave->setGeometry(126, 68, 167, 17);
   lblServerName->hide();
   etServer->hide();
+  // User name and password are limited to 30 characters, a connect string is not:
+  // an embedded target's path is often longer.
+  etServer->setMaxLength(32767);
   // Read-only on the button face here; the program's own dialog lets it be edited.
   etServer->setReadOnly(true);
   etServer->setBackgroundRole(QPalette::Button);

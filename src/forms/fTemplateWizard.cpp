@@ -89,7 +89,7 @@ bool TfrmTemplateWizard::IsLastPage() const {
 
 int TfrmTemplateWizard::GetPrevPageIndex(int index) const { return index - 1 > 0 ? index - 1 : 0; }
 
-int TfrmTemplateWizard::GetNextPageIndex(int index) const {
+int TfrmTemplateWizard::GetNextPageIndex(int index) {
   return index + 1 < pcWizard->count() ? index + 1 : pcWizard->count() - 1;
 }
 

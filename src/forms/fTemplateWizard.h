@@ -23,7 +23,8 @@ class TfrmTemplateWizard : public TfrmTemplatePBOk {
   bool IsLastPage() const;
 
   virtual int GetPrevPageIndex(int index) const;
-  virtual int GetNextPageIndex(int index) const;
+  // Not const: a concrete wizard may collect what its page holds before it lets go.
+  virtual int GetNextPageIndex(int index);
   virtual void UpdateButtons();
   virtual void Execute() = 0;
   // Ends a wizard shown modally with mrOk.
@@ -32,8 +33,8 @@ class TfrmTemplateWizard : public TfrmTemplatePBOk {
   virtual void SetFlagForAll(TDataSet& dataSet, bool value, const std::string& fieldName);
 
   // The button handlers; an error of Execute passes on after the page has moved.
-  void btnNextClick();
-  void btnPreviousClick();
+  virtual void btnNextClick();
+  virtual void btnPreviousClick();
   void bbtnCancelClick();
 
   TModalButton* btnNext;

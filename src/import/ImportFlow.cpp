@@ -1,13 +1,16 @@
 #include "import/ImportFlow.h"
 
 #include "core/Format.h"
+#include "data/dataMain.h"
 #include "platform/bde/DataSource.h"
 #include "platform/bde/FolderFiles.h"
 #include "platform/bde/Query.h"
 #include "platform/bde/Table.h"
 #include "platform/ui/UiServices.h"
 #include "shared/PathNames.h"
+#include "shared/libDOA.h"
 #include "shared/libDialogs.h"
+#include "shared/uDB.h"
 
 #include <filesystem>
 
@@ -15,6 +18,19 @@ namespace {
 
 // Every message of the wizard's flow is an error dialog with the OK button alone.
 void ShowFlowMessage(const std::string& text) { MessageDialog(text, mkError, mbOK, "Помилка"); }
+
+TOracleSession& TargetSession() {
+  Assert(dmMain != nullptr, "TImportFlow: немає модуля даних з сесією\r\n");
+  return dmMain->ossnMain;
+}
+
+// A one-row query of the parameters page; nullptr when it gives no row, or a row
+// whose `keyColumn` is null: a setting read from dual always gives a row, and a
+// school or study year without its key is as absent as one without a row.
+std::unique_ptr<TOracleQuery> QueryRow(const std::string& sql, const std::string& keyColumn) {
+  std::unique_ptr<TOracleQuery> query = OpenQuery(sql, {}, TargetSession(), {});
+  return query->Eof() || query->FieldIsNull(keyColumn) ? nullptr : std::move(query);
+}
 
 bool FileExistsNoCase(const std::string& fileName) {
   const std::filesystem::path path(fileName);
@@ -24,6 +40,68 @@ bool FileExistsNoCase(const std::string& fileName) {
 }  // namespace
 
 TImportFlow::TImportFlow() = default;
+
+int32_t TImportFlow::TStudyYearChoice::SelectedKey() const {
+  if (ItemIndex < 0 || ItemIndex >= KeyItems.Count())
+    throw EConvertError(Format("Не вибрано навчальний рік (індекс %d)", {ItemIndex}));
+  return static_cast<int32_t>(Variant(KeyItems[ItemIndex]).AsInteger());
+}
+
+TImportFlow::TStudyYearChoice TImportFlow::LoadStudyYears() {
+  TOracleDataSet odsStudyYear(&TargetSession());
+  odsStudyYear.SetName("odsStudyYear");
+  odsStudyYear.ReadOnly = true;
+  odsStudyYear.SQL().SetText(
+      "select study_year_id, \r\n  study_year_name       \r\nfrom dict_study_year\r\nwhere is_used = 1\r\n"
+      "order by study_year_name");
+  TStringList nameKeys;
+  LoadDictionary(odsStudyYear, nameKeys, "STUDY_YEAR_NAME", "", "STUDY_YEAR_ID");
+  TStudyYearChoice choice;
+  FillComboKeyItems(choice.Items, choice.KeyItems, nameKeys);
+  choice.ItemIndex = choice.KeyItems.IndexOf(GetCurrentStudyYear());
+  return choice;
+}
+
+std::string TImportFlow::GetCurrentStudyYear() {
+  const auto row = QueryRow("select pck_setting.get_study_year study_year\r\n  from dual", "STUDY_YEAR");
+  if (!row) {
+    ShowFlowMessage("Увага! В настройках не визначено навчальний рік");
+    return "0";
+  }
+  return row->FieldAsString("STUDY_YEAR");
+}
+
+std::string TImportFlow::LoadSchool() {
+  const auto row = QueryRow(
+      "select pck_setting.get_school_id school_id,\r\n       pck_setting.get_school_name school_name\r\n  from dual",
+      "SCHOOL_ID");
+  if (!row) {
+    ShowFlowMessage("Увага! В настройках не визначена школа");
+    return {};
+  }
+  runParams_.SchoolId = static_cast<int32_t>(row->Field("SCHOOL_ID").AsInteger());
+  return row->FieldAsString("SCHOOL_NAME");
+}
+
+bool TImportFlow::GetDefaultCabinet() {
+  const auto row =
+      QueryRow("select c.cabinet_id, c.cabinet_name\r\n  from cabinet c\r\n where rownum = 1", "CABINET_ID");
+  if (!row) {
+    ShowFlowMessage(
+        "Увага! В школі не знайдено жодного кабінету\r\n(для експорту даних по класах необхідна наявність \r\n"
+        "хочя б одного кабінету. Створіть кабінет).\r\nЕкспорт даних неможливий");
+    return false;
+  }
+  runParams_.CabinetId = row->FieldAsString("CABINET_ID");
+  runParams_.CabinetName = row->FieldAsString("CABINET_NAME");
+  return true;
+}
+
+bool TImportFlow::CollectRunParameters(uint8_t exportKind, const TStudyYearChoice& years) {
+  runParams_.StudyYearId = years.SelectedKey();
+  if (!CollectSourceParameters(exportKind)) return false;
+  return exportKind == 3 || GetDefaultCabinet();
+}
 
 void TImportFlow::SetNelt3Directory(const std::string& folder) { sourceBaseName_.SetFolder(folder); }
 
@@ -118,13 +196,15 @@ std::optional<std::vector<std::string>> TImportFlow::SummaryLines() const {
   }
 }
 
-void TImportFlow::Execute(const TMarvaDataKinds& kinds) {
-  if (!CheckSourceFiles(sourceFiles_.get())) return;
+TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
+  if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
   auto runner = std::make_unique<TNeltMarvaRunner>(runParams_, kinds);
+  TRunOutcome outcome = TRunOutcome::CheckFailed;
   try {
     if (runner->CheckData()) {
       runner->ImportData();
       runner->FinishData();
+      outcome = runner->Registrator().AnyWriteFailed() ? TRunOutcome::WriteFailed : TRunOutcome::Written;
     }
     executed_ = true;
   } catch (...) {
@@ -134,6 +214,13 @@ void TImportFlow::Execute(const TMarvaDataKinds& kinds) {
   }
   runner.reset();
   SaveReport();
+  return outcome;
+}
+
+TImportFlow::TRunOutcome TImportFlow::CheckOnly(const TMarvaDataKinds& kinds) {
+  if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
+  TNeltMarvaRunner runner(runParams_, kinds);
+  return runner.CheckData() ? TRunOutcome::Checked : TRunOutcome::CheckFailed;
 }
 
 std::string TImportFlow::ReportFilePath() const { return SourceFolder() + kReportFileName; }

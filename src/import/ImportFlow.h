@@ -25,6 +25,32 @@ class TImportFlow : public IExpImpMessager {
   TImportFlow(const TImportFlow&) = delete;
   TImportFlow& operator=(const TImportFlow&) = delete;
 
+  // --- the target side of the parameters page, on the session of dmMain
+  // The study-year box: names and their keys as decimal texts, in the order the
+  // target gives them, and the entry of the current study year (-1 for none).
+  struct TStudyYearChoice {
+    TStringList Items;
+    TStringList KeyItems;
+    int ItemIndex = -1;
+    // The selected entry's key; EConvertError when none is selected.
+    int32_t SelectedKey() const;
+  };
+  // The study years in use, with the current one selected.
+  TStudyYearChoice LoadStudyYears();
+  // The current study year's key as text; "0" after telling the user that the
+  // settings have none.
+  std::string GetCurrentStudyYear();
+  // Sets the run's SchoolId from the settings and gives the school's name; "" and
+  // SchoolId unchanged after telling the user that the settings have no school.
+  std::string LoadSchool();
+  // The first cabinet of the school into the run record; false after telling the
+  // user that there is none.
+  bool GetDefaultCabinet();
+  // Leaving the parameters page forward: the study year selected in `years`, the
+  // source parameters of `exportKind` and, unless only pupils are imported, the
+  // default cabinet. False when the wizard stays on the page.
+  bool CollectRunParameters(uint8_t exportKind, const TStudyYearChoice& years);
+
   // --- what the user chose on the parameters page
   // A folder choice (the folder field's text): the source base name is worked out anew.
   void SetNelt3Directory(const std::string& folder);
@@ -58,11 +84,23 @@ class TImportFlow : public IExpImpMessager {
   // The message for a source engine failure of the summary, "" for one without.
   static std::string SummaryEngineErrorMessage(int nativeError);
 
+  // How a run ended.
+  enum class TRunOutcome {
+    NotRun,       // a source file was missing (the user was told)
+    CheckFailed,  // the check phase refused a table: nothing imported
+    WriteFailed,  // a kind's write was rolled back (the user was told): nothing of it stored
+    Written,      // every kind's rows were written and committed
+    Checked,      // CheckOnly: every table passed its check
+  };
+
   // The run: unless a source file is missing, a runner made from the run record and
   // `kinds`, its check and, when that passed, its import and finish; then the
   // report is saved. Errors of the run pass on after the report was saved; an
   // error while making the runner passes on without saving.
-  void Execute(const TMarvaDataKinds& kinds);
+  TRunOutcome Execute(const TMarvaDataKinds& kinds);
+  // The check phase alone, on a runner of its own: nothing is imported or written,
+  // and the report is not saved.
+  TRunOutcome CheckOnly(const TMarvaDataKinds& kinds);
   // True once a run ended without an error (also after a failed check).
   bool Executed() const { return executed_; }
 

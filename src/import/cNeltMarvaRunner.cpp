@@ -122,3 +122,9 @@ void TNeltMarvaRunner::ImportData() {
 void TNeltMarvaRunner::FinishData() {
   for (const auto& table : tables_) registrator_->FinishTable(*table);
 }
+
+bool TMarvaDataRegistrator::AnyWriteFailed() const {
+  for (const auto& dataObject : dataObjects_)
+    if (dataObject->WriteFailed()) return true;
+  return false;
+}

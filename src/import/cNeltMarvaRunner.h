@@ -48,6 +48,8 @@ class TMarvaDataRegistrator {
   TMarvaDataObject* Department() const { return department_; }
   TMarvaDataObject* Pupil() const { return pupil_; }
   int DataObjectCount() const { return static_cast<int>(dataObjects_.size()); }
+  // True when some data object's write was rolled back.
+  bool AnyWriteFailed() const;
 
  private:
   // The object made by `factory`, appended, or null when appending failed.

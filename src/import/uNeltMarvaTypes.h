@@ -67,4 +67,7 @@ class TMarvaDataObject {
   virtual void ImportSource(TTable& table) = 0;
   // Reports the summary, and for its own table writes the cache and commits.
   virtual void FinishSource(TTable& table) = 0;
+  // True once a finish step's write was rolled back (the user has been told):
+  // nothing of this object's kind was stored.
+  virtual bool WriteFailed() const { return false; }
 };

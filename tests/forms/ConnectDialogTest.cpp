@@ -26,10 +26,6 @@ class ConnectDialogTest : public ::testing::Test {
   TempDir dir_;
 };
 
-void Type(QWidget& window, const QString& text) {
-  for (const QChar c : text) PressKey(window, c == ' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, c);
-}
-
 TEST_F(ConnectDialogTest, FirstStartAsksOnlyForThePassword) {
   std::string user, server, password;
   ReadConnectParams(kKey, user, server, password);
@@ -45,7 +41,7 @@ TEST_F(ConnectDialogTest, FirstStartAsksOnlyForThePassword) {
     EXPECT_FALSE(dialog.bbtnSave->isEnabled());
     PressKey(dialog, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    Type(dialog, "таємне");
+    TypeText(dialog, "таємне");
     EXPECT_EQ(dialog.etUserPassword->text(), "таємне");
     EXPECT_TRUE(dialog.bbtnSave->isEnabled());
     SaveScreenshot(dialog, "connect");
@@ -63,7 +59,7 @@ TEST_F(ConnectDialogTest, BlankPasswordKeepsConnectDisabled) {
   bool remember = true;
   WhenModal([](QWidget& window) {
     auto& dialog = As<TfrmConnect>(window);
-    Type(dialog, "   ");
+    TypeText(dialog, "   ");
     EXPECT_EQ(dialog.etUserPassword->text(), "   ");
     EXPECT_FALSE(dialog.bbtnSave->isEnabled());
     EXPECT_EQ(dialog.bbtnSave->ModalResult, mrNone);
@@ -79,6 +75,16 @@ TEST_F(ConnectDialogTest, BlankPasswordKeepsConnectDisabled) {
   EXPECT_EQ(password, "");
   EXPECT_EQ(server, "XE");
   EXPECT_TRUE(remember);
+}
+
+TEST_F(ConnectDialogTest, ALongConnectStringComesBackWhole) {
+  std::string user = "Admin", password = "Secret-1",
+              server = "embedded:/home/школа/Документи/marva/target-2025-2026.db";
+  const std::string remembered = server;
+  bool remember = false;
+  WhenModal([](QWidget& window) { PressKey(window, Qt::Key_Return); });
+  ASSERT_TRUE(ShowConnectDialog(user, password, server, remember));
+  EXPECT_EQ(server, remembered);
 }
 
 TEST_F(ConnectDialogTest, ConfirmedTextsComeBackTrimmed) {

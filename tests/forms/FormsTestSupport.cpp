@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,23 @@ void PressKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers, const Q
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, 0, nativeVirtualKey, 0, text);
   if (QWidget* still = window.focusWidget() ? window.focusWidget() : &window) QApplication::sendEvent(still, &release);
+}
+
+void Click(QWidget& widget) { ClickAt(widget, widget.rect().center()); }
+
+void ClickIndicator(QWidget& button) { ClickAt(button, QPoint(6, button.height() / 2)); }
+
+void ClickAt(QWidget& widget, QPoint at) {
+  const QPointF local(at);
+  const QPointF global = widget.mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &release);
+}
+
+void TypeText(QWidget& window, const QString& text) {
+  for (const QChar c : text) PressKey(window, c == ' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, c);
 }
 
 void SaveScreenshot(QWidget& window, const std::string& name) {

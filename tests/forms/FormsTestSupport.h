@@ -19,6 +19,18 @@ void WhenModal(std::function<void(QWidget&)> action);
 void PressKey(QWidget& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {},
               quint32 nativeVirtualKey = 0);
 
+// Presses and releases the left mouse button in the middle of `widget`, as a
+// user's click would.
+void Click(QWidget& widget);
+// The same at `at`, in the widget's own coordinates.
+void ClickAt(QWidget& widget, QPoint at);
+// Clicks a radio button or check box on its indicator, which is where it takes a
+// click whatever the width of its row.
+void ClickIndicator(QWidget& button);
+
+// Types `text` into the focused control of `window`, one key per character.
+void TypeText(QWidget& window, const QString& text);
+
 // Saves a picture of `window` as <build>/screenshots/<name>.png.
 void SaveScreenshot(QWidget& window, const std::string& name);
 

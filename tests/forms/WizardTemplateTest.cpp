@@ -43,7 +43,7 @@ class TTestWizard : public TfrmTemplateWizardSmall {
     Executed = executeSucceeds;
   }
 
-  int GetNextPageIndex(int index) const override {
+  int GetNextPageIndex(int index) override {
     return refuseToLeave ? index : TfrmTemplateWizardSmall::GetNextPageIndex(index);
   }
 

@@ -35,15 +35,17 @@ bool Save(const QImage& image, const QString& path, const char* format) {
 }
 
 // The wizard's side picture: a school building under an evening sky, with the
-// arrow of the move from the old registry to the new one.
-QImage WizardPicture() {
-  QImage image(140, 280, QImage::Format_RGB32);
+// arrow of the move from the old registry to the new one. Drawn on a 140 x 280
+// grid and scaled to the size asked for.
+QImage WizardPicture(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(width / 140.0, height / 280.0);
   QLinearGradient sky(0, 0, 0, 280);
   sky.setColorAt(0, QColor(0x1E, 0x3C, 0x78));
   sky.setColorAt(1, QColor(0x6E, 0x9C, 0xD8));
-  p.fillRect(image.rect(), sky);
+  p.fillRect(QRect(0, 0, 140, 280), sky);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xF4, 0xE8, 0xC8));
   p.drawRect(20, 170, 100, 80);
@@ -124,7 +126,9 @@ std::vector<QImage> CopyFrames(int width, int height, int count) {
 }
 
 bool WriteProgramPictures(const QString& out) {
-  bool ok = Save(WizardPicture(), out + "/RCJPEG/WIZARD", "JPEG");
+  bool ok = Save(WizardPicture(140, 280), out + "/RCJPEG/WIZARD", "JPEG");
+  // The main wizard's own picture, a true-colour bitmap.
+  ok = Save(WizardPicture(190, 380), out + "/BITMAP/MAINWIZARD", "BMP") && ok;
   ok = Save(SendGlyph(), out + "/BITMAP/SENDTOPLSQL", "BMP") && ok;
   ok = Save(PreviousGlyph(), out + "/BITMAP/PREVQUERY", "BMP") && ok;
   QDir().mkpath(out + "/RCDATA");

@@ -1,0 +1,277 @@
+// `nelt3-import-bench [--pupils N] [--classes C] [--existing E] [--work DIR]`: a
+// generated district of N pupils in C classes imported end to end through the
+// built `nelt3-marva-cli import` into a fresh embedded target that already holds
+// E pupils (with parents and states, in the classes of the previous study year),
+// and the same pupil, parent, privilege and state rows inserted straight into a
+// copy of that target with SQLite in one transaction. Runs the district at half
+// size too, to see how the time grows. Prints pupils per second, the command's
+// peak memory and both ratios.
+#include "DistrictTables.h"
+
+#include "platform/doa/embedded/marva/MarvaTarget.h"
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <CLI/CLI.hpp>
+
+#include <fcntl.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPassword = "Bench-Only-1";
+constexpr const char* kUser = "Admin";
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+class Sqlite {
+ public:
+  explicit Sqlite(const fs::path& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+  ~Sqlite() { sqlite3_close(db_); }
+  Sqlite(const Sqlite&) = delete;
+  Sqlite& operator=(const Sqlite&) = delete;
+
+  void Exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string text = error ? error : "?";
+      sqlite3_free(error);
+      throw std::runtime_error(text);
+    }
+  }
+  long long Count(const std::string& sql) {
+    sqlite3_stmt* s = Prepare(sql);
+    const long long n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    return n;
+  }
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    return s;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// One prepared insert, its values bound by position for each row.
+class Insert {
+ public:
+  Insert(Sqlite& db, const std::string& sql) : s_(db.Prepare(sql)) {}
+  ~Insert() { sqlite3_finalize(s_); }
+  Insert(const Insert&) = delete;
+  Insert& operator=(const Insert&) = delete;
+  Insert& Text(int i, const std::string& v) {
+    sqlite3_bind_text(s_, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Insert& Int(int i, long long v) {
+    sqlite3_bind_int64(s_, i, v);
+    return *this;
+  }
+  void Run() {
+    if (sqlite3_step(s_) != SQLITE_DONE) throw std::runtime_error("insert failed");
+    sqlite3_reset(s_);
+  }
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+std::string Key(char prefix, long long n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%011lld", prefix, n);
+  return text;
+}
+
+// The rows of one pupil as the import writes them, straight into the tables.
+struct PupilRows {
+  Insert pupil, parent, state, privilege;
+  explicit PupilRows(Sqlite& db)
+      : pupil(db,
+              "insert into pupil (pupil_id, country_id, department_id, anketa_code, last_name, first_name, "
+              "middle_name, date_of_birth, sex_id, address_of_location, phone, note, place_type_id) "
+              "values (?, 380, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+        parent(db,
+               "insert into pupil_parent (pupil_parent_id, pupil_id, parent_type_id, parent_order, last_name, "
+               "first_name, middle_name, work_phone) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+        state(db,
+              "insert into hist_pupil_state (hist_pupil_state_id, pupil_id, pupil_state_id, actual_from, note) "
+              "values (?, ?, ?, ?, 'створено автоматично')"),
+        privilege(db, "insert into pupil_privilege (pupil_id, privilege_id, doc_date) values (?, ?, ?)") {}
+
+  void Add(char prefix, long long i, const std::string& departmentId, const std::string& card, int parents,
+           int privilegeId, long long stateId) {
+    const std::string id = Key(prefix, i);
+    pupil.Text(1, id).Text(2, departmentId).Text(3, card).Text(4, "Коваленко").Text(5, "Олена").Text(6, "Петрівна");
+    pupil.Text(7, "2012-03-09 00:00:00").Int(8, 1 + i % 2).Text(9, "вул. Хрещатик, 1").Text(10, "(044) 234-56-78");
+    pupil.Text(11, std::string(620, 'n')).Run();
+    for (int p = 0; p < parents; ++p) {
+      parent.Text(1, Key(static_cast<char>(prefix + 1 + p), i)).Text(2, id).Int(3, p == 2 ? 7 : p + 1).Int(4, p);
+      parent.Text(5, "Коваленко").Text(6, "Петро").Text(7, "Іванович").Text(8, "235-11-22").Run();
+    }
+    for (int s = 0; s < 2; ++s)
+      state.Int(1, stateId + s).Text(2, id).Int(3, s).Text(4, s ? "2019-09-01 00:00:00" : "2019-08-31 00:00:00").Run();
+    if (privilegeId) privilege.Text(1, id).Int(2, privilegeId).Text(3, "2026-01-01 00:00:00").Run();
+  }
+};
+
+// The pupils a school has had: classes of the previous study year and their
+// pupils, two parents and two states each, with keys the import never makes.
+void SeedExistingPupils(const fs::path& target, int existing, int classes) {
+  Sqlite db(target);
+  db.Exec("begin");
+  Insert department(db,
+                    "insert into department (department_id, school_id, study_year_id, cabinet_id, parallel_id, alpha, "
+                    "department_name, department_short_name, educational_language_id, is_under_school, pupil_count, "
+                    "study_class_type_id) values (?, 1, 1, 1, ?, ?, ?, ?, 1, 0, 25, 6)");
+  for (int c = 0; c < classes; ++c) {
+    const std::string code = DistrictClassCode(c);
+    department.Text(1, Key('e', c)).Int(2, 1 + c / 30).Text(3, code.substr(code.find('-') + 1));
+    department.Text(4, "Клас " + code).Text(5, code).Run();
+  }
+  PupilRows rows(db);
+  for (int i = 0; i < existing; ++i)
+    rows.Add('a', i, Key('e', i % classes), "E" + std::to_string(i), 2, 0, 900'000'000'000LL + 2LL * i);
+  db.Exec("commit");
+}
+
+// The same rows as an import of the district writes, in one transaction.
+double InsertStraight(const fs::path& target, int pupils, int classes) {
+  Sqlite db(target);
+  const Clock::time_point start = Clock::now();
+  db.Exec("begin");
+  PupilRows rows(db);
+  for (int i = 0; i < pupils; ++i) {
+    const int parents = i % 50 == 0 ? 3 : 2;
+    const int privilege = i % 10 == 0 ? 7 + (i / 10) % 3 : 0;
+    rows.Add('n', i, Key('e', i % classes), std::to_string(i + 1), parents, privilege, 800'000'000'000LL + 2LL * i);
+  }
+  db.Exec("commit");
+  return SecondsSince(start);
+}
+
+struct ImportRun {
+  double seconds = 0;
+  long peakKilobytes = 0;
+};
+
+// `nelt3-marva-cli import` as a child process: wall time and its peak resident size.
+ImportRun RunImport(const fs::path& dir, const fs::path& target) {
+  const fs::path source = dir / "nelt3";
+  const std::string connect = "embedded:" + target.string();
+  const Clock::time_point start = Clock::now();
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::setenv("NELT3MARVA_PASSWORD", kPassword, 1);
+    ::setenv("NELT3MARVA_REGISTRY", (dir / "registry.reg").c_str(), 1);
+    const int out = ::open((dir / "report.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open((dir / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::execl(NELT3_CLI, NELT3_CLI, "import", "--source", source.c_str(), "--target", connect.c_str(), "--user", kUser,
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  ImportRun run;
+  run.seconds = SecondsSince(start);
+  run.peakKilobytes = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("the import failed; see " + (dir / "errors.txt").string());
+  return run;
+}
+
+struct SizeResult {
+  int pupils = 0;
+  ImportRun import;
+  double straightSeconds = 0;
+};
+
+SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, bool parentIndex) {
+  const fs::path dir = work / ("district-" + std::to_string(pupils));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path target = dir / "marva.db";
+  TMarvaTargetSettings settings;
+  settings.path = target.string();
+  settings.user = kUser;
+  settings.password = kPassword;
+  settings.studyYear = "2025/2026";
+  settings.cabinets = {"101"};
+  CreateMarvaTarget(settings);
+  SeedExistingPupils(target, existing, classes);
+  // A plain SQLite index the engine's catalog knows nothing of, which SQLite uses
+  // all the same: what the package's per-pupil parent count costs without a scan.
+  if (parentIndex) Sqlite(target).Exec("create index bench_parent_pupil on pupil_parent (pupil_id)");
+  WriteDistrictFolder(dir / "nelt3", classes, pupils);
+  const fs::path straight = dir / "straight.db";
+  fs::copy_file(target, straight);
+
+  SizeResult result;
+  result.pupils = pupils;
+  result.import = RunImport(dir, target);
+  Sqlite check(target);
+  const long long written = check.Count("select count(*) from pupil") - existing;
+  const long long parents = check.Count("select count(*) from pupil_parent") - 2LL * existing;
+  if (written != pupils || parents != DistrictParentRows(pupils) ||
+      check.Count("select count(*) from pupil_privilege") != DistrictPrivilegeRows(pupils) ||
+      check.Count("select count(*) from department where study_year_id = 2") != classes)
+    throw std::runtime_error("the import did not write the district's rows");
+  result.straightSeconds = InsertStraight(straight, pupils, classes);
+  return result;
+}
+
+void Print(const SizeResult& r) {
+  std::printf("%7d pupils: import %8.2f s (%7.0f pupils/s), peak %6.1f MB; straight SQLite %6.2f s; ratio %5.1fx\n",
+              r.pupils, r.import.seconds, r.pupils / r.import.seconds, r.import.peakKilobytes / 1024.0,
+              r.straightSeconds, r.import.seconds / r.straightSeconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Whole imports of a generated district through nelt3-marva-cli, beside straight SQLite inserts"};
+  int pupils = 50'000;
+  int classes = 2'000;
+  int existing = 200'000;
+  std::string work = (fs::temp_directory_path() / "nelt3-import-bench").string();
+  app.add_option("--pupils", pupils, "Pupils of the district")->capture_default_str();
+  app.add_option("--classes", classes, "Classes of the district (at most 2970)")->capture_default_str();
+  app.add_option("--existing", existing, "Pupils the target holds already")->capture_default_str();
+  app.add_option("--work", work, "Folder for the targets and the NELT3 folders")->capture_default_str();
+  bool parentIndex = false;
+  app.add_flag("--parent-index", parentIndex,
+               "Give the target's pupil_parent an SQLite index on pupil_id, which the schema lacks");
+  CLI11_PARSE(app, argc, argv);
+  try {
+    const SizeResult half = RunSize(work, pupils / 2, classes, existing, parentIndex);
+    Print(half);
+    const SizeResult full = RunSize(work, pupils, classes, existing, parentIndex);
+    Print(full);
+    std::printf("time for %d pupils / time for %d: %.2fx (linear: 2.0x)\n", pupils, pupils / 2,
+                full.import.seconds / half.import.seconds);
+  } catch (const std::exception& error) {
+    std::cerr << "nelt3-import-bench: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

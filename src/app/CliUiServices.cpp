@@ -1,0 +1,32 @@
+#include "CliUiServices.h"
+
+#include <iostream>
+
+namespace {
+
+void SayError(const std::string& text) { std::cerr << "Помилка: " << TerminalText(text) << "\n"; }
+
+}  // namespace
+
+std::string TerminalText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\r' ? '\n' : text[i];
+  }
+  return out;
+}
+
+void TCliUiServices::ShowMessage(const std::string& text) { SayError(text); }
+
+int TCliUiServices::MessageDialog(const std::string& text, uint8_t, uint16_t, const std::string&) {
+  SayError(text);
+  return mrCancel;
+}
+
+void TCliUiServices::ShowErrorDialog(const std::string&, const std::string& message, const std::string& details) {
+  SayError(message);
+  std::string indented = "  ";
+  for (const char c : TerminalText(details)) indented += c == '\n' ? std::string("\n  ") : std::string(1, c);
+  if (!details.empty()) std::cerr << indented << "\n";
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/ui/UiServices.h"
+
+#include <string>
+
+// The dialogs of the wizard's flow as the command line shows them: every message
+// and error dialog is a "Помилка: <text>" line on standard error (an error
+// dialog's details on indented lines below it), answered as a closed window
+// would answer.
+class TCliUiServices : public THeadlessUiServices {
+ public:
+  void ShowMessage(const std::string& text) override;
+  int MessageDialog(const std::string& text, uint8_t kind, uint16_t buttons, const std::string& caption) override;
+  void ShowErrorDialog(const std::string& caption, const std::string& message, const std::string& details) override;
+};
+
+// The text of a dialog message for a terminal: line breaks as the platform writes them.
+std::string TerminalText(const std::string& text);

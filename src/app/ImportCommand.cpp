@@ -1,0 +1,184 @@
+// `import --source DIR --target CONNECT --user USER [--kind 1|2|3] [--access bde|odbc]
+// [--remember] [--check-only]`: the wizard's whole flow without windows.
+#include "CliCommands.h"
+#include "CliUiServices.h"
+#include "PasswordInput.h"
+
+#include "core/Errors.h"
+#include "data/dataMain.h"
+#include "data/dataSynonym.h"
+#include "import/ImportFlow.h"
+#include "import/ImportProgress.h"
+#include "import/MarvaDataKinds.h"
+#include "import/TargetConnection.h"
+#include "platform/doa/embedded/EmbeddedDriver.h"
+#include "shared/RandomGenerator.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// Exit codes: the run wrote its rows; the check refused a table or a write was
+// rolled back; the run could not start.
+constexpr int kExitWritten = 0;
+constexpr int kExitNotWritten = 1;
+constexpr int kExitNoRun = 2;
+
+struct ImportOptions {
+  std::string source;
+  std::string target;
+  std::string user;
+  int kind = 1;
+  std::string access = "bde";
+  bool remember = false;
+  bool checkOnly = false;
+  std::string passwordFile;
+};
+
+// The progress of a run as one line on the terminal, rewritten at most five times
+// a second and wiped when the run ends.
+class TProgressLine {
+ public:
+  TProgressLine() {
+    SetImportProgressHandler([this](const TImportProgress& progress) { Show(progress); });
+  }
+  ~TProgressLine() {
+    SetImportProgressHandler(nullptr);
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+  }
+  TProgressLine(const TProgressLine&) = delete;
+  TProgressLine& operator=(const TProgressLine&) = delete;
+
+ private:
+  void Show(const TImportProgress& progress) {
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    shown_ = true;
+    std::cerr << "\r\033[K";
+    switch (progress.Phase) {
+      case TImportProgress::TPhase::Check: std::cerr << "перевірка " << progress.Table; break;
+      case TImportProgress::TPhase::Import:
+        std::cerr << "імпорт " << progress.Table << ": " << progress.Done << " з " << progress.Total;
+        break;
+      case TImportProgress::TPhase::Write: std::cerr << "запис " << progress.Table << ": " << progress.Done; break;
+    }
+    std::cerr << std::flush;
+  }
+
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point last_;
+};
+
+// Installs the command line's dialogs for the command and puts the previous ones back.
+class TCliDialogs {
+ public:
+  TCliDialogs() : previous_(SetUiServices(std::make_unique<TCliUiServices>())) {}
+  ~TCliDialogs() { SetUiServices(std::move(previous_)); }
+  TCliDialogs(const TCliDialogs&) = delete;
+  TCliDialogs& operator=(const TCliDialogs&) = delete;
+
+ private:
+  std::unique_ptr<IUiServices> previous_;
+};
+
+void SayError(const std::string& text) { std::cerr << "Помилка: " << TerminalText(text) << "\n"; }
+
+void PrintReport(const TImportFlow& flow) {
+  for (const std::string& line : flow.Report().Lines()) std::cout << line << "\n";
+  std::cout << std::flush;
+}
+
+int ExitCodeOf(TImportFlow::TRunOutcome outcome) {
+  switch (outcome) {
+    case TImportFlow::TRunOutcome::Written:
+    case TImportFlow::TRunOutcome::Checked: return kExitWritten;
+    case TImportFlow::TRunOutcome::CheckFailed:
+    case TImportFlow::TRunOutcome::WriteFailed: return kExitNotWritten;
+    case TImportFlow::TRunOutcome::NotRun: break;
+  }
+  return kExitNoRun;
+}
+
+// Everything up to the run: logon, session, settings, parameters, the source
+// files' count. False when the run cannot start (the user has been told).
+bool PrepareRun(const ImportOptions& options, TdmMain& dm, const TdmSynonym& synonyms, TImportFlow& flow) {
+  TLogonValues logon = RememberedLogon();
+  if (!options.user.empty()) logon.User = options.user;
+  if (!options.target.empty()) logon.Server = options.target;
+  logon.Password = ReadPassword(options.passwordFile, "Password of " + logon.User + ": ");
+  if (ConnectToDatabase(dm, synonyms, logon, options.remember) != TConnectOutcome::Connected) return false;
+
+  flow.SetNelt3Directory(options.source);
+  flow.SetUseOdbc(options.access == "odbc");
+  const TImportFlow::TStudyYearChoice years = flow.LoadStudyYears();
+  if (flow.LoadSchool().empty()) return false;
+  if (!flow.CollectRunParameters(static_cast<uint8_t>(options.kind), years)) return false;
+  const auto summary = flow.SummaryLines();
+  if (!summary) return false;
+  if (::isatty(STDERR_FILENO))
+    for (const std::string& line : *summary) std::cerr << line << "\n";
+  return true;
+}
+
+int RunImport(const ImportOptions& options) {
+  const TCliDialogs dialogs;
+  RegisterEmbeddedDriver();
+  // Stirring starts with the command, so the first keys need not wait long.
+  RandomGenerator();
+  TdmMain dm;
+  const TdmSynonym synonyms;
+  TImportFlow flow;
+  try {
+    if (!PrepareRun(options, dm, synonyms, flow)) return kExitNoRun;
+  } catch (const std::exception& error) {
+    SayError(error.what());
+    return kExitNoRun;
+  }
+  TImportFlow::TRunOutcome outcome = TImportFlow::TRunOutcome::NotRun;
+  try {
+    const std::unique_ptr<TProgressLine> progress =
+        ::isatty(STDERR_FILENO) ? std::make_unique<TProgressLine>() : nullptr;
+    outcome = options.checkOnly ? flow.CheckOnly(DefaultMarvaDataKinds()) : flow.Execute(DefaultMarvaDataKinds());
+  } catch (const std::exception& error) {
+    PrintReport(flow);
+    SayError(error.what());
+    return kExitNotWritten;
+  }
+  PrintReport(flow);
+  return ExitCodeOf(outcome);
+}
+
+}  // namespace
+
+void RegisterImportCommand(CLI::App& app) {
+  auto options = std::make_shared<ImportOptions>();
+  CLI::App* command = app.add_subcommand(
+      "import",
+      "Import the study classes and pupils of a NELT3 folder into a Marva target: logon, checks, import, report "
+      "(standard output and nelt3_marva.log in the folder). Exit 0: written; 1: the check refused a table or a "
+      "write was rolled back, nothing of that kind stored; 2: no run (logon, settings, files, arguments)");
+  command->add_option("--source", options->source, "The NELT3 folder with klask.DBF and kadr.DBF")->required();
+  command->add_option("--target", options->target,
+                      "The connect string: embedded:PATH, or an ODBC data source (default: the remembered one)");
+  command->add_option("--user", options->user, "The user to log on as (default: the remembered one)");
+  command->add_option("--kind", options->kind, "1 classes and pupils, 2 classes only, 3 pupils only")
+      ->check(CLI::Range(1, 3))
+      ->capture_default_str();
+  command->add_option("--access", options->access, "How the source tables are read: bde (the folder) or odbc")
+      ->check(CLI::IsMember({"bde", "odbc"}))
+      ->capture_default_str();
+  command->add_flag("--remember", options->remember, "Remember the user and the connect string (never the password)");
+  command->add_flag("--check-only", options->checkOnly, "Run the checks and report; write nothing");
+  command->add_option(
+      "--password-file", options->passwordFile,
+      std::string("A file whose first line is the password (else ") + kPasswordVariable + ", else a prompt)");
+  command->callback([options] {
+    const int code = RunImport(*options);
+    if (code != kExitWritten) throw CLI::RuntimeError(code);
+  });
+}

@@ -1,0 +1,136 @@
+#include "import/MarvaPupil.h"
+
+#include "core/Text.h"
+#include "import/LocateFilters.h"
+#include "import/MarvaPupilStatements.h"
+#include "import/PupilMapping.h"
+#include "import/PupilNote.h"
+#include "import/SourceChecks.h"
+#include "platform/bde/Table.h"
+
+namespace {
+
+constexpr const char* kOwnTable = "kadr";
+
+const char* const kFieldMap[] = {
+    "DEPARTMENT_NAME=KLAS", "ANKETA_CODE=TABN",     "LAST_NAME=PIB",       "FIRST_NAME=PIB",
+    "MIDDLE_NAME=PIB",      "DATE_OF_BIRTH=DATR",   "SEX_ID=POL",          "ADDRESS_OF_LOCATION=ADRES",
+    "PHONE=DTELE",          "FOR_FIRST_TIME=RKLAS", "F_LAST_NAME=BAT",     "F_FIRST_NAME=BAT",
+    "F_MIDDLE_NAME=BAT",    "F_WORK_PHONE=TBAT",    "M_LAST_NAME=MAMA",    "M_FIRST_NAME=MAMA",
+    "M_MIDDLE_NAME=MAMA",   "M_WORK_PHONE=TMAMA",   "O_LAST_NAME=OPIKUN",  "O_FIRST_NAME=OPIKUN",
+    "O_MIDDLE_NAME=OPIKUN", "O_WORK_PHONE=TOPIKUN", "PRIVILEGE_ID=REZZAK",
+};
+
+bool IsTextField(const TField& field) {
+  return field.DataType() == TFieldType::ftString || field.DataType() == TFieldType::ftFixedChar;
+}
+
+}  // namespace
+
+TMarvaPupil::TMarvaPupil(const TDefFieldsValRec& defFieldsVal) : TAbstractMarvaData(defFieldsVal) {
+  CompleteCreation();
+}
+
+void TMarvaPupil::InitSQL() {
+  Close();
+  SQL().SetText(PupilSelectText());
+  SQLInsert.SetText(PupilInsertText());
+  SQLUpdate.SetText(PupilUpdateText());
+}
+
+void TMarvaPupil::InitFieldMap() {
+  for (const char* line : kFieldMap) FieldMap().Add(line);
+}
+
+void TMarvaPupil::GetDefaultValue(const std::string& fieldName, Variant& value) {
+  if (SameText(fieldName, "STUDY_YEAR_ID")) value = Variant(static_cast<int64_t>(DefFieldsVal().StudyYearId));
+}
+
+bool TMarvaPupil::LocateTarget(TDataSet& source) {
+  return LocateByFilter(PupilLocateFilter(GetSourceValue(&source, "ANKETA_CODE")));
+}
+
+bool TMarvaPupil::SkipSource(TDataSet& source) { return ::SkipSource(source, Messager()); }
+
+void TMarvaPupil::GetSummary(std::string& text) { text.clear(); }
+
+bool TMarvaPupil::CheckSource(TTable& table) {
+  if (table.TableName() == kOwnTable) ReportChecking(table);
+  return CheckPupilSource(Check(), table, Messager());
+}
+
+bool TMarvaPupil::CheckDuplicateNumbers(TTable& table) { return ::CheckDuplicateNumbers(Check(), table, Messager()); }
+
+std::string TMarvaPupil::MakeMatchMessage(TDataSet& source) const { return ::MakeMatchMessage(source, *this); }
+
+void TMarvaPupil::AssignNewKeys() { ::AssignNewKeys(*this); }
+
+void TMarvaPupil::BuildNote(TDataSet& source, TField& noteField) { ::BuildNote(source, noteField); }
+
+void TMarvaPupil::ImportSource(TTable& table) {
+  if (table.TableName() != kOwnTable) return;
+  if (!Active()) {
+    Open();
+    // The insert text writes the country itself.
+    FieldByName("COUNTRY_ID").SetRequired(false);
+  }
+  if (!OpenAtFirstRecord(table)) return;
+  const TFieldPlan plan = MakeFieldPlan(table);
+  for (; !table.Eof(); table.Next()) {
+    ReportImported(table, table.RecNo());
+    if (SkipSource(table)) continue;
+    if (LocateTarget(table)) {
+      Messager().AddMessage(MakeMatchMessage(table));
+      continue;
+    }
+    Insert();
+    AssignNewKeys();
+    if (!AssignFields(table, plan)) {
+      Cancel();
+      continue;
+    }
+    BuildNote(table, FieldByName("NOTE"));
+    Post();
+  }
+}
+
+TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) const {
+  TFieldPlan plan;
+  const std::vector<std::string> names = SourceFieldNames();
+  for (int i = 0; i < FieldCount(); ++i) {
+    const std::string& name = names[static_cast<size_t>(i)];
+    plan.sourceFields.push_back(name == TMarvaFieldMap::kNoSourceField ? nullptr : &source.FieldByName(name));
+    if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
+  }
+  return plan;
+}
+
+bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
+  for (int i = 0; i < FieldCount(); ++i) {
+    TField& field = Fields()[i];
+    const TField* sourceField = plan.sourceFields[static_cast<size_t>(i)];
+    if (sourceField == nullptr) {
+      ApplyDefault(field);
+      continue;
+    }
+    if (sourceField->IsNull() && field.IsNull() && field.Required()) {
+      Messager().AddMessage(MakeRequiredFieldMessage(&source, *sourceField));
+      return false;
+    }
+    if (i == plan.firstClassDate) {
+      SetFirstClassDate(field, *sourceField, Messager());
+    } else if (!sourceField->IsNull()) {
+      const Variant value = SplitFullName(field.FieldName(), sourceField->Value());
+      if (IsTextField(field))
+        field.SetAsString(Trim(value.AsText()));
+      else
+        field.SetValue(value);
+    }
+  }
+  return true;
+}
+
+void TMarvaPupil::FinishSource(TTable& table) {
+  TAbstractMarvaData::FinishSource(table);
+  if (table.TableName() == kOwnTable) SaveCache(table);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "import/cMarvaData.h"
+
+#include <vector>
+
+// The pupils of source table "kadr" into the target's "pupil", with up to three
+// parents, the school-leaving privilege, two state entries and the notes text.
+// A pupil whose card number the target already has is reported and skipped; the
+// new ones are written and committed together in the finish step of "kadr".
+class TMarvaPupil final : public TAbstractMarvaData {
+ public:
+  explicit TMarvaPupil(const TDefFieldsValRec& defFieldsVal);
+
+  void InitSQL() override;
+  void InitFieldMap() override;
+  void GetDefaultValue(const std::string& fieldName, Variant& value) override;
+  // The pupils whose card number is the record's personnel number, trimmed and
+  // compared as a whole value.
+  bool LocateTarget(TDataSet& source) override;
+  bool SkipSource(TDataSet& source) override;
+  void GetSummary(std::string& text) override;
+  bool CheckSource(TTable& table) override;
+  void ImportSource(TTable& table) override;
+  void FinishSource(TTable& table) override;
+
+  bool CheckDuplicateNumbers(TTable& table);
+  // The report of a record whose pupil the target already has (the current row).
+  std::string MakeMatchMessage(TDataSet& source) const;
+  // The four keys of the row being inserted.
+  void AssignNewKeys();
+  // NOTE of the row being inserted, from the current source record.
+  void BuildNote(TDataSet& source, TField& noteField);
+
+ protected:
+  TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Pupil; }
+
+ private:
+  // Where each field of the data set is filled from, worked out once per import:
+  // looking fields up by name for every record would cost more than the rest.
+  struct TFieldPlan {
+    std::vector<const TField*> sourceFields;  // by field index; null for "#:#"
+    int firstClassDate = -1;                  // the index of FOR_FIRST_TIME
+  };
+  TFieldPlan MakeFieldPlan(const TDataSet& source) const;
+  // Fills every field of the row being inserted from the current source record;
+  // false, after the required-field report, when the record is refused.
+  bool AssignFields(TDataSet& source, const TFieldPlan& plan);
+};

@@ -1,0 +1,63 @@
+#include "import/TargetConnection.h"
+
+#include "core/Errors.h"
+#include "core/Format.h"
+#include "data/dataMain.h"
+#include "data/dataSynonym.h"
+#include "platform/ui/UiServices.h"
+#include "shared/ConnectParams.h"
+#include "shared/libDOA.h"
+#include "shared/libDialogs.h"
+
+TLogonValues RememberedLogon() {
+  TLogonValues logon;
+  ReadConnectParams(kConnectParamsKey, logon.User, logon.Server, logon.Password);
+  return logon;
+}
+
+void CreateSynonyms(TdmMain& dm, const TdmSynonym& synonyms) {
+  const std::string script = synonyms.scSynonimSQL.Strings().Text();
+  try {
+    dm.ossnMain.ExecSQL(script, {Variant("STORAGE_SCHEMA"), Variant(kStorageSchemaName)});
+  } catch (const std::exception& error) {
+    ShowErrorDialog("Помилка підключення", "Не можу створити синоніми", error.what());
+    dm.ossnMain.Disconnect();
+    throw;
+  }
+}
+
+std::string GetSchemaProductName(const std::string& schema) {
+  return schema == kStorageSchemaName ? "модуль експорту \"NELT3\" - АС \"Marva\"" : std::string();
+}
+
+bool CheckSchemaInstalled(TOracleSession& session) {
+  const bool installed = !OpenQuery("select 1 from all_users au where au.username = :SCHEM", {"SCHEM"}, session,
+                                    {Variant(kStorageSchemaName)})
+                              ->Eof();
+  if (installed) return true;
+  session.Disconnect();
+  MessageDialog(GetSchemaProductName(kStorageSchemaName) + " не встановлена на сервері!", mkError, mbOK, "Помилка");
+  return false;
+}
+
+TConnectOutcome ConnectToDatabase(TdmMain& dm, const TdmSynonym& synonyms, const TLogonValues& logon, bool remember) {
+  TOracleSessionEx& session = dm.ossnMain;
+  session.Disconnect();
+  session.LogonUsername = logon.User;
+  session.LogonPassword = logon.Password;
+  session.LogonDatabase = logon.Server;
+  try {
+    session.Connect();
+    CreateSynonyms(dm, synonyms);
+    if (remember) SaveConnectParams(kConnectParamsKey, logon.User, logon.Server);
+    return CheckSchemaInstalled(session) ? TConnectOutcome::Connected : TConnectOutcome::SchemaMissing;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const std::exception& error) {
+    session.Disconnect();
+    ShowErrorDialog(kWizardCaption,
+                    Format("QRT-0001. Помилка підключення до бази данних %s. Перевірте параметри підключення", {"DOA"}),
+                    error.what());
+    return TConnectOutcome::Failed;
+  }
+}

@@ -1,0 +1,101 @@
+#include "import/cMarvaData.h"
+
+#include "core/Errors.h"
+#include "data/dataMain.h"
+#include "import/ImportProgress.h"
+#include "platform/bde/Table.h"
+#include "shared/libDOA.h"
+
+TAbstractMarvaData::TAbstractMarvaData(const TDefFieldsValRec& defFieldsVal) : defFieldsVal_(defFieldsVal) {
+  Assert(dmMain != nullptr, "TAbstractMarvaData.Create: немає модуля даних з сесією\r\n");
+  Assert(defFieldsVal_.Messager != nullptr, "TAbstractMarvaData.Create: немає отримувача звіту\r\n");
+  SetSession(&dmMain->ossnMain);
+  CachedUpdates = true;
+  AutoCalcFields = false;
+  CommitOnPost = false;
+  LockingMode = TLockingMode::lmNone;
+}
+
+TAbstractMarvaData::~TAbstractMarvaData() = default;
+
+void TAbstractMarvaData::CompleteCreation() {
+  InitSQL();
+  InitFieldMap();
+}
+
+bool TAbstractMarvaData::CheckSource(TTable& /*table*/) { return true; }
+
+void TAbstractMarvaData::ImportSource(TTable& /*table*/) {
+  std::string summary;
+  GetSummary(summary);
+  Messager().AddSummary(summary);
+}
+
+void TAbstractMarvaData::FinishSource(TTable& /*table*/) {
+  std::string summary;
+  GetSummary(summary);
+  Messager().AddSummary(summary);
+}
+
+std::string TAbstractMarvaData::GetSourceFieldName(const std::string& fieldName) const {
+  return fieldMap_.GetSourceFieldName(fieldName);
+}
+
+std::string TAbstractMarvaData::GetFieldCaption(const std::string& fieldName) const {
+  return fieldMap_.GetFieldCaption(fieldName);
+}
+
+Variant TAbstractMarvaData::GetSourceValue(const TDataSet* source, const std::string& fieldName) {
+  return fieldMap_.GetSourceValue(source, fieldName,
+                                  [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
+}
+
+std::string TAbstractMarvaData::MakeRequiredFieldMessage(const TDataSet* source, const TField& field) const {
+  return ::MakeRequiredFieldMessage(RecordKind(), source, field.FieldName(), fieldMap_);
+}
+
+std::vector<std::string> TAbstractMarvaData::SourceFieldNames() const {
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(FieldCount()));
+  for (int i = 0; i < FieldCount(); ++i) names.push_back(GetSourceFieldName(Fields()[i].FieldName()));
+  return names;
+}
+
+void TAbstractMarvaData::ApplyDefault(TField& field) {
+  ApplyDefaultValue(field, [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
+}
+
+bool TAbstractMarvaData::LocateByFilter(const std::string& filterText) {
+  SetFiltered(false);
+  SetFilter(filterText);
+  SetFiltered(true);
+  First();
+  return !IsEmpty();
+}
+
+void TAbstractMarvaData::SaveCache(const TTable& table) {
+  writingTable_ = table.TableName();
+  rowsWritten_ = 0;
+  if (!SaveDataSets({this}, true, true)) writeFailed_ = true;
+}
+
+bool TAbstractMarvaData::ApplyRecord(char action, std::string& newRowId) {
+  const bool applied = TOracleDataSetEx::ApplyRecord(action, newRowId);
+  ReportImportProgress({TImportProgress::TPhase::Write, writingTable_, ++rowsWritten_, 0});
+  return applied;
+}
+
+void TAbstractMarvaData::ReportChecking(const TTable& table) const {
+  ReportImportProgress({TImportProgress::TPhase::Check, table.TableName(), 0, 0});
+}
+
+void TAbstractMarvaData::ReportImported(const TTable& table, int done) const {
+  ReportImportProgress({TImportProgress::TPhase::Import, table.TableName(), done, table.RecordCount()});
+}
+
+bool OpenAtFirstRecord(TDataSet& dataSet) {
+  if (!dataSet.Active()) dataSet.Open();
+  if (dataSet.IsEmpty()) return false;
+  dataSet.First();
+  return true;
+}

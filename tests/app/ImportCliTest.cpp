@@ -1,0 +1,139 @@
+// `import` run as a user would: a fresh target made by `target init`, the sample
+// NELT3 folder copied beside it, the rows looked at with `sql`.
+#include "CliRun.h"
+#include "DbfWriter.h"
+#include "TempDir.h"
+#include "core/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ImportCliTest : public ::testing::Test {
+ protected:
+  ImportCliTest() {
+    environment_ = {{"NELT3MARVA_PASSWORD", "Pass-7"}, {"NELT3MARVA_REGISTRY", (dir_ / "registry.reg").string()}};
+    const CliRun init = RunCli("target init " + ShellQuoted(target_) + " --user Admin --cabinet 101", environment_);
+    if (init.exitCode != 0) throw std::runtime_error(init.err);
+    fs::copy(NELT3_SAMPLES, source_);
+  }
+
+  CliRun Import(const std::string& options) {
+    return RunCli("import --source " + ShellQuoted(source_.string()) + " --target " +
+                      ShellQuoted("embedded:" + target_) + " --user Admin " + options,
+                  environment_);
+  }
+  std::string Sql(const std::string& text) {
+    return RunCli("sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin " + ShellQuoted(text),
+                  environment_)
+        .out;
+  }
+  std::string LogText() const { return ToUtf8(ReadFileBytes(source_ / "nelt3_marva.log"), CodePage::Windows1251); }
+
+  TempDir dir_;
+  std::string target_ = (dir_ / "marva.db").string();
+  fs::path source_ = dir_ / "nelt3";
+  std::map<std::string, std::string> environment_;
+};
+
+// The report's lines as a file holds them: CR LF after each.
+std::string WithCrLf(const std::string& lines) {
+  std::string out;
+  for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
+  const CliRun run = Import("");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Not on a terminal: no progress line, and a clean run says nothing else there.
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.rfind("Перевірка даних в навчальних класах\n\nПеревірка даних учнів\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\"табельний номер\" - 203"), std::string::npos);
+  EXPECT_EQ(LogText(), WithCrLf(run.out));
+  EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
+  EXPECT_EQ(Sql("select count(*) pupils, count(department_id) in_class from marva.pupil"),
+            "PUPILS\tIN_CLASS\n11\t10\n");
+
+  // Run again: the classes are updated, every pupil is already there and skipped.
+  const CliRun again = Import("--kind 1");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find("Співпадання даних по номеру карточки:"), std::string::npos);
+  EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
+  // Each run is a session of its own: the file holds the last report alone.
+  EXPECT_EQ(LogText(), WithCrLf(again.out));
+}
+
+TEST_F(ImportCliTest, ThroughAnOdbcDataSourceTheSameRowsArriveAndTheSourceIsRemovedAfterwards) {
+  const CliRun run = Import("--access odbc");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
+  const std::string hive = ReadFileBytes(dir_ / "registry.reg");
+  const std::string sources = "[HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources]";
+  ASSERT_NE(hive.find(sources), std::string::npos) << hive;
+  // The data source registered for the run is gone: nothing follows the empty list.
+  EXPECT_EQ(hive.find("[HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\NELT"), std::string::npos) << hive;
+  EXPECT_EQ(hive.find('=', hive.find(sources)), std::string::npos) << hive;
+}
+
+TEST_F(ImportCliTest, CheckOnlyWritesNothing) {
+  const CliRun run = Import("--check-only");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "Перевірка даних в навчальних класах\n\nПеревірка даних учнів\n\n");
+  EXPECT_EQ(Sql("select count(*) n from marva.department"), "N\n0\n");
+  EXPECT_FALSE(fs::exists(source_ / "nelt3_marva.log"));
+}
+
+TEST_F(ImportCliTest, ARefusedCheckExitsWithOneAndWritesNothing) {
+  DbfWriter klask(DbfWriter::kDBase3);
+  klask.CodePageMark(0xC9).Field("KOD", 'N', 2).Field("KODKL", 'C', 5).Field("NAIMKL", 'C', 20);
+  klask.Field("KOLVO", 'N', 3).Field("JAZ", 'N', 1).Field("AUDITOR", 'C', 20);
+  klask.Record({5, "5-a", "П'ятий", 20, 1, Variant::Null()});
+  klask.Write(source_ / "klask.DBF");
+  const CliRun run = Import("--kind 2");
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.out.find("   літера \"a\" навчального класу: \"5-a\""), std::string::npos) << run.out;
+  EXPECT_EQ(Sql("select count(*) n from marva.department"), "N\n0\n");
+}
+
+TEST_F(ImportCliTest, ProblemsBeforeTheRunExitWithTwo) {
+  auto wrong = environment_;
+  wrong["NELT3MARVA_PASSWORD"] = "wrong";
+  const CliRun logon = RunCli("import --source " + ShellQuoted(source_.string()) + " --target " +
+                                  ShellQuoted("embedded:" + target_) + " --user Admin",
+                              wrong);
+  EXPECT_EQ(logon.exitCode, 2);
+  EXPECT_EQ(logon.err.rfind("Помилка: QRT-0001. Помилка підключення до бази данних DOA. Перевірте параметри "
+                            "підключення\n",
+                            0),
+            0u)
+      << logon.err;
+  EXPECT_EQ(logon.out, "");
+
+  fs::remove(source_ / "kadr.DBF");
+  const CliRun missing = Import("--kind 3");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("Помилка: Увага! У вказаному каталозі"), std::string::npos) << missing.err;
+  // Classes alone need only klask.DBF.
+  EXPECT_EQ(Import("--kind 2").exitCode, 0);
+
+  EXPECT_EQ(Import("--kind 4").exitCode, 2);
+  EXPECT_EQ(Import("--access ftp").exitCode, 2);
+}
+
+TEST_F(ImportCliTest, RememberKeepsUserAndTargetButNeverThePassword) {
+  ASSERT_EQ(Import("--kind 2 --remember").exitCode, 0);
+  const std::string hive = ReadFileBytes(dir_ / "registry.reg");
+  EXPECT_NE(hive.find("\"USER_NAME\"=\"Admin\""), std::string::npos) << hive;
+  EXPECT_EQ(hive.find("Pass-7"), std::string::npos);
+  // Later runs log on as the remembered user to the remembered target.
+  const CliRun remembered = RunCli("import --kind 2 --source " + ShellQuoted(source_.string()), environment_);
+  EXPECT_EQ(remembered.exitCode, 0) << remembered.err;
+}
+
+}  // namespace
