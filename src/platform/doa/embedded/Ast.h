@@ -88,6 +88,8 @@ struct Query {
 
   std::vector<OrderItem> orderBy;
   SourcePos pos;
+  // with name as (query), ...: named queries the query's from clauses may use.
+  std::vector<std::pair<std::string, QueryPtr>> with;
 };
 
 // A column as declared in create table or in a PL/SQL declaration.
@@ -99,6 +101,7 @@ struct TypeSpec {
   bool hasScale = false;
   // %type: names of the referenced column or variable.
   std::vector<std::string> anchor;
+  bool rowType = false;  // %rowtype: a record of the table's columns
 };
 
 struct ColumnDef {
@@ -131,6 +134,7 @@ enum class StmtKind {
   CreateView,
   CreateSynonym,
   CreateSequence,
+  CreateIndex,  // name on target (columns); isPublic marks a unique index
   CreateUser,
   CreateRole,
   CreateUnit,  // function, procedure, package or package body: kept as source

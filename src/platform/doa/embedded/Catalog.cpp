@@ -176,6 +176,10 @@ bool Catalog::ConstraintExists(const std::string& owner, const std::string& name
   return !Rows("select 1 from ora$constraints where owner = ? and name = ?", {owner, name}, 1).empty();
 }
 
+void Catalog::DropConstraint(const std::string& owner, const std::string& name) {
+  Run("delete from ora$constraints where owner = ? and name = ?", {owner, name});
+}
+
 std::string Catalog::NewConstraintName() {
   Run("insert into ora$counters values ('constraint', 1) on conflict(name) do update set value = value + 1", {});
   auto rows = Rows("select value from ora$counters where name = 'constraint'", {}, 1);

@@ -56,6 +56,7 @@ class Catalog {
   std::vector<ConstraintInfo> Constraints(const std::string& owner, const std::string& table);
   std::vector<ConstraintInfo> ReferencingConstraints(const std::string& owner, const std::string& table);
   bool ConstraintExists(const std::string& owner, const std::string& name);
+  void DropConstraint(const std::string& owner, const std::string& name);
   std::string NewConstraintName();
 
   // ---- synonyms: owner "PUBLIC" for public ones ----

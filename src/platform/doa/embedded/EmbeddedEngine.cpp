@@ -396,6 +396,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
         catalog_->AddSynonym(owner, name, {stmt.target.size() > 1 ? stmt.target[0] : RightsUser(), stmt.target.back()});
         break;
       }
+      case StmtKind::CreateIndex: CreateIndex(stmt); break;
       case StmtKind::CreateSequence: {
         std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
         RequireSystem(owner == RightsUser() ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
@@ -530,6 +531,24 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
   for (const ConstraintInfo& c : constraints) catalog_->AddConstraint(c);
 }
 
+void EmbeddedEngine::CreateIndex(const Statement& stmt) {
+  std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
+  std::optional<ObjectInfo> table = FindReachable(stmt.target);
+  if (!table || table->type != "TABLE") ThrowNoTable();
+  if (table->owner != RightsUser()) RequireSystem("CREATE ANY INDEX");
+  if (catalog_->FindObject(owner, name)) NameInUse();
+  const std::vector<ColumnInfo>& columns = catalog_->Columns(table->owner, table->name);
+  for (const std::string& column : stmt.columns)
+    if (std::none_of(columns.begin(), columns.end(), [&](const ColumnInfo& c) { return c.name == column; }))
+      ThrowInvalidIdentifier(column);
+  std::string sqliteName = catalog_->FreeSqliteName(owner, name);
+  db_->Exec(std::string("CREATE ") + (stmt.isPublic ? "UNIQUE " : "") + "INDEX " + Quote(sqliteName) + " ON " +
+            Quote(table->sqliteName) + " (" + ColumnList(stmt.columns) + ")");
+  catalog_->AddObject({owner, name, "INDEX", sqliteName, table->owner + "." + table->name, ""});
+  // A unique index is what the server names when a row breaks it.
+  if (stmt.isPublic) catalog_->AddConstraint({table->owner, name, table->name, 'U', stmt.columns, "", "", {}});
+}
+
 void EmbeddedEngine::CreateView(const Statement& stmt) {
   std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
   RequireSystem(owner == RightsUser() ? "CREATE VIEW" : "CREATE ANY VIEW");
@@ -624,6 +643,10 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
     db_->Exec("DROP TABLE " + Quote(object->sqliteName));
   } else if (type == "VIEW") {
     db_->Exec("DROP VIEW " + Quote(object->sqliteName));
+  } else if (type == "INDEX") {
+    db_->Exec("DROP INDEX " + Quote(object->sqliteName));
+    size_t dot = object->source.find('.');
+    catalog_->DropConstraint(object->source.substr(0, dot), name);
   }
   if (type == "PACKAGE BODY")
     catalog_->SetPackageBody(owner, name, "");

@@ -97,6 +97,7 @@ class EmbeddedEngine {
   void AlterSession(const Statement& stmt);
   void CreateTable(const Statement& stmt);
   void CreateView(const Statement& stmt);
+  void CreateIndex(const Statement& stmt);
   void CreateUnit(const Statement& stmt);
   void Drop(const Statement& stmt);
   void GrantOrRevoke(const Statement& stmt);

@@ -301,6 +301,8 @@ Variant Ceil(SessionState&, const Args& a) {
   return a[0].IsNull() ? a[0] : Variant(std::ceil(NumberOf(a[0]).AsFloat()));
 }
 
+int LastDayOf(int year, int month);
+
 Variant AddMonths(SessionState& s, const Args& a) {
   if (AnyNull(a, 2)) return Variant::Null();
   TDateTime d = DateOf(s, a[0]);
@@ -310,16 +312,58 @@ Variant AddMonths(SessionState& s, const Args& a) {
   int year = static_cast<int>(total / 12), month = static_cast<int>(total % 12) + 1;
   int day = p.day;
   // The last day of a month stays the last day, as on the server.
-  auto lastDay = [](int y, int m) {
-    int last = 31;
-    while (!IsValidDate(y, m, last)) --last;
-    return last;
-  };
-  if (day == lastDay(p.year, p.month) || day > lastDay(year, month)) day = lastDay(year, month);
+  if (day == LastDayOf(p.year, p.month) || day > LastDayOf(year, month)) day = LastDayOf(year, month);
   p.year = year;
   p.month = month;
   p.day = day;
   return Variant(DateToIso(EncodeDateTime(p)));
+}
+
+int LastDayOf(int year, int month) {
+  int last = 31;
+  while (!IsValidDate(year, month, last)) --last;
+  return last;
+}
+
+Variant LastDay(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  DateParts p = DecodeDateTime(DateOf(s, a[0]));
+  p.day = LastDayOf(p.year, p.month);
+  return Variant(DateToIso(EncodeDateTime(p)));
+}
+
+// Whole months when both days are the same or both the last of their months,
+// otherwise the rest in 31sts of a month, as the server counts.
+Variant MonthsBetween(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  DateParts x = DecodeDateTime(DateOf(s, a[0])), y = DecodeDateTime(DateOf(s, a[1]));
+  double months = (x.year - y.year) * 12.0 + (x.month - y.month);
+  bool bothLast = x.day == LastDayOf(x.year, x.month) && y.day == LastDayOf(y.year, y.month);
+  if (x.day == y.day || bothLast) return Variant(months);
+  double xTime = x.day + (x.hour * 3600.0 + x.minute * 60.0 + x.second) / 86400.0;
+  double yTime = y.day + (y.hour * 3600.0 + y.minute * 60.0 + y.second) / 86400.0;
+  return Variant(months + (xTime - yTime) / 31.0);
+}
+
+Variant InitialCapitals(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  std::u32string text = DecodeUtf8(LowerText(TextOf(s, a[0])));
+  bool start = true;
+  std::string out;
+  for (char32_t c : text) {
+    std::string one;
+    AppendUtf8(one, c);
+    bool letter = UpperText(one) != LowerText(one) || (c >= U'0' && c <= U'9');
+    out += start && letter ? UpperText(one) : one;
+    start = !letter;
+  }
+  return Variant(out);
+}
+
+Variant Sign(SessionState&, const Args& a) {
+  if (a[0].IsNull()) return a[0];
+  double x = NumberOf(a[0]).AsFloat();
+  return Variant(x > 0 ? 1 : x < 0 ? -1 : 0);
 }
 
 Variant Sysdate(SessionState&, const Args&) {
@@ -457,6 +501,10 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_floor", 1, Call<Floor>);
   Register(db, state, "ora_ceil", 1, Call<Ceil>);
   Register(db, state, "ora_add_months", 2, Call<AddMonths>, false);
+  Register(db, state, "ora_last_day", 1, Call<LastDay>, false);
+  Register(db, state, "ora_months_between", 2, Call<MonthsBetween>, false);
+  Register(db, state, "ora_initcap", 1, Call<InitialCapitals>);
+  Register(db, state, "ora_sign", 1, Call<Sign>);
   Register(db, state, "ora_sysdate", 0, Call<Sysdate>, false);
   Register(db, state, "ora_user", 0, Call<User>, false);
   Register(db, state, "ora_nls", 1, Call<NlsParameter>, false);

@@ -281,11 +281,7 @@ void Interpreter::Cursor(const PlStmt& s, PlContext& ctx) {
   }
   v->found = v->fetched < v->rows.size();
   if (!*v->found) return;
-  const std::vector<Variant>& row = v->rows[v->fetched++];
-  if (row.size() != s.usingArgs.size())
-    ThrowOra(row.size() > s.usingArgs.size() ? 913 : 947,
-             row.size() > s.usingArgs.size() ? "too many values" : "not enough values");
-  for (size_t i = 0; i < row.size(); ++i) Assign(*s.usingArgs[i], row[i], ctx);
+  AssignSingleRow({v->rows[v->fetched++]}, s.usingArgs, ctx);
 }
 
 std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
@@ -376,6 +372,11 @@ void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
     v.isException = true;
   } else if (decl.isCursor) {
     v.cursor = &decl;
+  } else if (decl.type.rowType) {
+    v.isRecord = true;
+    for (const ColumnInfo& c : engine_.ResolveTable(decl.type.anchor, "SELECT").columns)
+      v.fields.push_back({c.name, c.type, c.nullable});
+    v.fieldValues.assign(v.fields.size(), Variant::Null());
   } else {
     v.type = ResolveType(decl.type, ctx);
     v.constant = decl.constant;
@@ -517,6 +518,18 @@ void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows,
                                   PlContext& ctx) {
   if (rows.empty()) ThrowNoDataFound();
   if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
+  // A single record takes the whole row, column by column.
+  if (into.size() == 1 && into[0]->kind == ExprKind::Name && into[0]->names.size() == 1) {
+    PlVariable* record = FindVariable(into[0]->names[0], ctx.frame);
+    if (record && record->isRecord) {
+      if (record->fields.size() != rows[0].size())
+        ThrowOra(rows[0].size() > record->fields.size() ? 913 : 947,
+                 rows[0].size() > record->fields.size() ? "too many values" : "not enough values");
+      for (size_t i = 0; i < rows[0].size(); ++i)
+        record->fieldValues[i] = ConvertTo(record->fields[i].type, Normalized(rows[0][i]), engine_.state_.dateFormat);
+      return;
+    }
+  }
   if (rows[0].size() != into.size())
     ThrowOra(rows[0].size() > into.size() ? 913 : 947,
              rows[0].size() > into.size() ? "too many values" : "not enough values");

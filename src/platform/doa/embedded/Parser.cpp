@@ -167,7 +167,7 @@ class Parser {
   // ---- SQL statements ----
   StatementPtr SqlStatement() {
     const Token& t = Peek();
-    if (t.IsWord("SELECT") || t.IsSymbol("(")) {
+    if (t.IsWord("SELECT") || t.IsWord("WITH") || t.IsSymbol("(")) {
       auto s = NewStatement(StmtKind::Select);
       s->query = QueryExpr();
       return s;
@@ -302,6 +302,18 @@ class Parser {
       s->text = password.kind == TokenKind::Name ? std::string(source_.substr(password.offset, password.length))
                                                  : password.text;
       while (Peek().kind == TokenKind::Name) Next();  // tablespace and quota clauses have no effect here
+    } else if (what.IsWord("INDEX") || (what.IsWord("UNIQUE") && Peek(1).IsWord("INDEX"))) {
+      s = NewStatement(StmtKind::CreateIndex);
+      bool unique = AcceptWord("UNIQUE");
+      ExpectWord("INDEX");
+      s->name = DottedName();
+      if (!AcceptWord("ON")) Fail(969, "missing ON keyword");
+      s->target = DottedName();
+      s->columns = NameList();
+      while (Peek().kind == TokenKind::Name) Next();  // tablespace and storage clauses have no effect here
+      s->isPublic = unique;
+      s->orReplace = orReplace;
+      return s;
     } else if (what.IsWord("ROLE")) {
       Next();
       s = NewStatement(StmtKind::CreateRole);
@@ -434,7 +446,10 @@ class Parser {
     if (Peek().kind != TokenKind::Name) Fail(902, "invalid datatype");
     std::vector<std::string> parts = DottedName();
     if (Accept("%")) {
-      if (!AcceptWord("TYPE") && !AcceptWord("ROWTYPE")) Fail(0, "");
+      if (AcceptWord("ROWTYPE"))
+        type.rowType = true;
+      else if (!AcceptWord("TYPE"))
+        Fail(0, "");
       type.anchor = parts;
       return type;
     }
@@ -543,6 +558,19 @@ class Parser {
 
   // ---- queries ----
   QueryPtr QueryExpr() {
+    if (AcceptWord("WITH")) {
+      std::vector<std::pair<std::string, QueryPtr>> named;
+      do {
+        std::string name = NameToken();
+        ExpectWord("AS");
+        Expect("(");
+        named.emplace_back(name, QueryExpr());
+        Expect(")");
+      } while (Accept(","));
+      QueryPtr query = QueryExpr();
+      for (auto& entry : named) query->with.push_back(std::move(entry));
+      return query;
+    }
     QueryPtr left = QueryTerm();
     for (;;) {
       std::string op;

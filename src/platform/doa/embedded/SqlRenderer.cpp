@@ -393,6 +393,24 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     return {"ora_round(" + a[0].sql + list(1) + ")", OraType::Number()};
   }
   if (name == "MOD") return textFunction("ora_mod", 2, 2, OraType::Number());
+  if (name == "SIGN") return textFunction("ora_sign", 1, 1, OraType::Number());
+  if (name == "LAST_DAY") return textFunction("ora_last_day", 1, 1, OraType::Date());
+  if (name == "MONTHS_BETWEEN") return textFunction("ora_months_between", 2, 2, OraType::Number());
+  if (name == "INITCAP") {
+    Typed t = textFunction("ora_initcap", 1, 1, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "CONCAT") {
+    need(2, 2);
+    args();
+    return {"ora_concat(" + a[0].sql + ", " + a[1].sql + ")", OraType::Varchar2(textWidth(0) + textWidth(1))};
+  }
+  if (name == "NULLIF") {
+    need(2, 2);
+    args();
+    return {"(CASE WHEN " + Compare("=", a[0], a[1]) + " THEN NULL ELSE " + a[0].sql + " END)", a[0].type};
+  }
   if (name == "FLOOR") return textFunction("ora_floor", 1, 1, OraType::Number());
   if (name == "CEIL") return textFunction("ora_ceil", 1, 1, OraType::Number());
   if (name == "ADD_MONTHS") return textFunction("ora_add_months", 2, 2, OraType::Date());
@@ -514,6 +532,14 @@ SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
 }
 
 std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {
+  // The named queries of a with clause are visible to this query and to the ones after them.
+  size_t before = named_.size();
+  for (const auto& [name, query] : q.with) named_.emplace_back(name, query.get());
+  struct Pop {
+    std::vector<std::pair<std::string, const Query*>>& named;
+    size_t size;
+    ~Pop() { named.resize(size); }
+  } pop{named_, before};
   if (q.op.empty()) return BlockSql(q, outer, columns, &q.orderBy);
   std::vector<ResultColumn> left, right;
   std::string leftSql = QuerySql(*q.left, outer, &left);
@@ -550,12 +576,17 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     Scope::Entry entry;
     std::string alias = "t" + std::to_string(++aliasCounter_);
     entry.sqlAlias = "\"" + alias + "\"";
-    if (item.subquery) {
+    const Query* namedQuery = nullptr;
+    if (item.name.size() == 1)
+      for (auto it = named_.rbegin(); it != named_.rend() && !namedQuery; ++it)
+        if (it->first == item.name[0]) namedQuery = it->second;
+    if (item.subquery || namedQuery) {
       std::vector<ResultColumn> sub;
-      std::string sql = QuerySql(*item.subquery, outer, &sub);
+      std::string sql = QuerySql(namedQuery ? *namedQuery : *item.subquery, outer, &sub);
+      if (namedQuery && item.alias.empty()) entry.alias = item.name[0];
       for (const ResultColumn& c : sub) entry.columns.push_back({c.name, c.type, c.nullable, ""});
       entry.positional = true;
-      entry.alias = item.alias;
+      if (!item.alias.empty() || !namedQuery) entry.alias = item.alias;
       fromSql.push_back("(" + sql + ") " + entry.sqlAlias);
     } else {
       ResolvedTable table = context_.ResolveTable(item.name, "SELECT");

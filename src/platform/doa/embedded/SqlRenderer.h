@@ -103,6 +103,7 @@ class SqlRenderer {
   std::vector<ParamRef> params_;
   std::string owner_, table_;
   int aliasCounter_ = 0;
+  std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
 };
 
 // The name the server gives a select item without alias.

@@ -279,3 +279,16 @@ TEST_F(PlsqlTest, RecursiveFunctionsThroughSql) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlsqlTest, RowTypeRecords) {
+  AddClasses({"5-А"});
+  auto vars = Exec(
+      "declare\n  r department%rowtype;\nbegin\n  select * into r from department where rownum = 1;\n"
+      "  r.pupil_count := r.pupil_count + 5;\n  :name := r.department_name;\n  :count := r.pupil_count;\nend;");
+  EXPECT_EQ(vars["NAME"].AsText(), "5-А");
+  EXPECT_EQ(vars["COUNT"].AsText(), "5");
+}
+
+}  // namespace

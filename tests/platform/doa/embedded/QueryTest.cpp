@@ -223,6 +223,12 @@ TEST_F(QueryTest, MoreNumberTextAndDateFunctions) {
                  "nvl2(null, 'x', 'y'), to_char(add_months(to_date('31.01.2024', 'DD.MM.YYYY'), 1), 'DD.MM.YYYY') "
                  "from dual"),
             (std::vector<std::string>{"007|ab..|3|-3|3.14|1|7|-2|2|3|a|y|29.02.2024"}));
+  EXPECT_EQ(Rows("select to_char(last_day(to_date('10.02.2024', 'DD.MM.YYYY')), 'DD.MM.YYYY'), "
+                 "months_between(to_date('31.03.2024', 'DD.MM.YYYY'), to_date('29.02.2024', 'DD.MM.YYYY')), "
+                 "months_between(to_date('15.03.2024', 'DD.MM.YYYY'), to_date('15.01.2024', 'DD.MM.YYYY')), "
+                 "initcap('тарас шевченко-кобзар'), concat('a', null), nullif(1, 1), nullif(2, 1), sign(-3) "
+                 "from dual"),
+            (std::vector<std::string>{"29.02.2024|1|2|Тарас Шевченко-Кобзар|a|<null>|2|-1"}));
   EXPECT_EQ(Rows("select pupil_id from pupil where pupil_id = 'P1' for update nowait"),
             (std::vector<std::string>{"P1"}));
 }
@@ -243,6 +249,33 @@ TEST_F(QueryTest, UkrainianSortAndFixedWidthComparison) {
   EXPECT_EQ(Rows("select case when 'a ' = 'a' then 'padded' end, case when trim('a ') = 'a' then 'trimmed' end "
                  "from dual"),
             (std::vector<std::string>{"padded|trimmed"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QueryTest, IndexesAndTheUniqueOnesByName) {
+  Exec("create index ix_pupil_name on pupil (last_name, first_name)");
+  Exec("create unique index uk_department_name on department (department_name)");
+  EXPECT_EQ(Error("insert into department values ('D7', '5-А', 5, 2024)"),
+            "ORA-00001: unique constraint (MARVA.UK_DEPARTMENT_NAME) violated");
+  EXPECT_EQ(Error("create index ix_bad on pupil (nothing)"), "ORA-00904: \"NOTHING\": invalid identifier");
+  Exec("drop index uk_department_name");
+  Exec("insert into department values ('D7', '5-А', 5, 2024)");
+  EXPECT_EQ(Rows("select count(*) from department where department_name = '5-А'"), (std::vector<std::string>{"2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QueryTest, WithClauses) {
+  EXPECT_EQ(Rows("with big as (select department_id, parallel_id from department where parallel_id > 5),\n"
+                 "     named as (select b.department_id from big b)\n"
+                 "select n.department_id, (select count(*) from big) from named n"),
+            (std::vector<std::string>{"D2|1"}));
+  EXPECT_EQ(Error("select * from big"), "ORA-00942: table or view does not exist");
 }
 
 }  // namespace
