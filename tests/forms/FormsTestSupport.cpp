@@ -68,6 +68,21 @@ void TypeText(QWidget& window, const QString& text) {
   for (const QChar c : text) PressKey(window, c == ' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, c);
 }
 
+TUnansweredModalGuard::TUnansweredModalGuard() : timer_(new QTimer) {
+  QObject::connect(timer_, &QTimer::timeout, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && modal == seen_) {
+      ADD_FAILURE() << "a modal window was left unanswered: " << modal->windowTitle().toStdString();
+      modal->close();
+      modal = nullptr;
+    }
+    seen_ = modal;
+  });
+  timer_->start(3000);
+}
+
+TUnansweredModalGuard::~TUnansweredModalGuard() { delete timer_; }
+
 void SaveScreenshot(QWidget& window, const std::string& name) {
   const QString folder = QStringLiteral(NELT3_SCREENSHOT_DIR);
   QDir().mkpath(folder);

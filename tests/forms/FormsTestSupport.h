@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+class QTimer;
+
 // A QApplication for the whole test binary, with the Qt UI services installed.
 void EnsureQtApp();
 
@@ -30,6 +32,21 @@ void ClickIndicator(QWidget& button);
 
 // Types `text` into the focused control of `window`, one key per character.
 void TypeText(QWidget& window, const QString& text);
+
+// While it lives, a modal window that stays unanswered for seconds fails the
+// test and is closed, so that a dialog nobody expected ends the test instead of
+// blocking it.
+class TUnansweredModalGuard {
+ public:
+  TUnansweredModalGuard();
+  ~TUnansweredModalGuard();
+  TUnansweredModalGuard(const TUnansweredModalGuard&) = delete;
+  TUnansweredModalGuard& operator=(const TUnansweredModalGuard&) = delete;
+
+ private:
+  QTimer* timer_;
+  QWidget* seen_ = nullptr;
+};
 
 // Saves a picture of `window` as <build>/screenshots/<name>.png.
 void SaveScreenshot(QWidget& window, const std::string& name);

@@ -15,6 +15,7 @@
 #include "import/TargetConnection.h"
 #include "platform/bde/Table.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
+#include "platform/doa/embedded/EmbeddedEngine.h"
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 #include "shared/ConnectParams.h"
 
@@ -130,6 +131,7 @@ class MainWizardTest : public ::testing::Test {
 
   void SetUp() override {
     EnsureQtApp();
+    guard_ = std::make_unique<TUnansweredModalGuard>();
     RegisterEmbeddedDriver();
     CreateMarvaTarget({.path = targetPath_,
                        .user = kUser,
@@ -226,6 +228,14 @@ class MainWizardTest : public ::testing::Test {
     ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsFinish);
   }
 
+  // The text the general error handler shows next; its box is answered with Enter.
+  static void AnswerGeneralHandler(std::string& text) {
+    WhenModal([&text](QWidget& window) {
+      text = FromQt(As<QMessageBox>(window).text());
+      PressKey(window, Qt::Key_Return);
+    });
+  }
+
   // The text of the next message dialog; it is answered with its first button.
   static void AnswerMessage(std::string& text) {
     WhenModal([&text](QWidget& window) {
@@ -257,6 +267,7 @@ class MainWizardTest : public ::testing::Test {
   TdmMain dm_;
   TdmSynonym synonyms_;
   TRunLog log_;
+  std::unique_ptr<TUnansweredModalGuard> guard_;
   std::unique_ptr<TfrmMainNeltMarva> wizard_;
 };
 
@@ -427,10 +438,7 @@ TEST_F(MainWizardTest, ARunRepeatedAfterAnErrorIsReportedBelowTheFirst) {
   LogOn();
   WalkToSummary(2);
   std::string shown;
-  WhenModal([&shown](QWidget& window) {
-    shown = FromQt(As<QMessageBox>(window).text());
-    PressKey(window, Qt::Key_Return);
-  });
+  AnswerGeneralHandler(shown);
   ClickNext();
   EXPECT_EQ(shown, "Помилка запису kadr");
   ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
@@ -612,12 +620,36 @@ TEST_F(MainWizardTest, WithoutACurrentStudyYearTheParametersPageCannotBeLeft) {
   EXPECT_EQ(wizard_->dbcbStudyYear->currentIndex(), -1);
   ChooseFolder(source_.string());
   std::string shown;
-  WhenModal([&shown](QWidget& window) {
-    shown = FromQt(As<QMessageBox>(window).text());
-    PressKey(window, Qt::Key_Return);
-  });
+  AnswerGeneralHandler(shown);
   ClickNext();
   EXPECT_NE(shown.find("навчальний рік"), std::string::npos) << shown;
+  EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
+}
+
+TEST_F(MainWizardTest, ATargetWithoutTheStorageSchemaIsReportedAndLeavesTheSessionClosed) {
+  const std::string other = (dir_.Path() / "other.db").string();
+  EmbeddedEngine::CreateFile(other, "teacher", "Other-1");
+  SaveConnectParams(kConnectParamsKey, "teacher", "embedded:" + other);
+  std::string message;
+  WhenModal([&message](QWidget& window) {
+    TypeText(window, "Other-1");
+    PressKey(window, Qt::Key_Return);
+    WhenModal([&message](QWidget& dialog) {
+      message = As<TfrmMessageDlg>(dialog).MessageText();
+      PressKey(dialog, Qt::Key_Return);
+    });
+  });
+  QApplication::processEvents();
+  EXPECT_EQ(message, "модуль експорту \"NELT3\" - АС \"Marva\" не встановлена на сервері.");
+  EXPECT_FALSE(dm_.ossnMain.Connected());
+  EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsAboutExport);
+  ExpectButtons({false, "Далі >", true, true});
+
+  // Every later step on the target fails, and the general handler says so.
+  std::string shown;
+  AnswerGeneralHandler(shown);
+  ClickNext();
+  EXPECT_NE(shown.find("odsStudyYear"), std::string::npos) << shown;
   EXPECT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsStart);
 }
 
