@@ -196,6 +196,7 @@ struct VarDecl {
   std::vector<ParamDecl> cursorParams;
   bool isCursor = false;
   bool isException = false;
+  int errorCode = 0;  // pragma exception_init: the server error (positive) the exception stands for
   SourcePos pos;
 };
 

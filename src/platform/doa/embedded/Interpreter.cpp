@@ -190,12 +190,12 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
     }
     case ExprKind::Name: {
       const auto& n = e.names;
-      if (n.size() == 1 && n[0] == "SQLERRM")
-        return ctx.errorCode ? Variant(ctx.errorText) : Variant("ORA-0000: normal, successful completion");
-      if (n.size() == 1 && n[0] == "SQLCODE") return Variant(static_cast<int64_t>(-ctx.errorCode));
       if (auto attribute = Attribute(e, ctx)) return *attribute;
       PlVariable* v = n.size() == 1 ? FindVariable(n[0], ctx.frame) : nullptr;
       if (v && !v->isRecord && !v->cursor && !v->isException) return v->value;
+      // Outside a handler there is no error to speak of.
+      if (!v && n.size() == 1 && n[0] == "SQLERRM") return Variant("ORA-0000: normal, successful completion");
+      if (!v && n.size() == 1 && n[0] == "SQLCODE") return Variant(0);
       break;
     }
     default: break;
@@ -370,6 +370,7 @@ void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
   v.name = decl.name;
   if (decl.isException) {
     v.isException = true;
+    v.errorCode = decl.errorCode;
   } else if (decl.isCursor) {
     v.cursor = &decl;
   } else if (decl.type.rowType) {
@@ -407,15 +408,32 @@ Interpreter::Flow Interpreter::Block(const PlBlock& block, PlContext& ctx, PlFra
       bool matches = false;
       for (const std::string& name : handler.exceptions) {
         auto predefined = PredefinedExceptions().find(name);
+        const PlVariable* declared = FindVariable(name, &frame);
+        bool initialised =
+            declared && declared->isException && declared->errorCode != 0 && declared->errorCode == error.ErrorCode();
         matches = matches || name == "OTHERS" ||
                   (predefined != PredefinedExceptions().end() && predefined->second == error.ErrorCode()) ||
-                  (user && user->Name() == name);
+                  (user && user->Name() == name) || initialised;
       }
       if (!matches) continue;
+      // A handler runs in a frame of its own that holds SQLCODE and SQLERRM.
+      PlFrame handlerFrame;
+      handlerFrame.parent = &frame;
+      handlerFrame.unit = frame.unit;
+      PlVariable code, text;
+      code.name = "SQLCODE";
+      code.type = OraType::Number(38, 0, true);
+      code.value = Variant(static_cast<int64_t>(-error.ErrorCode()));
+      code.constant = true;
+      text.name = "SQLERRM";
+      text.type = OraType::Varchar2(512);
+      text.value = Variant(std::string(error.what()));
+      text.constant = true;
+      handlerFrame.variables.push_back(std::move(code));
+      handlerFrame.variables.push_back(std::move(text));
       PlContext handlerCtx = ctx;
-      handlerCtx.errorCode = error.ErrorCode();
-      handlerCtx.errorText = error.what();
       handlerCtx.current = std::current_exception();
+      handlerCtx.frame = &handlerFrame;
       Flow flow = List(handler.body, handlerCtx);
       ctx.returned = handlerCtx.returned;
       ctx.rowCount = handlerCtx.rowCount;

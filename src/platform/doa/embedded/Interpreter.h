@@ -20,6 +20,7 @@ struct PlVariable {
   std::vector<Variant> fieldValues;
   const VarDecl* cursor = nullptr;
   bool isException = false;
+  int errorCode = 0;  // the server error an exception stands for (pragma exception_init)
   // An explicitly opened cursor: its rows, read when it was opened.
   bool open = false;
   std::vector<std::vector<Variant>> rows;
@@ -42,8 +43,6 @@ struct PlContext {
   CompileCache* cache = nullptr;
   PlFrame* frame = nullptr;
   long long rowCount = 0;
-  std::string errorText;  // SQLERRM inside a handler
-  int errorCode = 0;
   std::exception_ptr current;  // the exception a handler is handling, for a bare RAISE
   Variant returned;
 };

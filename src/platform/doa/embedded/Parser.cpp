@@ -1045,6 +1045,19 @@ class Parser {
       return;
     }
     if (AcceptWord("PRAGMA")) {
+      if (AcceptWord("EXCEPTION_INIT")) {
+        // pragma exception_init(name, -code): the exception stands for that server error.
+        if (!Accept("(")) Fail(0, "");
+        std::string name = NameToken();
+        if (!Accept(",")) Fail(0, "");
+        bool negative = Accept("-");
+        if (Peek().kind != TokenKind::Number) Fail(0, "");
+        long long code = WholeNumber(Next().text);
+        if (!Accept(")") || !Accept(";")) Fail(0, "");
+        for (VarDecl& decl : block.decls)
+          if (decl.isException && decl.name == name) decl.errorCode = static_cast<int>(negative ? code : -code);
+        return;
+      }
       while (!Accept(";")) {
         if (Peek().kind == TokenKind::End) Fail(0, "");
         Next();

@@ -130,6 +130,10 @@ TEST_F(PlsqlTest, ExceptionHandlers) {
   EXPECT_EQ(vars["A"].AsText(), "mine");
   EXPECT_EQ(vars["B"].AsText(), "ORA-01476: divisor is equal to zero");
   EXPECT_EQ(vars["C"].AsText(), "-20555");
+  auto named = Exec(
+      "declare\n  e_busy exception;\n  pragma exception_init(e_busy, -20100);\nbegin\n"
+      "  raise_application_error(-20100, 'busy');\nexception\n  when e_busy then :d := 'caught ' || sqlerrm;\nend;");
+  EXPECT_EQ(named["D"].AsText(), "caught ORA-20100: busy");
 }
 
 TEST_F(PlsqlTest, ExecuteImmediateAndSessionSetup) {
