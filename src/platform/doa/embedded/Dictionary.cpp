@@ -68,6 +68,14 @@ const std::map<std::string, View>& Views() {
         "\"column_id\" from ora$columns where owner = ora_user())",
         {Text("TABLE_NAME"), Text("COLUMN_NAME"), Text("DATA_TYPE"), Number("DATA_LENGTH"), Text("NULLABLE", 1),
          Number("COLUMN_ID")}}},
+      // An index keeps "OWNER.TABLE" as its source; a unique one has a constraint of its name.
+      {"USER_INDEXES",
+       {"(select o.name as \"index_name\", substr(o.source, 1, instr(o.source, '.') - 1) as \"table_owner\", "
+        "substr(o.source, instr(o.source, '.') + 1) as \"table_name\", case when exists (select 1 from "
+        "ora$constraints c where c.owner = substr(o.source, 1, instr(o.source, '.') - 1) and c.name = o.name and "
+        "c.kind = 'U') then 'UNIQUE' else 'NONUNIQUE' end as \"uniqueness\" from ora$objects o where o.owner = "
+        "ora_user() and o.type = 'INDEX')",
+        {Text("INDEX_NAME"), Text("TABLE_OWNER"), Text("TABLE_NAME"), Text("UNIQUENESS", 9)}}},
   };
   return views;
 }

@@ -270,6 +270,16 @@ TEST_F(QueryTest, IndexesAndTheUniqueOnesByName) {
   EXPECT_EQ(Rows("select count(*) from department where department_name = '5-А'"), (std::vector<std::string>{"2"}));
 }
 
+TEST_F(QueryTest, TheDictionaryListsTheIndexes) {
+  Exec("create index ix_pupil_name on pupil (last_name, first_name)");
+  Exec("create unique index uk_department_name on department (department_name)");
+  EXPECT_EQ(
+      Rows("select index_name, table_owner, table_name, uniqueness from user_indexes order by index_name"),
+      (std::vector<std::string>{"IX_PUPIL_NAME|MARVA|PUPIL|NONUNIQUE", "UK_DEPARTMENT_NAME|MARVA|DEPARTMENT|UNIQUE"}));
+  Exec("drop index uk_department_name");
+  EXPECT_EQ(Rows("select index_name from user_indexes"), (std::vector<std::string>{"IX_PUPIL_NAME"}));
+}
+
 }  // namespace
 
 namespace {
