@@ -121,11 +121,27 @@ TDateTime DateOf(const SessionState& s, const Variant& v) {
   ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
 }
 
-Variant Concat(SessionState& s, const Args& a) {
-  std::string out;
-  for (const Variant& v : a)
-    if (!v.IsNull()) out += TextOf(s, v);
-  return out.empty() ? Variant::Null() : Variant(out);
+// A select's computed texts concatenate dozens of pieces for every row: texts are
+// appended straight from SQLite's bytes, numbers and dates as the session writes them.
+void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+      if (sqlite3_value_type(argv[i]) == SQLITE_TEXT) {
+        out.append(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])),
+                   static_cast<size_t>(sqlite3_value_bytes(argv[i])));
+        continue;
+      }
+      const Variant value = ValueOf(argv[i]);
+      if (!value.IsNull()) out += TextOf(State(ctx), value);
+    }
+    if (out.empty())
+      sqlite3_result_null(ctx);
+    else
+      sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
 }
 
 Variant Num(SessionState&, const Args& a) { return NumberOf(a[0]); }
@@ -494,7 +510,7 @@ void Register(sqlite3* db, SessionState* state, const char* name, int args,
 
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
-  Register(db, state, "ora_concat", -1, Call<Concat>, false);
+  Register(db, state, "ora_concat", -1, Concat, false);
   Register(db, state, "ora_num", 1, Call<Num>);
   Register(db, state, "ora_date", 1, Call<ToDateDefault>, false);
   Register(db, state, "ora_to_date", -1, Call<ToDate>, false);

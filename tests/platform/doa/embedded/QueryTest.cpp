@@ -92,6 +92,8 @@ TEST_F(QueryTest, TextFunctions) {
   EXPECT_EQ(
       Rows("select trim(' Клас 5 А  '), nvl(trim('   '), 'null'), trim(12.50), upper(' ґ1 '), lower(7) from dual"),
       (std::vector<std::string>{"Клас 5 А|null|12.5| Ґ1 |7"}));
+  EXPECT_EQ(Rows("select '№' || 12.50 || null || '' || -3 || to_date('09.03.2012', 'DD.MM.YYYY') from dual"),
+            (std::vector<std::string>{"№12.5-309.03.12"}));
   EXPECT_EQ(Rows("select pupil_id from pupil where last_name like 'Ш%'"), (std::vector<std::string>{"P1"}));
   EXPECT_TRUE(Rows("select pupil_id from pupil where last_name like 'ш%'").empty());
 }
