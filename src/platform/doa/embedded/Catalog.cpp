@@ -56,7 +56,14 @@ void Catalog::CreateTables() {
 
 std::vector<std::vector<Variant>> Catalog::Rows(const std::string& sql, const std::vector<Variant>& binds,
                                                 int columns) {
-  auto stmt = db_.Prepare(sql);
+  // The same few texts run for every name a statement resolves: each is prepared once.
+  std::unique_ptr<SqliteStatement>& stmt = statements_[sql];
+  if (!stmt) stmt = db_.Prepare(sql);
+  // Reset whatever happens, so that no finished read keeps a snapshot of the file open.
+  struct ResetAfter {
+    SqliteStatement& stmt;
+    ~ResetAfter() { stmt.Reset(); }
+  } reset{*stmt};
   for (size_t i = 0; i < binds.size(); ++i) stmt->Bind(static_cast<int>(i + 1), binds[i]);
   std::vector<std::vector<Variant>> rows;
   while (stmt->Step()) {

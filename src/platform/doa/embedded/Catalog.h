@@ -4,6 +4,7 @@
 #include "platform/doa/embedded/SqliteDb.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,5 +104,6 @@ class Catalog {
   std::vector<std::string> Grantees(const std::string& user);
 
   SqliteDb& db_;
+  std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
   std::map<std::string, std::vector<ColumnInfo>> columns_;
 };

@@ -359,10 +359,25 @@ OraType Interpreter::ResolveType(const TypeSpec& spec, PlContext& ctx) {
     return v->type;
   }
   std::vector<std::string> table(spec.anchor.begin(), spec.anchor.end() - 1);
-  ResolvedTable resolved = engine_.ResolveTable(table, "SELECT");
-  for (const ColumnInfo& c : resolved.columns)
+  for (const ResultColumn& c : AnchorColumns(spec, table, ctx))
     if (c.name == spec.anchor.back()) return c.type;
   ThrowPlsError(1, 1, "PLS-00302: component '" + spec.anchor.back() + "' must be declared");
+}
+
+const std::vector<ResultColumn>& Interpreter::AnchorColumns(const TypeSpec& spec, const std::vector<std::string>& table,
+                                                            PlContext& ctx) {
+  // Resolved once per compiled code, like its statements, and again after data
+  // definition or a grant: the privilege is checked whenever it may have changed.
+  CompiledStatement& compiled = engine_.Compile(
+      *ctx.cache, &spec,
+      [&] {
+        CompiledSql sql;
+        for (const ColumnInfo& c : engine_.ResolveTable(table, "SELECT").columns)
+          sql.columns.push_back({c.name, c.type, c.nullable});
+        return sql;
+      },
+      false);
+  return compiled.sql.columns;
 }
 
 void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
@@ -375,8 +390,7 @@ void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
     v.cursor = &decl;
   } else if (decl.type.rowType) {
     v.isRecord = true;
-    for (const ColumnInfo& c : engine_.ResolveTable(decl.type.anchor, "SELECT").columns)
-      v.fields.push_back({c.name, c.type, c.nullable});
+    v.fields = AnchorColumns(decl.type, decl.type.anchor, ctx);
     v.fieldValues.assign(v.fields.size(), Variant::Null());
   } else {
     v.type = ResolveType(decl.type, ctx);

@@ -296,3 +296,24 @@ TEST_F(PlsqlTest, RowTypeRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored unit resolves its %type anchors once; data definition makes it resolve
+// them again, so a narrower column is what the next call sees.
+TEST_F(PlsqlTest, AnchoredTypesFollowDataDefinition) {
+  Exec("create table note_kind (title varchar2(5))");
+  Exec(
+      "create or replace procedure keep_title(i_title in varchar2) is\n"
+      "  v note_kind.title%type := i_title;\nbegin\n  null;\nend;");
+  const std::string call = "begin keep_title(:title); end;";
+  EXPECT_EQ(Error(call, {{"TITLE", "abcde"}}), "");
+  EXPECT_EQ(Error(call, {{"TITLE", "abcde"}}), "");
+  Exec("drop table note_kind");
+  Exec("create table note_kind (title varchar2(3))");
+  EXPECT_EQ(Error(call, {{"TITLE", "abcde"}}).substr(0, 9), "ORA-06502");
+  Exec("drop table note_kind");
+  EXPECT_EQ(Error(call, {{"TITLE", "ab"}}).substr(0, 9), "ORA-00942");
+}
+
+}  // namespace
