@@ -40,11 +40,26 @@ size_t OffsetOfChar(std::string_view text, size_t index) {
   return offset < text.size() ? offset : text.size();
 }
 
+// The character starting at `i`, which moves past it.
+char32_t DecodeNext(std::string_view text, size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  size_t length = SequenceLength(lead);
+  if (i + length > text.size()) length = 1;
+  char32_t c = lead;
+  if (length > 1) {
+    c = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  }
+  i += length;
+  return c;
+}
+
+// Character by character without a decoded copy: SQL runs this for every row it compares.
 template <typename Map>
 std::string MapCodePoints(std::string_view text, Map map) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : DecodeUtf8(text)) AppendUtf8(out, map(c));
+  for (size_t i = 0; i < text.size();) AppendUtf8(out, map(DecodeNext(text, i)));
   return out;
 }
 
@@ -115,19 +130,7 @@ std::string SubChars(std::string_view text, size_t start, size_t count) {
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = SequenceLength(lead);
-    if (i + length > text.size()) length = 1;
-    char32_t c = lead;
-    if (length > 1) {
-      c = lead & (0x7F >> length);
-      for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    out.push_back(c);
-    i += length;
-  }
+  for (size_t i = 0; i < text.size();) out.push_back(DecodeNext(text, i));
   return out;
 }
 

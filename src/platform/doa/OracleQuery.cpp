@@ -196,7 +196,7 @@ void TOracleQuery::Execute() {
               row[i] = Variant(TrimRight(row[i].AsText()));
           }
         }
-        rows_.push_back(row);
+        rows_.push_back(std::move(row));
       }
     }
     rowsProcessed_ = prepared_->IsQuery() ? static_cast<long long>(rows_.size()) : prepared_->RowsProcessed();

@@ -35,6 +35,7 @@ class EmbeddedDriverStatement : public IDriverStatement {
     }
     next_ = 0;
     statement_->Execute();
+    rows_ = statement_->TakeRows();
     columns_.clear();
     for (const ResultColumn& column : statement_->Columns()) columns_.push_back(ColumnOf(column));
     for (TBindVariable& variable : variables) {
@@ -47,9 +48,8 @@ class EmbeddedDriverStatement : public IDriverStatement {
   const std::vector<TColumnInfo>& Columns() const override { return columns_; }
 
   bool Fetch(std::vector<Variant>& row) override {
-    const auto& rows = statement_->Rows();
-    if (next_ >= rows.size()) return false;
-    row = rows[next_++];
+    if (next_ >= rows_.size()) return false;
+    row = std::move(rows_[next_++]);
     return true;
   }
 
@@ -64,6 +64,7 @@ class EmbeddedDriverStatement : public IDriverStatement {
 
   std::unique_ptr<EmbeddedStatement> statement_;
   std::vector<TColumnInfo> columns_;
+  std::vector<std::vector<Variant>> rows_;  // each row moves out as it is fetched
   size_t next_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class EmbeddedStatement;
@@ -169,6 +170,9 @@ class EmbeddedStatement {
   bool IsBlock() const { return ast_->kind == StmtKind::Block; }
   const std::vector<ResultColumn>& Columns() const { return columns_; }
   const std::vector<std::vector<Variant>>& Rows() const { return rows_; }
+  // Hands the rows of the last execution over to a reader that keeps them, so that
+  // a large select is not held twice.
+  std::vector<std::vector<Variant>> TakeRows() { return std::exchange(rows_, {}); }
   long long RowsProcessed() const { return rowsProcessed_; }
 
  private:

@@ -75,6 +75,27 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
+// upper, lower and trim run on every row a lookup by name scans: a text goes
+// straight from SQLite's bytes to the result; other values take the common way.
+using TextBody = std::string (*)(std::string_view);
+template <Body body, TextBody onText>
+void CallOnText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return Call<body>(ctx, argc, argv);
+  std::string out = onText(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                            static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+  if (out.empty())
+    sqlite3_result_null(ctx);
+  else
+    sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+// A blank is one byte that no other UTF-8 character contains, so bytes may be cut.
+std::string TrimBlanks(std::string_view text) {
+  size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return std::string(text.substr(begin, text.find_last_not_of(' ') - begin + 1));
+}
+
 bool AnyNull(const Args& a, size_t count) {
   for (size_t i = 0; i < count && i < a.size(); ++i)
     if (a[i].IsNull()) return true;
@@ -482,9 +503,9 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_div", 2, Call<Divide>);
   Register(db, state, "ora_date_add", 2, Call<DateAdd>);
   Register(db, state, "ora_date_diff", 2, Call<DateDiff>);
-  Register(db, state, "ora_upper", 1, Call<Upper>);
-  Register(db, state, "ora_lower", 1, Call<Lower>);
-  Register(db, state, "ora_trim", 1, Call<TrimBoth>);
+  Register(db, state, "ora_upper", 1, CallOnText<Upper, UpperText>);
+  Register(db, state, "ora_lower", 1, CallOnText<Lower, LowerText>);
+  Register(db, state, "ora_trim", 1, CallOnText<TrimBoth, TrimBlanks>);
   Register(db, state, "ora_ltrim", -1, Call<TrimLeading>);
   Register(db, state, "ora_rtrim", -1, Call<TrimTrailing>);
   Register(db, state, "ora_replace", -1, Call<Replace>);

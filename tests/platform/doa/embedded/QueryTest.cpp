@@ -88,6 +88,10 @@ TEST_F(QueryTest, TextFunctions) {
   EXPECT_EQ(Rows("select decode(null, null, 'nn', 'x'), decode(2, 1, 'one', 2, 'two'), decode(3, 1, 'one') from dual"),
             (std::vector<std::string>{"nn|two|<null>"}));
   EXPECT_EQ(Rows("select chr(65) || chr(1041) from dual"), (std::vector<std::string>{"AБ"}));
+  // Blanks only go, inside a text they stay; nothing left is null; numbers are texts.
+  EXPECT_EQ(
+      Rows("select trim(' Клас 5 А  '), nvl(trim('   '), 'null'), trim(12.50), upper(' ґ1 '), lower(7) from dual"),
+      (std::vector<std::string>{"Клас 5 А|null|12.5| Ґ1 |7"}));
   EXPECT_EQ(Rows("select pupil_id from pupil where last_name like 'Ш%'"), (std::vector<std::string>{"P1"}));
   EXPECT_TRUE(Rows("select pupil_id from pupil where last_name like 'ш%'").empty());
 }
