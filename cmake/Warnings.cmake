@@ -2,6 +2,11 @@
 add_library(nelt3_options INTERFACE)
 target_compile_options(nelt3_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                                -Wold-style-cast -Wcast-align -Woverloaded-virtual)
+# GCC 12 reports overlapping copies inside std::string's own concatenation at -O3
+# (a known false positive of that release); later releases do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(nelt3_options INTERFACE -Wno-restrict)
+endif()
 if(NELT3_WARNINGS_AS_ERRORS)
   target_compile_options(nelt3_options INTERFACE -Werror)
 endif()
