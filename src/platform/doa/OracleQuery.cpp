@@ -7,6 +7,7 @@
 #include "platform/doa/SqlVariables.h"
 #include "platform/ui/UiServices.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -128,7 +129,11 @@ Variant TOracleQuery::GetVariable(int index) const { return VariableAt(index).va
 // --- execution
 
 std::string TOracleQuery::ExpandedText() const {
-  const std::string text = Text();
+  std::string text = Text();
+  // Most statements substitute nothing, and a long block need not be scanned for it.
+  if (std::none_of(variables_.begin(), variables_.end(),
+                   [](const Variable& v) { return v.type == TOracleVarType::otSubst; }))
+    return text;
   std::string out;
   size_t from = 0;
   for (const TSqlVariableRef& ref : ScanSqlVariables(text)) {
