@@ -86,8 +86,13 @@ std::string UpperAscii(std::string_view text) {
   return out;
 }
 
-std::string UpperText(std::string_view text) { return MapCodePoints(text, UpperCodePoint); }
-std::string LowerText(std::string_view text) { return MapCodePoints(text, LowerCodePoint); }
+// Lambdas, not function pointers, so that the mapping is inlined into the loop.
+std::string UpperText(std::string_view text) {
+  return MapCodePoints(text, [](char32_t c) { return UpperCodePoint(c); });
+}
+std::string LowerText(std::string_view text) {
+  return MapCodePoints(text, [](char32_t c) { return LowerCodePoint(c); });
+}
 bool SameText(std::string_view a, std::string_view b) { return UpperText(a) == UpperText(b); }
 
 bool IsValidUtf8(std::string_view text) {
