@@ -220,7 +220,7 @@ struct Routine {
   bool isFunction = false;
   std::vector<ParamDecl> params;
   TypeSpec returnType;
-  std::unique_ptr<PlBlock> block;  // null in a package specification
+  std::unique_ptr<PlBlock> block;  // null in a package header
   SourcePos pos;
 };
 
@@ -265,8 +265,8 @@ struct PlStmt {
   std::unique_ptr<PlBlock> block;
 };
 
-// A package: its specification and, once created, its body.
+// A package: its header and, once created, its body.
 struct PackageUnit {
-  std::vector<std::unique_ptr<Routine>> spec;
+  std::vector<std::unique_ptr<Routine>> header;
   std::unique_ptr<PlBlock> body;  // routines and package variables
 };

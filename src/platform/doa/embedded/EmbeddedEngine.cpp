@@ -763,8 +763,8 @@ LoadedUnit* EmbeddedEngine::LoadUnit(const ObjectInfo& object) {
   unit->type = object.type;
   ParsedUnit parsed = ParseUnit(object.source);
   if (object.type == "PACKAGE") {
-    unit->spec = std::move(parsed.spec);
-    unit->specDecls = std::move(parsed.specDecls);
+    unit->header = std::move(parsed.header);
+    unit->headerDecls = std::move(parsed.headerDecls);
     if (!object.body.empty()) {
       ParsedUnit body = ParseUnit(object.body);
       unit->body = std::move(body.body);
@@ -805,7 +805,7 @@ std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& n
   if (native != routineIds_.end()) return native->second;
   auto inPackage = [&](LoadedUnit* unit, const std::string& routine) -> std::optional<int> {
     bool visible = unit == current;
-    for (const auto& r : unit->spec) visible = visible || r->name == routine;
+    for (const auto& r : unit->header) visible = visible || r->name == routine;
     if (!visible) return std::nullopt;
     if (!unit->body)
       ThrowOra(4067, "not executed, package body \"" + unit->owner + "." + unit->name + "\" does not exist");
@@ -841,8 +841,8 @@ PlVariable* EmbeddedEngine::FindPackageVariable(const std::vector<std::string>& 
   if (!object || object->type != "PACKAGE") return nullptr;
   if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, "EXECUTE")) return nullptr;
   LoadedUnit* unit = LoadUnit(*object);
-  if (!unit->specDecls) return nullptr;
-  for (const VarDecl& decl : unit->specDecls->decls)
+  if (!unit->headerDecls) return nullptr;
+  for (const VarDecl& decl : unit->headerDecls->decls)
     if (decl.name == names.back())
       for (PlVariable& v : unit->frame->variables)
         if (v.name == decl.name) return &v;

@@ -34,10 +34,10 @@ using CompileCache = std::unordered_map<const void*, CompiledStatement>;
 struct LoadedUnit {
   std::string owner, name, type;
   std::vector<std::unique_ptr<Routine>> routines;  // definitions (package body or the unit itself)
-  std::vector<std::unique_ptr<Routine>> spec;      // package specification
+  std::vector<std::unique_ptr<Routine>> header;    // the routines the package header declares
   std::unique_ptr<PlBlock> body;
-  std::unique_ptr<PlBlock> specDecls;  // variables and constants of the specification
-  std::unique_ptr<PlFrame> frame;      // package variables
+  std::unique_ptr<PlBlock> headerDecls;  // variables and constants of the header
+  std::unique_ptr<PlFrame> frame;        // package variables
   CompileCache cache;
   unsigned long long version = 0;
 };
@@ -115,7 +115,7 @@ class EmbeddedEngine {
   std::optional<std::string> ResolveSequence(const std::vector<std::string>& name);
   LoadedUnit* LoadUnit(const ObjectInfo& object);
   std::optional<int> FindRoutine(const std::vector<std::string>& name, LoadedUnit* current);
-  // A variable of a package specification named package.variable (owner first or not).
+  // A variable of a package header named package.variable (owner first or not).
   PlVariable* FindPackageVariable(const std::vector<std::string>& names);
   int RoutineId(LoadedUnit* unit, const Routine* routine);
   void RegisterNatives();

@@ -351,25 +351,25 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
   v->value = ConvertTo(v->type, Normalized(value), engine_.state_.dateFormat);
 }
 
-OraType Interpreter::ResolveType(const TypeSpec& spec, PlContext& ctx) {
-  if (spec.anchor.empty()) return TypeOf(spec);
-  if (spec.anchor.size() == 1) {
-    PlVariable* v = FindVariable(spec.anchor[0], ctx.frame);
-    if (!v) ThrowPlsError(1, 1, "PLS-00201: identifier '" + spec.anchor[0] + "' must be declared");
+OraType Interpreter::ResolveType(const TypeSpec& typeSpec, PlContext& ctx) {
+  if (typeSpec.anchor.empty()) return TypeOf(typeSpec);
+  if (typeSpec.anchor.size() == 1) {
+    PlVariable* v = FindVariable(typeSpec.anchor[0], ctx.frame);
+    if (!v) ThrowPlsError(1, 1, "PLS-00201: identifier '" + typeSpec.anchor[0] + "' must be declared");
     return v->type;
   }
-  std::vector<std::string> table(spec.anchor.begin(), spec.anchor.end() - 1);
-  for (const ResultColumn& c : AnchorColumns(spec, table, ctx))
-    if (c.name == spec.anchor.back()) return c.type;
-  ThrowPlsError(1, 1, "PLS-00302: component '" + spec.anchor.back() + "' must be declared");
+  std::vector<std::string> table(typeSpec.anchor.begin(), typeSpec.anchor.end() - 1);
+  for (const ResultColumn& c : AnchorColumns(typeSpec, table, ctx))
+    if (c.name == typeSpec.anchor.back()) return c.type;
+  ThrowPlsError(1, 1, "PLS-00302: component '" + typeSpec.anchor.back() + "' must be declared");
 }
 
-const std::vector<ResultColumn>& Interpreter::AnchorColumns(const TypeSpec& spec, const std::vector<std::string>& table,
-                                                            PlContext& ctx) {
+const std::vector<ResultColumn>& Interpreter::AnchorColumns(const TypeSpec& typeSpec,
+                                                            const std::vector<std::string>& table, PlContext& ctx) {
   // Resolved once per compiled code, like its statements, and again after data
   // definition or a grant: the privilege is checked whenever it may have changed.
   CompiledStatement& compiled = engine_.Compile(
-      *ctx.cache, &spec,
+      *ctx.cache, &typeSpec,
       [&] {
         CompiledSql sql;
         for (const ColumnInfo& c : engine_.ResolveTable(table, "SELECT").columns)
@@ -771,7 +771,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 }
 
 void Interpreter::InitPackage(LoadedUnit& unit) {
-  if (!unit.body && !unit.specDecls) return;
+  if (!unit.body && !unit.headerDecls) return;
   RightsGuard rights(engine_.rightsOwner_, &unit);
   std::map<std::string, Variant> noBinds;
   PlContext ctx;
@@ -780,8 +780,8 @@ void Interpreter::InitPackage(LoadedUnit& unit) {
   FrameGuard guard(ctx, unit.frame.get());
   // The frame's variables are declared once here and never added to later:
   // compiled statements elsewhere point at them.
-  if (unit.specDecls)
-    for (const VarDecl& decl : unit.specDecls->decls) Declare(decl, ctx);
+  if (unit.headerDecls)
+    for (const VarDecl& decl : unit.headerDecls->decls) Declare(decl, ctx);
   if (!unit.body) return;
   for (const VarDecl& decl : unit.body->decls) Declare(decl, ctx);
   List(unit.body->body, ctx);

@@ -89,9 +89,9 @@ class Interpreter {
   std::optional<bool> Test(const Expr& e, PlContext& ctx);
   void Assign(const Expr& target, const Variant& value, PlContext& ctx);
   PlVariable* FindVariable(const std::string& name, PlFrame* frame);
-  OraType ResolveType(const TypeSpec& spec, PlContext& ctx);
-  // The columns of the table or view `table` a %type or %rowtype `spec` names.
-  const std::vector<ResultColumn>& AnchorColumns(const TypeSpec& spec, const std::vector<std::string>& table,
+  OraType ResolveType(const TypeSpec& typeSpec, PlContext& ctx);
+  // The columns of the table or view `table` a %type or %rowtype `typeSpec` names.
+  const std::vector<ResultColumn>& AnchorColumns(const TypeSpec& typeSpec, const std::vector<std::string>& table,
                                                  PlContext& ctx);
   // Compiles a statement or expression of the code; an unknown name is reported
   // as the server's compiler reports it (ORA-06550 with the position).

@@ -31,17 +31,18 @@ std::string OraType::SqliteType() const {
   }
 }
 
-OraType TypeOf(const TypeSpec& spec) {
-  const std::string& n = spec.name;
+OraType TypeOf(const TypeSpec& typeSpec) {
+  const std::string& n = typeSpec.name;
   if (n == "NUMBER" || n == "NUMERIC" || n == "DECIMAL" || n == "FLOAT" || n == "BINARY_DOUBLE")
-    return OraType::Number(spec.precision, spec.scale, spec.hasScale || (n == "NUMBER" && spec.precision > 0));
+    return OraType::Number(typeSpec.precision, typeSpec.scale,
+                           typeSpec.hasScale || (n == "NUMBER" && typeSpec.precision > 0));
   if (n == "INTEGER" || n == "INT" || n == "SMALLINT" || n == "PLS_INTEGER" || n == "BINARY_INTEGER" ||
       n == "NATURAL" || n == "POSITIVE")
     return OraType::Number(38, 0, true);
   if (n == "BOOLEAN") return OraType::Number(1, 0, true);
   if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2")
-    return OraType::Varchar2(spec.length == 0 ? 32767 : spec.length);
-  if (n == "CHAR" || n == "NCHAR") return OraType::Char(spec.length == 0 ? 1 : spec.length);
+    return OraType::Varchar2(typeSpec.length == 0 ? 32767 : typeSpec.length);
+  if (n == "CHAR" || n == "NCHAR") return OraType::Char(typeSpec.length == 0 ? 1 : typeSpec.length);
   if (n == "CLOB" || n == "LONG" || n == "NCLOB") return OraType::Varchar2(32767);
   if (n == "DATE" || n == "TIMESTAMP") return OraType::Date();
   if (n == "ROWID" || n == "UROWID") return OraType::Rowid();

@@ -31,7 +31,7 @@ struct OraType {
 };
 
 // The type a declaration names; throws ORA-00902 for an unknown type name.
-OraType TypeOf(const TypeSpec& spec);
+OraType TypeOf(const TypeSpec& typeSpec);
 
 // Dates travel through SQLite as ISO text "YYYY-MM-DD HH:MM:SS": it sorts and
 // compares as the dates do and any SQLite tool reads it.

@@ -50,11 +50,11 @@ class Parser {
       if (unit.kind == "PACKAGE") {
         while (!Peek().IsWord("END")) {
           if (Peek().IsWord("PROCEDURE") || Peek().IsWord("FUNCTION")) {
-            unit.spec.push_back(RoutineHeader());
+            unit.header.push_back(RoutineHeader());
             Expect(";");
           } else {
-            if (!unit.specDecls) unit.specDecls = std::make_unique<PlBlock>();
-            Declaration(*unit.specDecls);
+            if (!unit.headerDecls) unit.headerDecls = std::make_unique<PlBlock>();
+            Declaration(*unit.headerDecls);
           }
         }
         EndOfUnit();

@@ -12,10 +12,10 @@ StatementPtr ParseStatement(std::string_view text);
 struct ParsedUnit {
   std::string kind;  // FUNCTION, PROCEDURE, PACKAGE, PACKAGE BODY
   std::vector<std::string> name;
-  std::unique_ptr<Routine> routine;            // function or procedure
-  std::vector<std::unique_ptr<Routine>> spec;  // package specification
-  std::unique_ptr<PlBlock> specDecls;          // its variables and constants
-  std::unique_ptr<PlBlock> body;               // package body: routines, variables, initialisation
+  std::unique_ptr<Routine> routine;              // function or procedure
+  std::vector<std::unique_ptr<Routine>> header;  // the routines a package header declares
+  std::unique_ptr<PlBlock> headerDecls;          // its variables and constants
+  std::unique_ptr<PlBlock> body;                 // package body: routines, variables, initialisation
 };
 ParsedUnit ParseUnit(std::string_view text);
 
