@@ -72,10 +72,11 @@ OraType Wider(const OraType& a, const OraType& b) {
   return out;
 }
 
-void Flatten(const Expr& e, std::vector<const Expr*>& out) {
-  if (e.kind == ExprKind::Binary && e.text == "AND") {
-    Flatten(*e.args[0], out);
-    Flatten(*e.args[1], out);
+// The operands of a chain of one binary operator (a and b and c, a || b || c), in order.
+void Flatten(const Expr& e, const char* op, std::vector<const Expr*>& out) {
+  if (e.kind == ExprKind::Binary && e.text == op) {
+    Flatten(*e.args[0], op, out);
+    Flatten(*e.args[1], op, out);
   } else {
     out.push_back(&e);
   }
@@ -86,16 +87,6 @@ long long WholeNumberOr(const std::string& text) {
   for (char c : text)
     if (c < '0' || c > '9') return 4000;
   return text.size() > 6 ? 4000 : std::stoll(text);
-}
-
-// The operands of a chain a || b || c, in order.
-void FlattenConcat(const Expr& e, std::vector<const Expr*>& out) {
-  if (e.kind == ExprKind::Binary && e.text == "||") {
-    FlattenConcat(*e.args[0], out);
-    FlattenConcat(*e.args[1], out);
-  } else {
-    out.push_back(&e);
-  }
 }
 
 bool IsRownum(const Expr& e) { return e.kind == ExprKind::Name && e.names.size() == 1 && e.names[0] == "ROWNUM"; }
@@ -491,7 +482,7 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
 SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
   constexpr size_t kArgumentsPerCall = 100;
   std::vector<const Expr*> parts;
-  FlattenConcat(e, parts);
+  Flatten(e, "||", parts);
   std::vector<std::string> texts;
   int width = 0;
   for (const Expr* part : parts) {
@@ -604,7 +595,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   std::string limit;
   if (q.where) {
     std::vector<const Expr*> conjuncts;
-    Flatten(*q.where, conjuncts);
+    Flatten(*q.where, "AND", conjuncts);
     for (const Expr* c : conjuncts) {
       if (c->kind == ExprKind::Binary && c->args.size() == 2 && (IsRownum(*c->args[0]) || IsRownum(*c->args[1]))) {
         bool left = IsRownum(*c->args[0]);
