@@ -21,14 +21,18 @@ TEST(Variant, TextForms) {
     std::string text;
   };
   const Case cases[] = {
-      {Variant(42), "42"},       {Variant(int64_t{-7}), "-7"},
-      {Variant(2.5), "2.5"},     {Variant(0.1), "0.1"},
+      {Variant(42), "42"},
+      {Variant(int64_t{-7}), "-7"},
+      {Variant(2.5), "2.5"},
+      {Variant(0.1), "0.1"},
       {Variant(3.0), "3"},
       {Variant(17000000000.0), "17000000000"},
       {Variant(-2500.55), "-2500.55"},
       {Variant(1e20), "1e+20"},
-      {Variant(0.00001), "1e-05"},       {Variant(true), "True"},
-      {Variant("Київ"), "Київ"}, {Variant::FromDateTime(EncodeDate(2010, 5, 25)), "25.05.2010"},
+      {Variant(0.00001), "1e-05"},
+      {Variant(true), "True"},
+      {Variant("Київ"), "Київ"},
+      {Variant::FromDateTime(EncodeDate(2010, 5, 25)), "25.05.2010"},
       {Variant::Null(), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.value.AsText(), c.text);
