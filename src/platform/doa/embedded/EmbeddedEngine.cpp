@@ -585,7 +585,7 @@ void EmbeddedEngine::CreateUnit(const Statement& stmt) {
   std::optional<ObjectInfo> existing = catalog_->FindObject(owner, name);
   if (stmt.objectType == "PACKAGE BODY") {
     if (!existing || existing->type != "PACKAGE")
-      ThrowPlsError(1, 1, "PLS-00304: cannot compile body of '" + name + "' without its specification");
+      ThrowPlsError(1, 1, "PLS-00304: cannot compile body of '" + name + "' without its package header");
     catalog_->SetPackageBody(owner, name, stmt.text);
   } else {
     if (existing && (existing->type != stmt.objectType || !stmt.orReplace)) NameInUse();
