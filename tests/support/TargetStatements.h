@@ -2,58 +2,26 @@
 
 // The statement texts the import sends to the target, exactly as the program
 // writes them (lines joined by CR LF), so the stand-in schema is tried with them.
-// The pupil texts are long enough to be taken from the import itself.
+// The class and pupil texts are taken from the import itself.
+#include "import/MarvaDepartmentStatements.h"
 #include "import/MarvaPupilStatements.h"
 
 #include <string>
 
+// Every line break as CR LF, whether the text had LF or CR LF.
 inline std::string Crlf(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '\n') out += '\r';
+    if (c == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
     out += c;
   }
   return out;
 }
 
-inline const std::string kDepartmentSelect = Crlf(R"sql(select rowid, d.*  from department d)sql");
-inline const std::string kDepartmentInsert = Crlf(R"sql(begin
-  pck_department.department_insert(o_doa__rowid => :doa__rowid,
-                                 i_department_id => get_unique_12,
-                                 i_study_year_id => :study_year_id,
-                                 i_cabinet_id => :cabinet_id,
-                                 i_parallel_id => :parallel_id,
-                                 i_educational_language_id => case when nvl(:educational_language_id, 1) = 2 then 2 else 1 end,
-                                 i_is_under_school => 0,
-                                 i_department_name => :department_name,
-                                 i_department_short_name => :department_short_name,
-                                 i_pupil_count => nvl(:pupil_count, 0),
-                                 i_specialization => NULL,
-                                 i_study_class_type_id => 6,
-                                 i_study_plan_id =>NULL,
-                                 i_alpha => :alpha,
-                                 i_lesson_session_id =>NULL);
-end;)sql");
-inline const std::string kDepartmentUpdate = Crlf(R"sql(begin
-  pck_department.department_update(i_department_id => :department_id,
-                                   i_study_year_id => :study_year_id,
-                                   i_cabinet_id => :cabinet_id,
-                                   i_parallel_id => :parallel_id,
-                                   i_educational_language_id => :educational_language_id,
-                                   i_is_under_school => :is_under_school,
-                                   i_department_name => :department_name,
-                                   i_department_short_name => :department_short_name,
-                                   i_pupil_count => :pupil_count,
-                                   i_specialization => :specialization,
-                                   i_study_class_type_id => :study_class_type_id,
-                                   i_study_plan_id => :study_plan_id,
-                                   i_alpha => :alpha,
-                                   i_lesson_session_id => :lesson_session_id);
-end;)sql");
-inline const std::string kCabinetByName = Crlf(R"sql(select c.cabinet_id
-  from cabinet c
-where c.cabinet_name = :cabinet_name
-  and rownum = 1)sql");
+inline const std::string kDepartmentSelect = Crlf(DepartmentSelectText());
+inline const std::string kDepartmentInsert = Crlf(DepartmentInsertText());
+inline const std::string kDepartmentUpdate = Crlf(DepartmentUpdateText());
+inline const std::string kCabinetByName = Crlf(CabinetByNameText());
 inline const std::string kPupilSelect = Crlf(PupilSelectText());
 inline const std::string kPupilInsert = Crlf(PupilInsertText());
 inline const std::string kPupilUpdate = Crlf(PupilUpdateText());
