@@ -8,6 +8,7 @@
 // peak memory and both ratios.
 #include "DistrictTables.h"
 
+#include "platform/doa/embedded/Functions.h"
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 
 #include <sqlite3.h>
@@ -39,6 +40,8 @@ class Sqlite {
  public:
   explicit Sqlite(const fs::path& path) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+    // The target's indexes on class names are kept with the engine's text functions.
+    RegisterOracleFunctions(db_, &session_);
   }
   ~Sqlite() { sqlite3_close(db_); }
   Sqlite(const Sqlite&) = delete;
@@ -67,6 +70,7 @@ class Sqlite {
 
  private:
   sqlite3* db_ = nullptr;
+  SessionState session_;
 };
 
 // One prepared insert, its values bound by position for each row.
@@ -206,7 +210,8 @@ struct SizeResult {
   double straightSeconds = 0;
 };
 
-SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, bool parentIndex) {
+// A fresh target holding the existing pupils and the district's NELT3 folder beside it.
+fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing, bool parentIndex) {
   const fs::path dir = work / ("district-" + std::to_string(pupils));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -223,6 +228,12 @@ SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, 
   // all the same: what the package's per-pupil parent count costs without a scan.
   if (parentIndex) Sqlite(target).Exec("create index bench_parent_pupil on pupil_parent (pupil_id)");
   WriteDistrictFolder(dir / "nelt3", classes, pupils);
+  return dir;
+}
+
+SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, bool parentIndex) {
+  const fs::path dir = PrepareSize(work, pupils, classes, existing, parentIndex);
+  const fs::path target = dir / "marva.db";
   const fs::path straight = dir / "straight.db";
   fs::copy_file(target, straight);
 
@@ -261,8 +272,15 @@ int main(int argc, char** argv) {
   bool parentIndex = false;
   app.add_flag("--parent-index", parentIndex,
                "Give the target's pupil_parent an SQLite index on pupil_id, which the schema lacks");
+  bool prepareOnly = false;
+  app.add_flag("--prepare-only", prepareOnly,
+               "Only make the full-size target and NELT3 folder, to run or profile the import by hand");
   CLI11_PARSE(app, argc, argv);
   try {
+    if (prepareOnly) {
+      std::printf("%s\n", PrepareSize(work, pupils, classes, existing, parentIndex).c_str());
+      return 0;
+    }
     const SizeResult half = RunSize(work, pupils / 2, classes, existing, parentIndex);
     Print(half);
     const SizeResult full = RunSize(work, pupils, classes, existing, parentIndex);

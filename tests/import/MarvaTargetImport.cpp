@@ -6,6 +6,7 @@
 #include "import/ReportMemo.h"
 #include "import/TargetConnection.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
+#include "platform/doa/embedded/Functions.h"
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 
 #include <sqlite3.h>
@@ -22,9 +23,12 @@ struct TSqliteFile {
   explicit TSqliteFile(const std::string& path) {
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
     sqlite3_busy_timeout(db, 5000);
+    // The target's indexes on class names are kept with the engine's text functions.
+    RegisterOracleFunctions(db, &session);
   }
   ~TSqliteFile() { sqlite3_close(db); }
   sqlite3* db = nullptr;
+  SessionState session;
 };
 
 }  // namespace

@@ -134,7 +134,7 @@ enum class StmtKind {
   CreateView,
   CreateSynonym,
   CreateSequence,
-  CreateIndex,  // name on target (columns); isPublic marks a unique index
+  CreateIndex,  // name on target (values: columns or expressions); isPublic marks a unique index
   CreateUser,
   CreateRole,
   CreateUnit,  // function, procedure, package or package body: kept as source
@@ -154,7 +154,7 @@ struct Statement {
   std::vector<std::string> name;  // object of insert/update/delete/create/drop
   std::string alias;
   std::vector<std::string> columns;  // insert columns, create view column list
-  std::vector<ExprPtr> values;       // insert values
+  std::vector<ExprPtr> values;       // insert values, index keys
   std::vector<Assignment> sets;      // update
   ExprPtr where;                     // update, delete
   std::vector<ExprPtr> returning;    // returning ... into

@@ -537,16 +537,22 @@ void EmbeddedEngine::CreateIndex(const Statement& stmt) {
   if (!table || table->type != "TABLE") ThrowNoTable();
   if (table->owner != RightsUser()) RequireSystem("CREATE ANY INDEX");
   if (catalog_->FindObject(owner, name)) NameInUse();
-  const std::vector<ColumnInfo>& columns = catalog_->Columns(table->owner, table->name);
-  for (const std::string& column : stmt.columns)
-    if (std::none_of(columns.begin(), columns.end(), [&](const ColumnInfo& c) { return c.name == column; }))
-      ThrowInvalidIdentifier(column);
+  ResolvedTable indexed{
+      table->owner, table->name, Quote(table->sqliteName), catalog_->Columns(table->owner, table->name), true, true};
+  EngineContext context(*this, nullptr);
+  SqlRenderer renderer(context);
+  std::vector<std::string> columns;  // the keys that are plain columns
+  std::string keys;
+  for (const ExprPtr& key : stmt.values) {
+    AppendListItem(keys, ", ", renderer.IndexKey(*key, indexed));
+    if (key->kind == ExprKind::Name) columns.push_back(key->names.back());
+  }
   std::string sqliteName = catalog_->FreeSqliteName(owner, name);
   db_->Exec(std::string("CREATE ") + (stmt.isPublic ? "UNIQUE " : "") + "INDEX " + Quote(sqliteName) + " ON " +
-            Quote(table->sqliteName) + " (" + ColumnList(stmt.columns) + ")");
+            Quote(table->sqliteName) + " (" + keys + ")");
   catalog_->AddObject({owner, name, "INDEX", sqliteName, table->owner + "." + table->name, ""});
   // A unique index is what the server names when a row breaks it.
-  if (stmt.isPublic) catalog_->AddConstraint({table->owner, name, table->name, 'U', stmt.columns, "", "", {}});
+  if (stmt.isPublic) catalog_->AddConstraint({table->owner, name, table->name, 'U', columns, "", "", {}});
 }
 
 void EmbeddedEngine::CreateView(const Statement& stmt) {

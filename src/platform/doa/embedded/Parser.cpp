@@ -309,7 +309,11 @@ class Parser {
       s->name = DottedName();
       if (!AcceptWord("ON")) Fail(969, "missing ON keyword");
       s->target = DottedName();
-      s->columns = NameList();
+      // Keys are columns or, for a function-based index, expressions over them.
+      Expect("(");
+      do s->values.push_back(Expression());
+      while (Accept(","));
+      Expect(")");
       while (Peek().kind == TokenKind::Name) Next();  // tablespace and storage clauses have no effect here
       s->isPublic = unique;
       s->orReplace = orReplace;

@@ -237,7 +237,9 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
       }
       for (size_t c = 0; c < entry.columns.size(); ++c) {
         if (entry.columns[c].name != column) continue;
-        sql = entry.sqlAlias + "." + (entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(column));
+        std::string name = entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(column);
+        // An index key names its table's columns alone.
+        sql = entry.sqlAlias.empty() ? name : entry.sqlAlias + "." + name;
         type = entry.columns[c].type;
         return true;
       }
@@ -762,6 +764,17 @@ CompiledSql SqlRenderer::Value(const Expr& expr) {
   out.columns.push_back({ColumnHeading(expr), value.type, true});
   out.params = std::move(params_);
   return out;
+}
+
+std::string SqlRenderer::IndexKey(const Expr& key, const ResolvedTable& table) {
+  Scope scope;
+  Scope::Entry entry;
+  entry.alias = table.name;
+  entry.columns = table.columns;
+  scope.entries.push_back(std::move(entry));
+  std::string sql = Render(key, &scope).sql;
+  if (!params_.empty()) ThrowOra(1027, "bind variables not allowed for data definition operations");
+  return sql;
 }
 
 CompiledSql SqlRenderer::Condition(const Expr& expr) {

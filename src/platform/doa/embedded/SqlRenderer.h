@@ -78,6 +78,9 @@ class SqlRenderer {
   CompiledSql Value(const Expr& expr);
   // "select 1/0/null" for a PL/SQL condition.
   CompiledSql Condition(const Expr& expr);
+  // A key of an index on `table`: a column or an expression over its columns,
+  // which SQLite uses wherever a query compares the same expression.
+  std::string IndexKey(const Expr& key, const ResolvedTable& table);
 
   struct Typed {
     std::string sql;

@@ -1,4 +1,7 @@
 #include "EngineFixture.h"
+#include "platform/doa/embedded/Functions.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -270,6 +273,36 @@ TEST_F(QueryTest, IndexesAndTheUniqueOnesByName) {
   Exec("drop index uk_department_name");
   Exec("insert into department values ('D7', '5-А', 5, 2024)");
   EXPECT_EQ(Rows("select count(*) from department where department_name = '5-А'"), (std::vector<std::string>{"2"}));
+}
+
+// The plan SQLite makes for `sql` on the engine's file, read through a connection of its own.
+std::string PlanOf(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  SessionState session;
+  RegisterOracleFunctions(db, &session);
+  sqlite3_stmt* stmt = nullptr;
+  std::string plan;
+  if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+    while (sqlite3_step(stmt) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+  else
+    plan = sqlite3_errmsg(db);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return plan;
+}
+
+TEST_F(QueryTest, FunctionBasedIndexesAnswerTheSameExpression) {
+  Exec("create index ix_department_name_key on department (upper(trim(department_name)))");
+  Exec("insert into department values ('D3', ' 7-в ', 7, 2024)");
+  EXPECT_EQ(Rows("select department_id from department where upper(trim(:name)) = upper(trim(department_name))",
+                 {{"name", Variant("7-В")}}),
+            (std::vector<std::string>{"D3"}));
+  EXPECT_EQ(PlanOf(path_, "SELECT department_id FROM department WHERE ora_upper(ora_trim(department_name)) = ?"),
+            "SEARCH department USING INDEX ix_department_name_key (<expr>=?)");
+  EXPECT_EQ(Error("create index ix_bad on department (upper(nothing))"), "ORA-00904: \"NOTHING\": invalid identifier");
+  EXPECT_EQ(Error("create index ix_bad on department (upper(:name))"),
+            "ORA-01027: bind variables not allowed for data definition operations");
 }
 
 TEST_F(QueryTest, TheDictionaryListsTheIndexes) {

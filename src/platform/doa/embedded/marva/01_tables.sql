@@ -127,10 +127,12 @@ create table hist_pupil_state (
 );
 
 -- The lookups the packages and the import make by key or name: a pupil's parents,
--- the classes of a study year, a pupil by card number, a pupil's states. The
--- classes' index holds both names and the key, so a lookup by name reads it alone.
+-- a class by either name as the import compares it (blanks and case ignored; an
+-- index on the study year as well would lead the planner away from these two),
+-- a pupil by card number, a pupil's states.
 create index ix_pupil_parent_pupil on pupil_parent (pupil_id);
-create index ix_department_year_name on department (study_year_id, department_name, department_short_name, department_id);
+create index ix_department_name_key on department (upper(trim(department_name)));
+create index ix_department_short_name_key on department (upper(trim(department_short_name)));
 create index ix_pupil_anketa_code on pupil (anketa_code);
 create index ix_hist_pupil_state_pupil on hist_pupil_state (pupil_id);
 
