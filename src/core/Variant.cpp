@@ -5,7 +5,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -13,7 +17,7 @@ namespace {
   throw EConvertError("Could not convert variant of value '" + value.AsText() + "' into type " + target);
 }
 
-bool ParseFloat(const std::string& text, double& out) {
+bool ParseFloat(std::string_view text, double& out) {
   const std::string t = Trim(text);
   if (t.empty()) return false;
   std::string normal = t;
@@ -41,6 +45,45 @@ std::string FloatToText(double value) {
   return std::string(buffer, end);
 }
 
+Variant::SharedText::SharedText(std::string_view text) {
+  if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("Variant: text too long");
+  void* memory = std::malloc(sizeof(Block) + text.size());
+  if (memory == nullptr) throw std::bad_alloc();
+  block_ = new (memory) Block{{1}, static_cast<uint32_t>(text.size())};
+  if (!text.empty()) std::memcpy(static_cast<char*>(memory) + sizeof(Block), text.data(), text.size());
+}
+
+Variant::SharedText::SharedText(const SharedText& other) noexcept : block_(other.block_) {
+  if (block_ != nullptr) block_->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+Variant::SharedText& Variant::SharedText::operator=(const SharedText& other) noexcept {
+  if (other.block_ != nullptr) other.block_->references.fetch_add(1, std::memory_order_relaxed);
+  Release();
+  block_ = other.block_;
+  return *this;
+}
+
+Variant::SharedText& Variant::SharedText::operator=(SharedText&& other) noexcept {
+  if (this != &other) {
+    Release();
+    block_ = other.block_;
+    other.block_ = nullptr;
+  }
+  return *this;
+}
+
+void Variant::SharedText::Release() noexcept {
+  if (block_ == nullptr || block_->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  block_->~Block();
+  std::free(block_);
+}
+
+std::string_view Variant::TextView() const {
+  const SharedText* text = std::get_if<SharedText>(&value_);
+  return text ? text->View() : std::string_view();
+}
+
 std::string Variant::AsText() const { return AsTextOr(""); }
 
 std::string Variant::AsTextOr(const std::string& nullText) const {
@@ -49,7 +92,7 @@ std::string Variant::AsTextOr(const std::string& nullText) const {
     case Type::Null: return nullText;
     case Type::Integer: return std::to_string(std::get<int64_t>(value_));
     case Type::Float: return FloatToText(std::get<double>(value_));
-    case Type::Text: return std::get<std::string>(value_);
+    case Type::Text: return std::string(TextView());
     case Type::DateTime: return FormatDateTime(std::get<DateTag>(value_).value);
     case Type::Boolean: return std::get<bool>(value_) ? "True" : "False";
   }
@@ -67,7 +110,7 @@ int64_t Variant::AsInteger() const {
       return std::llround(d);  // variants round half away from zero to the nearest integer
     }
     case Type::Text: {
-      const std::string t = Trim(std::get<std::string>(value_));
+      const std::string t = Trim(TextView());
       int64_t out = 0;
       const char* first = t.data();
       if (!t.empty() && *first == '+') ++first;
@@ -89,7 +132,7 @@ double Variant::AsFloat() const {
     case Type::Boolean: return std::get<bool>(value_) ? 1.0 : 0.0;
     case Type::Text: {
       double d = 0;
-      if (ParseFloat(std::get<std::string>(value_), d)) return d;
+      if (ParseFloat(TextView(), d)) return d;
       ConversionFails(*this, "Double");
     }
     default: ConversionFails(*this, "Double");
@@ -102,7 +145,7 @@ TDateTime Variant::AsDateTime() const {
     case Type::Integer:
     case Type::Float: return AsFloat();
     case Type::Text: {
-      if (auto parsed = ParseDateTime(Trim(std::get<std::string>(value_)))) return *parsed;
+      if (auto parsed = ParseDateTime(Trim(TextView()))) return *parsed;
       ConversionFails(*this, "Date");
     }
     default: ConversionFails(*this, "Date");
@@ -115,7 +158,7 @@ bool Variant::AsBoolean() const {
     case Type::Integer: return std::get<int64_t>(value_) != 0;
     case Type::Float: return std::get<double>(value_) != 0.0;
     case Type::Text: {
-      const std::string t = UpperAscii(Trim(std::get<std::string>(value_)));
+      const std::string t = UpperAscii(Trim(TextView()));
       if (t == "TRUE") return true;
       if (t == "FALSE") return false;
       double d = 0;

@@ -2,8 +2,11 @@
 
 #include "core/DateTime.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 // A value as the data layers pass it around. Unassigned (no value at all) and
@@ -18,8 +21,9 @@ class Variant {
   Variant(int64_t value) : value_(value) {}
   Variant(double value) : value_(value) {}
   Variant(bool value) : value_(value) {}
-  Variant(const char* value) : value_(std::string(value)) {}
-  Variant(std::string value) : value_(std::move(value)) {}
+  Variant(const char* value) : value_(SharedText(value)) {}
+  Variant(const std::string& value) : value_(SharedText(value)) {}
+  Variant(std::string_view value) : value_(SharedText(value)) {}
 
   static Variant Null() { return Variant(NullTag{}); }
   static Variant FromDateTime(TDateTime value) { return Variant(DateTag{value}); }
@@ -37,6 +41,9 @@ class Variant {
   std::string AsText() const;
   // As AsText, but `nullText` for a null value.
   std::string AsTextOr(const std::string& nullText) const;
+  // The text of a Text value, read in place (valid while this value or a copy of it
+  // lives); "" for every other type.
+  std::string_view TextView() const;
   // Conversions throw EConvertError naming the value when it does not convert.
   int64_t AsInteger() const;
   double AsFloat() const;
@@ -54,11 +61,38 @@ class Variant {
     TDateTime value;
     bool operator==(const DateTag&) const = default;
   };
+  // A text once made never changes, so copies of a value share it: a cached row's
+  // value read through a field, or the same long text in many rows, is held once.
+  class SharedText {
+   public:
+    explicit SharedText(std::string_view text);
+    SharedText(const SharedText& other) noexcept;
+    SharedText(SharedText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    SharedText& operator=(const SharedText& other) noexcept;
+    SharedText& operator=(SharedText&& other) noexcept;
+    ~SharedText() { Release(); }
+    // A text moved away from reads as "".
+    std::string_view View() const {
+      return block_ ? std::string_view(reinterpret_cast<const char*>(block_ + 1), block_->size) : std::string_view();
+    }
+    bool operator==(const SharedText& other) const { return block_ == other.block_ || View() == other.View(); }
+
+   private:
+    // The characters follow the block in the same allocation; a small header keeps
+    // a short text within the smallest allocation.
+    struct Block {
+      std::atomic<uint32_t> references;
+      uint32_t size;
+    };
+    void Release() noexcept;
+    Block* block_;
+  };
+
   explicit Variant(NullTag tag) : value_(tag) {}
   explicit Variant(DateTag tag) : value_(tag) {}
 
   // Order matches Type.
-  std::variant<std::monostate, NullTag, int64_t, double, std::string, DateTag, bool> value_;
+  std::variant<std::monostate, NullTag, int64_t, double, SharedText, DateTag, bool> value_;
 };
 
 // Text of a float in its shortest form that reads back to the same double.

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 TEST(Variant, UnassignedAndNullAreDistinct) {
   Variant unassigned;
   Variant null = Variant::Null();
@@ -57,4 +62,60 @@ TEST(Variant, FailedConversionsNameTheValue) {
   EXPECT_THROW(Variant().AsFloat(), EConvertError);
   EXPECT_THROW(Variant("32.13.2009").AsDateTime(), EConvertError);
   EXPECT_THROW(Variant("maybe").AsBoolean(), EConvertError);
+}
+
+TEST(Variant, CopiesOfATextShareItAndOutliveTheOriginal) {
+  const std::string longText(5000, 'x');
+  Variant copy;
+  std::string_view inPlace;
+  {
+    const Variant original(longText);
+    copy = original;
+    Variant other = original;
+    inPlace = other.TextView();
+    EXPECT_EQ(inPlace.data(), original.TextView().data());  // one text, not three
+    other = Variant(7);
+    EXPECT_EQ(original.AsText(), longText);
+  }
+  EXPECT_EQ(copy.TextView().data(), inPlace.data());
+  EXPECT_EQ(copy.AsText(), longText);
+  EXPECT_EQ(copy.GetType(), Variant::Type::Text);
+}
+
+TEST(Variant, TextsCompareByTheirCharacters) {
+  const std::string withZero("a\0b", 3);
+  EXPECT_EQ(Variant(withZero).AsText(), withZero);
+  EXPECT_TRUE(Variant(withZero) == Variant(withZero));
+  EXPECT_FALSE(Variant(withZero) == Variant("a"));
+  EXPECT_TRUE(Variant("") == Variant(std::string()));
+  EXPECT_FALSE(Variant("") == Variant::Null());
+  EXPECT_FALSE(Variant("1") == Variant(1));
+  EXPECT_EQ(Variant(std::string_view("Львів")).AsText(), "Львів");
+  // Only a Text value has characters to read in place.
+  EXPECT_EQ(Variant("текст").TextView(), "текст");
+  EXPECT_EQ(Variant(12).TextView(), "");
+  EXPECT_EQ(Variant::Null().TextView(), "");
+}
+
+TEST(Variant, AssignmentsAndMovesKeepEveryValue) {
+  Variant a("перший");
+  Variant b("другий");
+  a = b;
+  b = Variant("третій");
+  EXPECT_EQ(a.AsText(), "другий");
+  EXPECT_EQ(b.AsText(), "третій");
+  const Variant& same = a;
+  a = same;
+  EXPECT_EQ(a.AsText(), "другий");
+  Variant moved = std::move(b);
+  EXPECT_EQ(moved.AsText(), "третій");
+  b = moved;
+  EXPECT_EQ(b.AsText(), "третій");
+  std::vector<Variant> many(1000, Variant("однаковий"));
+  many.resize(5000, Variant(1.5));  // moves the texts into a larger buffer
+  EXPECT_EQ(many.front().AsText(), "однаковий");
+  EXPECT_EQ(many[999].AsText(), "однаковий");
+  EXPECT_EQ(many.back().AsFloat(), 1.5);
+  // A value is no larger than two words, texts included, so that cached rows stay small.
+  EXPECT_LE(sizeof(Variant), 2 * sizeof(void*));
 }

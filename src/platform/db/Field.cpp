@@ -50,13 +50,17 @@ Variant ConvertToFieldType(const Variant& value, TFieldType type, int size) {
   if (value.IsEmpty()) return Variant::Null();
   // An empty text is no value, for every kind of field: a required field
   // assigned "" is still empty at post.
-  if (value.GetType() == Variant::Type::Text && value.AsText().empty()) return Variant::Null();
+  const bool isText = value.GetType() == Variant::Type::Text;
+  if (isText && value.TextView().empty()) return Variant::Null();
   switch (type) {
     case TFieldType::ftString:
     case TFieldType::ftFixedChar: {
-      std::string text = value.AsText();
-      if (size > 0 && text.size() > static_cast<size_t>(size)) text = CutToChars(text, static_cast<size_t>(size));
-      return Variant(std::move(text));
+      if (!isText) return ConvertToFieldType(Variant(value.AsText()), type, size);
+      const std::string_view text = value.TextView();
+      const auto limit = static_cast<size_t>(size);
+      // A text that fits is kept as it is, shared with the value given.
+      if (size <= 0 || text.size() <= limit || CharLength(text) <= limit) return value;
+      return Variant(CutToChars(text, limit));
     }
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
@@ -70,7 +74,7 @@ Variant ConvertToFieldType(const Variant& value, TFieldType type, int size) {
     case TFieldType::ftDateTime: return Variant::FromDateTime(value.AsDateTime());
     case TFieldType::ftMemo:
     case TFieldType::ftBlob:
-    case TFieldType::ftUnknown: return Variant(value.AsText());
+    case TFieldType::ftUnknown: return isText ? value : Variant(value.AsText());
   }
   return value;
 }

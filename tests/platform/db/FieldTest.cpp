@@ -93,6 +93,12 @@ TEST(FieldTypes, ConversionTable) {
       {TFieldType::ftString, 3, Variant("abcdef"), Variant("abc")},
       {TFieldType::ftString, 0, Variant("abcdef"), Variant("abcdef")},
       {TFieldType::ftFixedChar, 2, Variant("їжак"), Variant("їж")},
+      // The size counts characters: eight bytes of four letters fit in four.
+      {TFieldType::ftString, 4, Variant("їжак"), Variant("їжак")},
+      {TFieldType::ftString, 3, Variant("їжак"), Variant("їжа")},
+      {TFieldType::ftString, 2, Variant(int64_t{12345}), Variant("12")},
+      {TFieldType::ftString, 10, Variant(""), Variant::Null()},
+      {TFieldType::ftMemo, 0, Variant(""), Variant::Null()},
       {TFieldType::ftInteger, 0, Variant(2.5), Variant(int64_t{3})},
       {TFieldType::ftInteger, 0, Variant(true), Variant(int64_t{1})},
       {TFieldType::ftFloat, 0, Variant(int64_t{7}), Variant(7.0)},
@@ -104,6 +110,10 @@ TEST(FieldTypes, ConversionTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertToFieldType(c.in, c.type, c.size), c.out) << FieldTypeName(c.type) << " " << c.in.AsText();
   }
+  // A text that fits is the same text, not a copy: a large cache holds it once.
+  const Variant note(std::string(2000, 'n'));
+  EXPECT_EQ(ConvertToFieldType(note, TFieldType::ftMemo, 0).TextView().data(), note.TextView().data());
+  EXPECT_EQ(ConvertToFieldType(note, TFieldType::ftString, 4000).TextView().data(), note.TextView().data());
 }
 
 }  // namespace

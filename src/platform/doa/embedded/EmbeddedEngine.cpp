@@ -225,9 +225,10 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
       std::vector<Variant> row;
       int count = st.ColumnCount();
       row.reserve(static_cast<size_t>(count));
-      for (int c = 0; c < count; ++c)
-        row.push_back(
-            st.Column(c, static_cast<size_t>(c) < columns.size() ? columns[static_cast<size_t>(c)].type : OraType()));
+      const std::vector<Variant>* previous = rows->empty() ? nullptr : &rows->back();
+      for (size_t c = 0; c < static_cast<size_t>(count); ++c)
+        row.push_back(st.Column(static_cast<int>(c), c < columns.size() ? columns[c].type : OraType(),
+                                previous ? &(*previous)[c] : nullptr));
       rows->push_back(std::move(row));
       if (maxRows != 0 && rows->size() >= maxRows) break;
     }

@@ -93,12 +93,19 @@ Variant NumberValue(double d) {
 
 }  // namespace
 
-Variant SqliteStatement::Column(int index, const OraType& type) const {
+Variant SqliteStatement::Column(int index, const OraType& type, const Variant* previous) const {
   int storage = sqlite3_column_type(stmt_, index);
   if (storage == SQLITE_NULL) return Variant::Null();
-  auto text = [&] {
+  auto bytes = [&] {
     const unsigned char* p = sqlite3_column_text(stmt_, index);
-    return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, index)));
+    return std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, index)));
+  };
+  auto text = [&] { return std::string(bytes()); };
+  auto sharedText = [&] {
+    const std::string_view read = bytes();
+    if (previous != nullptr && previous->GetType() == Variant::Type::Text && previous->TextView() == read)
+      return *previous;
+    return Variant(read);
   };
   switch (type.kind) {
     case OraType::Kind::Number:
@@ -113,9 +120,9 @@ Variant SqliteStatement::Column(int index, const OraType& type) const {
     case OraType::Kind::Unknown:
       if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_column_int64(stmt_, index)));
       if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_column_double(stmt_, index));
-      return Variant(text());
+      return sharedText();
     default:
       if (storage == SQLITE_FLOAT) return Variant(NumberToText(NumberValue(sqlite3_column_double(stmt_, index))));
-      return Variant(text());
+      return sharedText();
   }
 }

@@ -36,7 +36,9 @@ class SqliteStatement {
   void Reset();
   int ColumnCount() const;
   // The column read as the type says (numbers, ISO dates, texts, row ids as text).
-  Variant Column(int index, const OraType& type) const;
+  // A text equal to `previous` (the column's value in the row before) shares its
+  // characters: a long text repeated down a column is held once.
+  Variant Column(int index, const OraType& type, const Variant* previous = nullptr) const;
 
  private:
   sqlite3* db_;

@@ -45,6 +45,26 @@ TEST_F(QueryTest, LongConcatenationChains) {
   EXPECT_EQ(stmt->Columns()[0].type.Name(), "VARCHAR2(" + std::to_string(1 + 100 * 1) + ")");
 }
 
+// A long computed text repeated down the rows of a select is held once for
+// each run of equal values.
+TEST_F(QueryTest, ATextRepeatedDownAColumnIsHeldOnce) {
+  auto stmt = engine_->Prepare(
+      "select p.pupil_id, rpad('нотатка', 600, '.') || case when p.department_id is null then '!' end note "
+      "from pupil p, department d order by p.pupil_id, d.department_id");
+  stmt->Execute();
+  const auto& rows = stmt->Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  const std::string note = "нотатка" + std::string(593, '.');
+  const std::string expected[] = {note, note, note + "!", note + "!"};
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1].AsText(), expected[i]) << i;
+  EXPECT_EQ(rows[1][0].AsText(), "P1");
+  EXPECT_EQ(rows[2][0].AsText(), "P2");
+  auto shared = [](const Variant& a, const Variant& b) { return a.TextView().data() == b.TextView().data(); };
+  EXPECT_TRUE(shared(rows[0][1], rows[1][1]));
+  EXPECT_TRUE(shared(rows[2][1], rows[3][1]));
+  EXPECT_FALSE(shared(rows[1][1], rows[2][1]));
+}
+
 TEST_F(QueryTest, OuterJoinsWithPlusMark) {
   EXPECT_EQ(Rows("select p.pupil_id, d.department_name from pupil p, department d "
                  "where p.department_id = d.department_id(+) order by p.pupil_id"),
