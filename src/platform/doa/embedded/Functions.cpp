@@ -423,11 +423,13 @@ Variant TextColumn(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   std::string text = TextOf(s, a[0]);
   int64_t width = a[1].AsInteger();
-  size_t length = CharLength(text);
-  if (width > 0 && length > static_cast<size_t>(width))
-    ThrowOra(12899, "value too large for column " + a[2].AsText() + " (actual: " + std::to_string(length) +
+  if (width > 0 && LongerThanChars(text, static_cast<size_t>(width)))
+    ThrowOra(12899, "value too large for column " + a[2].AsText() + " (actual: " + std::to_string(CharLength(text)) +
                         ", maximum: " + std::to_string(width) + ")");
-  if (a.size() > 3 && a[3].AsInteger() == 1 && length < static_cast<size_t>(width)) text.append(width - length, ' ');
+  if (a.size() > 3 && a[3].AsInteger() == 1) {
+    size_t length = CharLength(text);
+    if (length < static_cast<size_t>(width)) text.append(width - length, ' ');
+  }
   return Variant(text);
 }
 

@@ -158,7 +158,7 @@ Variant ConvertTo(const OraType& type, const Variant& value, const std::string& 
         text = NumberToText(value);
       else
         text = value.AsText();
-      if (type.width > 0 && CharLength(text) > static_cast<size_t>(type.width))
+      if (type.width > 0 && LongerThanChars(text, static_cast<size_t>(type.width)))
         ThrowValueError("character string buffer too small");
       if (type.kind == OraType::Kind::Char && CharLength(text) < static_cast<size_t>(type.width))
         text.append(type.width - CharLength(text), ' ');
