@@ -204,6 +204,21 @@ TEST_F(QueryTest, ReturningRowidIntoVariable) {
             (std::vector<std::string>{"D9"}));
 }
 
+// The values handed back are those stored: a column after its conversion, and an
+// expression with a bind variable of its own, which is read another way.
+TEST_F(QueryTest, ReturningHandsBackTheStoredValues) {
+  auto vars = Exec(
+      "insert into department (department_id, department_name, parallel_id) values ('D8', ' 8-В', '8') "
+      "returning rowid, parallel_id + 1, department_name into :rid, :next, :name");
+  EXPECT_EQ(vars["NEXT"].AsInteger(), 9);
+  EXPECT_EQ(vars["NAME"].AsText(), " 8-В");
+  EXPECT_EQ(Rows("select department_id from department where rowid = :rid", {{"RID", vars["RID"]}}),
+            (std::vector<std::string>{"D8"}));
+  vars = Exec("insert into department values ('D7', '7-А', 7, 2024) returning parallel_id * :factor into :scaled",
+              {{"FACTOR", Variant(int64_t{3})}});
+  EXPECT_EQ(vars["SCALED"].AsInteger(), 21);
+}
+
 TEST_F(QueryTest, SchemaTablesArePlainSqliteTables) {
   engine_->Commit();
   SqliteDb raw(path_);
