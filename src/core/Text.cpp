@@ -59,7 +59,16 @@ template <typename Map>
 std::string MapCodePoints(std::string_view text, Map map) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) AppendUtf8(out, map(DecodeNext(text, i)));
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      // Names and keys are mostly ASCII, whose letters map to ASCII letters.
+      out.push_back(static_cast<char>(map(byte)));
+      ++i;
+    } else {
+      AppendUtf8(out, map(DecodeNext(text, i)));
+    }
+  }
   return out;
 }
 
