@@ -176,6 +176,12 @@ TEST_F(QueryTest, ConstraintErrorsNameTheConstraint) {
             "ORA-02291: integrity constraint (MARVA.FK_PUPIL_DEPARTMENT) violated - parent key not found");
   EXPECT_EQ(Error("insert into pupil (pupil_id, last_name) values ('P3', 'this name is much longer than thirty')"),
             "ORA-12899: value too large for column \"MARVA\".\"PUPIL\".\"LAST_NAME\" (actual: 36, maximum: 30)");
+  // The width counts characters: 30 Cyrillic ones are 60 bytes and fit, 31 do not.
+  const std::string thirty = "Олександра-Христина Іваненко-Ш";
+  Exec("insert into pupil (pupil_id, last_name) values ('P4', '" + thirty + "')");
+  EXPECT_EQ(Rows("select last_name from pupil where pupil_id = 'P4'"), (std::vector<std::string>{thirty}));
+  EXPECT_EQ(Error("insert into pupil (pupil_id, last_name) values ('P5', '" + thirty + "ю')"),
+            "ORA-12899: value too large for column \"MARVA\".\"PUPIL\".\"LAST_NAME\" (actual: 31, maximum: 30)");
   EXPECT_EQ(Error("insert into pupil (pupil_id, last_name, sex_id) values ('P3', 'X', 'abc')"),
             "ORA-01722: invalid number");
   EXPECT_EQ(Error("select nothing from pupil"), "ORA-00904: \"NOTHING\": invalid identifier");
