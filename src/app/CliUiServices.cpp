@@ -1,12 +1,13 @@
 #include "CliUiServices.h"
 
+#include "ProgressLine.h"
+
 #include <iostream>
 
-namespace {
-
-void SayError(const std::string& text) { std::cerr << "Помилка: " << TerminalText(text) << "\n"; }
-
-}  // namespace
+void SayError(const std::string& text) {
+  EraseProgressLine();
+  std::cerr << "Помилка: " << TerminalText(text) << "\n";
+}
 
 std::string TerminalText(const std::string& text) {
   std::string out;

@@ -17,3 +17,6 @@ class TCliUiServices : public THeadlessUiServices {
 
 // The text of a dialog message for a terminal: line breaks as the platform writes them.
 std::string TerminalText(const std::string& text);
+// A "Помилка: <text>" line on standard error, on a row of its own even while a
+// progress line is on the terminal.
+void SayError(const std::string& text);

@@ -3,12 +3,12 @@
 #include "CliCommands.h"
 #include "CliUiServices.h"
 #include "PasswordInput.h"
+#include "ProgressLine.h"
 
 #include "core/Errors.h"
 #include "data/dataMain.h"
 #include "data/dataSynonym.h"
 #include "import/ImportFlow.h"
-#include "import/ImportProgress.h"
 #include "import/MarvaDataKinds.h"
 #include "import/TargetConnection.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -39,41 +38,6 @@ struct ImportOptions {
   std::string passwordFile;
 };
 
-// The progress of a run as one line on the terminal, rewritten at most five times
-// a second and wiped when the run ends.
-class TProgressLine {
- public:
-  TProgressLine() {
-    SetImportProgressHandler([this](const TImportProgress& progress) { Show(progress); });
-  }
-  ~TProgressLine() {
-    SetImportProgressHandler(nullptr);
-    if (shown_) std::cerr << "\r\033[K" << std::flush;
-  }
-  TProgressLine(const TProgressLine&) = delete;
-  TProgressLine& operator=(const TProgressLine&) = delete;
-
- private:
-  void Show(const TImportProgress& progress) {
-    const auto now = std::chrono::steady_clock::now();
-    if (shown_ && now - last_ < std::chrono::milliseconds(200)) return;
-    last_ = now;
-    shown_ = true;
-    std::cerr << "\r\033[K";
-    switch (progress.Phase) {
-      case TImportProgress::TPhase::Check: std::cerr << "перевірка " << progress.Table; break;
-      case TImportProgress::TPhase::Import:
-        std::cerr << "імпорт " << progress.Table << ": " << progress.Done << " з " << progress.Total;
-        break;
-      case TImportProgress::TPhase::Write: std::cerr << "запис " << progress.Table << ": " << progress.Done; break;
-    }
-    std::cerr << std::flush;
-  }
-
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point last_;
-};
-
 // Installs the command line's dialogs for the command and puts the previous ones back.
 class TCliDialogs {
  public:
@@ -85,8 +49,6 @@ class TCliDialogs {
  private:
   std::unique_ptr<IUiServices> previous_;
 };
-
-void SayError(const std::string& text) { std::cerr << "Помилка: " << TerminalText(text) << "\n"; }
 
 void PrintReport(const TImportFlow& flow) {
   for (const std::string& line : flow.Report().Lines()) std::cout << line << "\n";

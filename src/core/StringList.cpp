@@ -15,6 +15,7 @@ const std::string& TStringList::operator[](int index) const {
 void TStringList::Set(int index, const std::string& text) {
   (void)(*this)[index];
   lines_[static_cast<size_t>(index)].text = text;
+  joined_.reset();
 }
 
 int64_t TStringList::Object(int index) const {
@@ -22,11 +23,15 @@ int64_t TStringList::Object(int index) const {
   return lines_[static_cast<size_t>(index)].object;
 }
 
-void TStringList::AddObject(const std::string& text, int64_t object) { lines_.push_back({text, object}); }
+void TStringList::AddObject(const std::string& text, int64_t object) {
+  lines_.push_back({text, object});
+  joined_.reset();
+}
 
 void TStringList::Delete(int index) {
   (void)(*this)[index];
   lines_.erase(lines_.begin() + index);
+  joined_.reset();
 }
 
 int TStringList::IndexOf(const std::string& text) const {
@@ -72,9 +77,11 @@ void TStringList::SetValue(const std::string& name, const std::string& value) {
 }
 
 std::string TStringList::Text() const {
-  std::string out;
-  for (const Line& line : lines_) out += line.text + "\r\n";
-  return out;
+  if (!joined_) {
+    joined_.emplace();
+    for (const Line& line : lines_) joined_->append(line.text).append("\r\n");
+  }
+  return *joined_;
 }
 
 void TStringList::SetText(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ class TStringList {
   void Add(const std::string& text) { AddObject(text, 0); }
   void AddObject(const std::string& text, int64_t object);
   void Delete(int index);
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    lines_.clear();
+    joined_.reset();
+  }
   // First line equal to `text` without regard to case, or -1.
   int IndexOf(const std::string& text) const;
 
@@ -50,4 +54,6 @@ class TStringList {
     int64_t object = 0;
   };
   std::vector<Line> lines_;
+  // Text() as last joined: a statement's text is asked for once per row written.
+  mutable std::optional<std::string> joined_;
 };

@@ -59,7 +59,16 @@ template <typename Map>
 std::string MapCodePoints(std::string_view text, Map map) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) AppendUtf8(out, map(DecodeNext(text, i)));
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      // Names and keys are mostly ASCII, whose letters map to ASCII letters.
+      out.push_back(static_cast<char>(map(byte)));
+      ++i;
+    } else {
+      AppendUtf8(out, map(DecodeNext(text, i)));
+    }
+  }
   return out;
 }
 
@@ -113,6 +122,14 @@ size_t CharLength(std::string_view text) {
   size_t count = 0;
   for (size_t i = 0; i < text.size(); i += SequenceLength(static_cast<unsigned char>(text[i]))) ++count;
   return count;
+}
+
+bool LongerThanChars(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return false;  // never more characters than bytes
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); i += SequenceLength(static_cast<unsigned char>(text[i])))
+    if (++count > limit) return true;
+  return false;
 }
 
 std::string LastChar(std::string_view text) {

@@ -22,6 +22,8 @@ bool SameText(std::string_view a, std::string_view b);
 bool IsValidUtf8(std::string_view text);
 // Number of characters.
 size_t CharLength(std::string_view text);
+// CharLength(text) > limit, counting no further than needed.
+bool LongerThanChars(std::string_view text, size_t limit);
 // The last character ("" for an empty text).
 std::string LastChar(std::string_view text);
 // The first `count` characters (all of them when the text is shorter).

@@ -17,7 +17,7 @@ TOracleVarType VariableTypeOf(const TField& field) {
 
 }  // namespace
 
-bool StatementTextPresent(const TStringList& text) { return CharLength(text.Text()) > 10; }
+bool StatementTextPresent(const TStringList& text) { return LongerThanChars(text.Text(), 10); }
 
 TOracleDataSetEx::TOracleDataSetEx(TOracleSession* session)
     : TOracleDataSet(session),

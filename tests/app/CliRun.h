@@ -14,3 +14,6 @@ struct CliRun {
 
 std::string ShellQuoted(const std::string& text);
 CliRun RunCli(const std::string& arguments, const std::map<std::string, std::string>& environment = {});
+// The same with standard error on a pseudo-terminal, as on a user's screen:
+// `err` holds every byte the terminal received (its "\n" arrive as "\r\n").
+CliRun RunCliOnTerminal(const std::string& arguments, const std::map<std::string, std::string>& environment = {});

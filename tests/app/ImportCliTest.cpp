@@ -6,8 +6,10 @@
 #include "core/CodePage.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -22,11 +24,12 @@ class ImportCliTest : public ::testing::Test {
     fs::copy(NELT3_SAMPLES, source_);
   }
 
-  CliRun Import(const std::string& options) {
-    return RunCli("import --source " + ShellQuoted(source_.string()) + " --target " +
-                      ShellQuoted("embedded:" + target_) + " --user Admin " + options,
-                  environment_);
+  std::string ImportArguments(const std::string& options) const {
+    return "import --source " + ShellQuoted(source_.string()) + " --target " + ShellQuoted("embedded:" + target_) +
+           " --user Admin " + options;
   }
+  CliRun Import(const std::string& options) { return RunCli(ImportArguments(options), environment_); }
+  CliRun ImportOnTerminal() { return RunCliOnTerminal(ImportArguments(""), environment_); }
   std::string Sql(const std::string& text) {
     return RunCli("sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin " + ShellQuoted(text),
                   environment_)
@@ -46,6 +49,41 @@ std::string WithCrLf(const std::string& lines) {
   for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
   return out;
 }
+
+// The rows a terminal shows once it has received `bytes`: carriage return, line
+// feed and erase to the end of the row (ESC [ K) obeyed, other characters written
+// over the row cell by cell.
+std::vector<std::string> ScreenRows(const std::string& bytes) {
+  std::vector<std::vector<std::string>> cells(1);
+  size_t column = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    if (bytes.compare(i, 3, "\033[K") == 0) {
+      if (cells.back().size() > column) cells.back().resize(column);
+      i += 3;
+    } else if (bytes[i] == '\r') {
+      column = 0;
+      ++i;
+    } else if (bytes[i] == '\n') {
+      cells.emplace_back();
+      ++i;
+    } else {
+      size_t length = 1;
+      while (i + length < bytes.size() && (static_cast<unsigned char>(bytes[i + length]) & 0xC0) == 0x80) ++length;
+      if (cells.back().size() <= column) cells.back().resize(column + 1, " ");
+      cells.back()[column++] = bytes.substr(i, length);
+      i += length;
+    }
+  }
+  std::vector<std::string> rows;
+  for (const auto& row : cells) {
+    rows.emplace_back();
+    for (const std::string& cell : row) rows.back() += cell;
+  }
+  return rows;
+}
+
+const std::vector<std::string> kSampleSummary = {
+    "", "В БД АС \"Marva\" з модуля \"NELT\" буде проекспортовано:", "навчальних класів: 7; учнів: 12."};
 
 TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
   const CliRun run = Import("");
@@ -67,6 +105,44 @@ TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
   EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
   // Each run is a session of its own: the file holds the last report alone.
   EXPECT_EQ(LogText(), WithCrLf(again.out));
+}
+
+TEST_F(ImportCliTest, OnATerminalStandardErrorShowsTheSummaryAndEachStepThenWipesTheProgress) {
+  const CliRun run = ImportOnTerminal();
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Each step shows at once, however quickly the one before it went.
+  for (const char* step : {"перевірка klask", "перевірка kadr", "імпорт klask: 1 з 7", "імпорт kadr: 1 з 12",
+                           "запис klask: 1", "запис kadr: 1"})
+    EXPECT_NE(run.err.find(step), std::string::npos) << step << " in " << run.err;
+  std::vector<std::string> screen = kSampleSummary;
+  screen.emplace_back();
+  EXPECT_EQ(ScreenRows(run.err), screen) << run.err;
+  // The report goes to standard output as without a terminal.
+  EXPECT_EQ(run.out.rfind("Перевірка даних в навчальних класах\n\nПеревірка даних учнів\n", 0), 0u) << run.out;
+  EXPECT_EQ(WithCrLf(run.out), LogText());
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
+}
+
+TEST_F(ImportCliTest, OnATerminalAWriteRefusedDuringTheRunIsSaidOnRowsOfItsOwn) {
+  // Another program's trigger refuses every new pupil.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(target_.c_str(), &db), SQLITE_OK);
+  const int created = sqlite3_exec(db,
+                                   "create trigger refuse_pupils before insert on pupil "
+                                   "begin select raise(abort, 'refused by another program'); end",
+                                   nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(created, SQLITE_OK);
+
+  const CliRun run = ImportOnTerminal();
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const std::vector<std::string> screen = ScreenRows(run.err);
+  ASSERT_GE(screen.size(), kSampleSummary.size() + 3) << run.err;
+  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 3), kSampleSummary);
+  EXPECT_EQ(screen[3], "Помилка: QRT-0002. Помилка збереження в базу даних.") << run.err;
+  EXPECT_NE(screen[4].find("refused by another program"), std::string::npos) << run.err;
+  EXPECT_EQ(screen.back(), "") << run.err;
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n0\n");
 }
 
 TEST_F(ImportCliTest, ThroughAnOdbcDataSourceTheSameRowsArriveAndTheSourceIsRemovedAfterwards) {

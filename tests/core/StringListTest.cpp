@@ -28,6 +28,28 @@ TEST(StringList, SetValueReplacesAppendsAndRemoves) {
   EXPECT_EQ(list.Count(), 1);
 }
 
+// The joined text is kept between reads; every change must show in the next one.
+TEST(StringList, TextFollowsEveryChangeAfterBeingRead) {
+  TStringList list{"a", "b"};
+  EXPECT_EQ(list.Text(), "a\r\nb\r\n");
+  list.Set(0, "A");
+  EXPECT_EQ(list.Text(), "A\r\nb\r\n");
+  list.Add("c");
+  EXPECT_EQ(list.Text(), "A\r\nb\r\nc\r\n");
+  list.Delete(1);
+  EXPECT_EQ(list.Text(), "A\r\nc\r\n");
+  list.SetValue("n", "1");
+  EXPECT_EQ(list.Text(), "A\r\nc\r\nn=1\r\n");
+  list.SetText("x\ny");
+  EXPECT_EQ(list.Text(), "x\r\ny\r\n");
+  TStringList copy = list;
+  copy.Set(1, "z");
+  EXPECT_EQ(copy.Text(), "x\r\nz\r\n");
+  EXPECT_EQ(list.Text(), "x\r\ny\r\n");
+  list.Clear();
+  EXPECT_EQ(list.Text(), "");
+}
+
 TEST(StringList, TextSplitsOnEveryLineBreakKind) {
   TStringList list;
   list.SetText("one\r\ntwo\nthree\rfour");

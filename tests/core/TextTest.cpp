@@ -28,6 +28,11 @@ TEST(Text, CharacterOperationsCountCharactersNotBytes) {
   EXPECT_EQ(CutToChars("Шевченко", 4), "Шевч");
   EXPECT_EQ(CutToChars("Ab", 10), "Ab");
   EXPECT_EQ(SubChars("Тарас Шевченко", 6, 3), "Шев");
+  // Eight characters in sixteen bytes: longer than 7, not longer than 8.
+  EXPECT_TRUE(LongerThanChars("Шевченко", 7));
+  EXPECT_FALSE(LongerThanChars("Шевченко", 8));
+  EXPECT_FALSE(LongerThanChars("", 0));
+  EXPECT_TRUE(LongerThanChars("a", 0));
 }
 
 TEST(Text, Utf8RoundTripAndValidation) {

@@ -214,11 +214,12 @@ void Catalog::AddSequence(const std::string& owner, const std::string& name, lon
 }
 
 long long Catalog::NextValue(const std::string& owner, const std::string& name) {
-  auto rows = Rows(
-      "update ora$sequences set next_value = next_value + increment_by where owner = ? and name = ? "
-      "returning next_value - increment_by",
-      {owner, name}, 1);
-  if (rows.empty()) ThrowOra(2289, "sequence does not exist");
+  // An update and a read of the row by its key: cheaper in SQLite than one update with
+  // RETURNING, which gathers its rows in a table of its own first.
+  Run("update ora$sequences set next_value = next_value + increment_by where owner = ? and name = ?", {owner, name});
+  if (db_.Changes() == 0) ThrowOra(2289, "sequence does not exist");
+  auto rows =
+      Rows("select next_value - increment_by from ora$sequences where owner = ? and name = ?", {owner, name}, 1);
   return rows[0][0].AsInteger();
 }
 

@@ -185,12 +185,35 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
   compiled.sql = render();
   try {
     if (prepare) compiled.stmt = db_->Prepare(compiled.sql.sql);
+    if (prepare && !compiled.sql.returningByRowid.empty())
+      compiled.returning = db_->Prepare(compiled.sql.returningByRowid);
   } catch (const ESqliteError& e) {
     ThrowOra(600, "internal error code, arguments: [sqlite prepare], [" + std::string(e.what()) + "]");
   }
   compiled.version = version_;
   return cache[key] = std::move(compiled);
 }
+
+namespace {
+
+// Rows of a stepped statement, typed as compiled; at most maxRows of them (0: all).
+void StepRows(SqliteStatement& st, const std::vector<ResultColumn>& columns, std::vector<std::vector<Variant>>* rows,
+              size_t maxRows) {
+  while (st.Step()) {
+    if (!rows) continue;
+    std::vector<Variant> row;
+    int count = st.ColumnCount();
+    row.reserve(static_cast<size_t>(count));
+    const std::vector<Variant>* previous = rows->empty() ? nullptr : &rows->back();
+    for (size_t c = 0; c < static_cast<size_t>(count); ++c)
+      row.push_back(st.Column(static_cast<int>(c), c < columns.size() ? columns[c].type : OraType(),
+                              previous && c < previous->size() ? &(*previous)[c] : nullptr));
+    rows->push_back(std::move(row));
+    if (maxRows != 0 && rows->size() >= maxRows) break;
+  }
+}
+
+}  // namespace
 
 void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>& params,
                          std::vector<std::vector<Variant>>* rows, char action, size_t maxRows) {
@@ -207,9 +230,13 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   if (action == 'S') ++queryDepth_;
   // A statement that is running already (a function calling itself through SQL)
   // runs again as a statement of its own: SQLite's statement cannot be re-entered.
-  std::unique_ptr<SqliteStatement> reentry;
-  if (compiled.running) reentry = db_->Prepare(compiled.sql.sql);
+  std::unique_ptr<SqliteStatement> reentry, reentryReturning;
+  if (compiled.running) {
+    reentry = db_->Prepare(compiled.sql.sql);
+    if (compiled.returning) reentryReturning = db_->Prepare(compiled.sql.returningByRowid);
+  }
   SqliteStatement& st = reentry ? *reentry : *compiled.stmt;
+  SqliteStatement* returning = reentry ? reentryReturning.get() : compiled.returning.get();
   struct Running {
     bool& flag;
     bool saved;
@@ -218,25 +245,20 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   compiled.running = true;
   st.Reset();
   for (size_t i = 0; i < params.size(); ++i) st.Bind(static_cast<int>(i + 1), params[i]);
-  const auto& columns = compiled.sql.columns;
   try {
-    while (st.Step()) {
-      if (!rows) continue;
-      std::vector<Variant> row;
-      int count = st.ColumnCount();
-      row.reserve(static_cast<size_t>(count));
-      const std::vector<Variant>* previous = rows->empty() ? nullptr : &rows->back();
-      for (size_t c = 0; c < static_cast<size_t>(count); ++c)
-        row.push_back(st.Column(static_cast<int>(c), c < columns.size() ? columns[c].type : OraType(),
-                                previous ? &(*previous)[c] : nullptr));
-      rows->push_back(std::move(row));
-      if (maxRows != 0 && rows->size() >= maxRows) break;
+    StepRows(st, compiled.sql.columns, rows, maxRows);
+    if (returning) {
+      returning->Reset();
+      returning->Bind(1, Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_->Handle()))));
+      StepRows(*returning, compiled.sql.columns, rows, maxRows);
     }
   } catch (const ESqliteError& e) {
     st.Reset();
+    if (returning) returning->Reset();
     Translate(e, compiled.sql, action);
   }
   st.Reset();
+  if (returning) returning->Reset();
 }
 
 void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql, char action) {

@@ -24,9 +24,11 @@ struct PlVariable;
 struct CompiledStatement {
   CompiledSql sql;
   std::unique_ptr<SqliteStatement> stmt;
+  std::unique_ptr<SqliteStatement> returning;  // sql.returningByRowid, when there is one
   unsigned long long version = 0;
-  int routine = -1;      // for a procedure call: the routine it reaches
-  bool running = false;  // being stepped now (further up the stack)
+  int routine = -1;                   // for a procedure call: the routine it reaches
+  std::vector<size_t> argumentSlots;  // and the parameter each of its arguments goes to
+  bool running = false;               // being stepped now (further up the stack)
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
 

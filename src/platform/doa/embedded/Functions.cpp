@@ -423,12 +423,28 @@ Variant TextColumn(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   std::string text = TextOf(s, a[0]);
   int64_t width = a[1].AsInteger();
-  size_t length = CharLength(text);
-  if (width > 0 && length > static_cast<size_t>(width))
-    ThrowOra(12899, "value too large for column " + a[2].AsText() + " (actual: " + std::to_string(length) +
+  if (width > 0 && LongerThanChars(text, static_cast<size_t>(width)))
+    ThrowOra(12899, "value too large for column " + a[2].AsText() + " (actual: " + std::to_string(CharLength(text)) +
                         ", maximum: " + std::to_string(width) + ")");
-  if (a.size() > 3 && a[3].AsInteger() == 1 && length < static_cast<size_t>(width)) text.append(width - length, ' ');
+  if (a.size() > 3 && a[3].AsInteger() == 1) {
+    size_t length = CharLength(text);
+    if (length < static_cast<size_t>(width)) text.append(width - length, ' ');
+  }
   return Variant(text);
+}
+
+// Every text column of every row written passes here: a text that fits and is not
+// padded goes back as it came, without a copy through Variant.
+void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const bool padded = argc > 3 && sqlite3_value_int64(argv[3]) == 1;
+  if (!padded && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view text(bytes, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+    const int64_t width = sqlite3_value_int64(argv[1]);
+    if (!text.empty() && (width <= 0 || !LongerThanChars(text, static_cast<size_t>(width))))
+      return sqlite3_result_value(ctx, argv[0]);
+  }
+  Call<TextColumn>(ctx, argc, argv);
 }
 
 // ora_numcol(value, precision, scale, has scale): a value stored into a number column.
@@ -545,7 +561,7 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_sysdate", 0, Call<Sysdate>, false);
   Register(db, state, "ora_user", 0, Call<User>, false);
   Register(db, state, "ora_nls", 1, Call<NlsParameter>, false);
-  Register(db, state, "ora_text", -1, Call<TextColumn>, false);
+  Register(db, state, "ora_text", -1, TextColumnCall, false);
   Register(db, state, "ora_numcol", 4, Call<NumberColumn>);
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
   Register(db, state, "ora_raise", 2, Call<Raise>, false);

@@ -696,19 +696,31 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     ThrowPlsError(call.pos.line, call.pos.column,
                   "PLS-00306: wrong number or types of arguments in call to '" + n.back() + "'");
   };
-  size_t positional = 0;
-  for (size_t i = 0; i < call.args.size(); ++i) {
-    size_t slot = positional;
-    if (i < call.argNames.size() && !call.argNames[i].empty()) {
-      slot = count;
-      for (size_t p = 0; p < count; ++p)
-        if (routine.params[p].name == call.argNames[i]) slot = p;
-    } else {
-      ++positional;
+  // Which parameter each argument goes to is worked out once per call site.
+  if (site.argumentSlots.size() != call.args.size()) {
+    std::vector<size_t> slots;
+    std::vector<bool> taken(count, false);
+    size_t positional = 0;
+    for (size_t i = 0; i < call.args.size(); ++i) {
+      size_t slot = positional;
+      if (i < call.argNames.size() && !call.argNames[i].empty()) {
+        slot = count;
+        for (size_t p = 0; p < count; ++p)
+          if (routine.params[p].name == call.argNames[i]) slot = p;
+      } else {
+        ++positional;
+      }
+      if (slot >= count) wrong();
+      if (taken[slot])
+        ThrowPlsError(call.pos.line, call.pos.column, "PLS-00703: multiple instances of named argument in list");
+      taken[slot] = true;
+      slots.push_back(slot);
     }
-    if (slot >= count) wrong();
-    if (given[slot])
-      ThrowPlsError(call.pos.line, call.pos.column, "PLS-00703: multiple instances of named argument in list");
+    site.argumentSlots = std::move(slots);
+  }
+  const std::vector<size_t> slots = site.argumentSlots;  // the site may be compiled anew while arguments run
+  for (size_t i = 0; i < call.args.size(); ++i) {
+    const size_t slot = slots[i];
     given[slot] = true;
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];

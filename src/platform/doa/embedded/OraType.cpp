@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 std::string OraType::Name() const {
   switch (kind) {
@@ -31,21 +33,57 @@ std::string OraType::SqliteType() const {
   }
 }
 
+namespace {
+
+enum class TypeFamily { Number, Integer, Boolean, Varchar, Char, Clob, Date, Rowid };
+
+// Declarations are typed on every call of a routine: one lookup, not a chain of comparisons.
+const std::unordered_map<std::string_view, TypeFamily>& TypeFamilies() {
+  static const std::unordered_map<std::string_view, TypeFamily> families{{"NUMBER", TypeFamily::Number},
+                                                                         {"NUMERIC", TypeFamily::Number},
+                                                                         {"DECIMAL", TypeFamily::Number},
+                                                                         {"FLOAT", TypeFamily::Number},
+                                                                         {"BINARY_DOUBLE", TypeFamily::Number},
+                                                                         {"INTEGER", TypeFamily::Integer},
+                                                                         {"INT", TypeFamily::Integer},
+                                                                         {"SMALLINT", TypeFamily::Integer},
+                                                                         {"PLS_INTEGER", TypeFamily::Integer},
+                                                                         {"BINARY_INTEGER", TypeFamily::Integer},
+                                                                         {"NATURAL", TypeFamily::Integer},
+                                                                         {"POSITIVE", TypeFamily::Integer},
+                                                                         {"BOOLEAN", TypeFamily::Boolean},
+                                                                         {"VARCHAR2", TypeFamily::Varchar},
+                                                                         {"VARCHAR", TypeFamily::Varchar},
+                                                                         {"NVARCHAR2", TypeFamily::Varchar},
+                                                                         {"CHAR", TypeFamily::Char},
+                                                                         {"NCHAR", TypeFamily::Char},
+                                                                         {"CLOB", TypeFamily::Clob},
+                                                                         {"LONG", TypeFamily::Clob},
+                                                                         {"NCLOB", TypeFamily::Clob},
+                                                                         {"DATE", TypeFamily::Date},
+                                                                         {"TIMESTAMP", TypeFamily::Date},
+                                                                         {"ROWID", TypeFamily::Rowid},
+                                                                         {"UROWID", TypeFamily::Rowid}};
+  return families;
+}
+
+}  // namespace
+
 OraType TypeOf(const TypeSpec& typeSpec) {
-  const std::string& n = typeSpec.name;
-  if (n == "NUMBER" || n == "NUMERIC" || n == "DECIMAL" || n == "FLOAT" || n == "BINARY_DOUBLE")
-    return OraType::Number(typeSpec.precision, typeSpec.scale,
-                           typeSpec.hasScale || (n == "NUMBER" && typeSpec.precision > 0));
-  if (n == "INTEGER" || n == "INT" || n == "SMALLINT" || n == "PLS_INTEGER" || n == "BINARY_INTEGER" ||
-      n == "NATURAL" || n == "POSITIVE")
-    return OraType::Number(38, 0, true);
-  if (n == "BOOLEAN") return OraType::Number(1, 0, true);
-  if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2")
-    return OraType::Varchar2(typeSpec.length == 0 ? 32767 : typeSpec.length);
-  if (n == "CHAR" || n == "NCHAR") return OraType::Char(typeSpec.length == 0 ? 1 : typeSpec.length);
-  if (n == "CLOB" || n == "LONG" || n == "NCLOB") return OraType::Varchar2(32767);
-  if (n == "DATE" || n == "TIMESTAMP") return OraType::Date();
-  if (n == "ROWID" || n == "UROWID") return OraType::Rowid();
+  auto found = TypeFamilies().find(typeSpec.name);
+  if (found == TypeFamilies().end()) ThrowOra(902, "invalid datatype");
+  switch (found->second) {
+    case TypeFamily::Number:
+      return OraType::Number(typeSpec.precision, typeSpec.scale,
+                             typeSpec.hasScale || (typeSpec.name == "NUMBER" && typeSpec.precision > 0));
+    case TypeFamily::Integer: return OraType::Number(38, 0, true);
+    case TypeFamily::Boolean: return OraType::Number(1, 0, true);
+    case TypeFamily::Varchar: return OraType::Varchar2(typeSpec.length == 0 ? 32767 : typeSpec.length);
+    case TypeFamily::Char: return OraType::Char(typeSpec.length == 0 ? 1 : typeSpec.length);
+    case TypeFamily::Clob: return OraType::Varchar2(32767);
+    case TypeFamily::Date: return OraType::Date();
+    case TypeFamily::Rowid: return OraType::Rowid();
+  }
   ThrowOra(902, "invalid datatype");
 }
 
@@ -158,7 +196,7 @@ Variant ConvertTo(const OraType& type, const Variant& value, const std::string& 
         text = NumberToText(value);
       else
         text = value.AsText();
-      if (type.width > 0 && CharLength(text) > static_cast<size_t>(type.width))
+      if (type.width > 0 && LongerThanChars(text, static_cast<size_t>(type.width)))
         ThrowValueError("character string buffer too small");
       if (type.kind == OraType::Kind::Char && CharLength(text) < static_cast<size_t>(type.width))
         text.append(type.width - CharLength(text), ' ');

@@ -61,6 +61,9 @@ struct CompiledSql {
   std::vector<ResultColumn> columns;  // select and returning lists
   // Table of a DML statement, for the server's constraint messages.
   std::string owner, table;
+  // A single-row insert's returning list as a select of the new row (its rowid is ?1),
+  // run after the insert: SQLite's RETURNING gathers its rows in a table of its own first.
+  std::string returningByRowid;
 };
 
 // Renders Oracle SQL to SQLite with the server's semantics: (+) joins, rownum,

@@ -79,6 +79,8 @@ TEST_F(PlsqlTest, ArgumentsAreCheckedAgainstTheDeclaration) {
   EXPECT_EQ(Error("begin pck_department.department_insert(o_doa__rowid => 'lit', i_department_id => 'X', "
                   "i_department_name => 'Y'); end;"),
             "ORA-06550: line 1, column 56:\nPLS-00363: expression ''lit'' cannot be used as an assignment target");
+  EXPECT_EQ(Error("begin pck_department.department_insert(o_doa__rowid => :r, o_doa__rowid => :r); end;"),
+            "ORA-06550: line 1, column 7:\nPLS-00703: multiple instances of named argument in list");
   EXPECT_EQ(Error("begin pck_nothing.proc(1); end;"),
             "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'PCK_NOTHING.PROC' must be declared");
 }

@@ -196,6 +196,12 @@ TEST_F(QueryTest, ConstraintErrorsNameTheConstraint) {
             "ORA-02291: integrity constraint (MARVA.FK_PUPIL_DEPARTMENT) violated - parent key not found");
   EXPECT_EQ(Error("insert into pupil (pupil_id, last_name) values ('P3', 'this name is much longer than thirty')"),
             "ORA-12899: value too large for column \"MARVA\".\"PUPIL\".\"LAST_NAME\" (actual: 36, maximum: 30)");
+  // The width counts characters: 30 Cyrillic ones are 60 bytes and fit, 31 do not.
+  const std::string thirty = "Олександра-Христина Іваненко-Ш";
+  Exec("insert into pupil (pupil_id, last_name) values ('P4', '" + thirty + "')");
+  EXPECT_EQ(Rows("select last_name from pupil where pupil_id = 'P4'"), (std::vector<std::string>{thirty}));
+  EXPECT_EQ(Error("insert into pupil (pupil_id, last_name) values ('P5', '" + thirty + "ю')"),
+            "ORA-12899: value too large for column \"MARVA\".\"PUPIL\".\"LAST_NAME\" (actual: 31, maximum: 30)");
   EXPECT_EQ(Error("insert into pupil (pupil_id, last_name, sex_id) values ('P3', 'X', 'abc')"),
             "ORA-01722: invalid number");
   EXPECT_EQ(Error("select nothing from pupil"), "ORA-00904: \"NOTHING\": invalid identifier");
@@ -222,6 +228,21 @@ TEST_F(QueryTest, ReturningRowidIntoVariable) {
   ASSERT_FALSE(vars["RID"].IsNull());
   EXPECT_EQ(Rows("select department_id from department where rowid = :rid", {{"RID", vars["RID"]}}),
             (std::vector<std::string>{"D9"}));
+}
+
+// The values handed back are those stored: a column after its conversion, and an
+// expression with a bind variable of its own, which is read another way.
+TEST_F(QueryTest, ReturningHandsBackTheStoredValues) {
+  auto vars = Exec(
+      "insert into department (department_id, department_name, parallel_id) values ('D8', ' 8-В', '8') "
+      "returning rowid, parallel_id + 1, department_name into :rid, :next, :name");
+  EXPECT_EQ(vars["NEXT"].AsInteger(), 9);
+  EXPECT_EQ(vars["NAME"].AsText(), " 8-В");
+  EXPECT_EQ(Rows("select department_id from department where rowid = :rid", {{"RID", vars["RID"]}}),
+            (std::vector<std::string>{"D8"}));
+  vars = Exec("insert into department values ('D7', '7-А', 7, 2024) returning parallel_id * :factor into :scaled",
+              {{"FACTOR", Variant(int64_t{3})}});
+  EXPECT_EQ(vars["SCALED"].AsInteger(), 21);
 }
 
 TEST_F(QueryTest, SchemaTablesArePlainSqliteTables) {
