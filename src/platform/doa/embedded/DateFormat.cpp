@@ -4,8 +4,10 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/OraType.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -16,22 +18,30 @@ bool IsAlnum(char c) {
          (static_cast<unsigned char>(c) >= 0x80);
 }
 
-// The format element at `i`, longest first; "" for punctuation.
-std::string ElementAt(const std::string& upper, size_t i) {
-  static const char* const kElements[] = {"YYYY", "HH24", "HH12", "MONTH", "MON", "YY", "RR", "RRRR",
-                                          "MM",   "DD",   "HH",   "MI",    "SS",  "DY", "D",  "FM"};
-  std::string best;
-  for (const char* e : kElements) {
-    std::string element = e;
-    if (upper.compare(i, element.size(), element) == 0 && element.size() > best.size()) best = element;
+// The format element at `i`, longest first; "" for punctuation. A select formats
+// a date for each of its rows, so the element is found without a copy.
+std::string_view ElementAt(std::string_view upper, size_t i) {
+  static constexpr std::string_view kElements[] = {"YYYY", "HH24", "HH12", "MONTH", "MON", "YY", "RR", "RRRR",
+                                                   "MM",   "DD",   "HH",   "MI",    "SS",  "DY", "D",  "FM"};
+  std::string_view best;
+  for (std::string_view element : kElements) {
+    if (element[0] == upper[i] && upper.substr(i, element.size()) == element && element.size() > best.size())
+      best = element;
   }
   return best;
 }
 
 std::string Pad(int value, int width) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
-  return buffer;
+  if (value < 0) {
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    return buffer;
+  }
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)error;
+  const auto digits = static_cast<size_t>(end - buffer);
+  std::string out(digits < static_cast<size_t>(width) ? static_cast<size_t>(width) - digits : 0, '0');
+  return out.append(buffer, digits);
 }
 
 }  // namespace
@@ -48,7 +58,7 @@ std::string FormatDate(TDateTime value, const std::string& format) {
       i = end + 1;
       continue;
     }
-    std::string e = ElementAt(upper, i);
+    const std::string_view e = ElementAt(upper, i);
     if (e.empty()) {
       if (IsAlnum(format[i])) ThrowOra(1821, "date format not recognized");
       out += format[i++];
@@ -102,7 +112,7 @@ TDateTime ParseDate(const std::string& text, const std::string& format) {
   for (size_t i = 0; i < format.size();) {
     while (at < text.size() && text[at] == ' ' && format[i] != ' ') ++at;
     if (at >= text.size()) break;  // the input may end before the format does
-    std::string e = ElementAt(upper, i);
+    const std::string_view e = ElementAt(upper, i);
     if (e.empty() || e == "FM") {
       if (e.empty()) {
         if (IsAlnum(format[i])) ThrowOra(1821, "date format not recognized");

@@ -558,7 +558,9 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_months_between", 2, Call<MonthsBetween>, false);
   Register(db, state, "ora_initcap", 1, Call<InitialCapitals>);
   Register(db, state, "ora_sign", 1, Call<Sign>);
-  Register(db, state, "ora_sysdate", 0, Call<Sysdate>, false);
+  // As on the server, sysdate is one moment for the whole statement: SQLite reads
+  // a deterministic call without arguments once per execution, not once per row.
+  Register(db, state, "ora_sysdate", 0, Call<Sysdate>);
   Register(db, state, "ora_user", 0, Call<User>, false);
   Register(db, state, "ora_nls", 1, Call<NlsParameter>, false);
   Register(db, state, "ora_text", -1, TextColumnCall, false);

@@ -95,10 +95,37 @@ std::string DateToIso(TDateTime value) {
   return buffer;
 }
 
+namespace {
+
+// "yyyy-mm-dd hh:mi:ss" in plain digits, as the engine writes every date, read
+// without scanf: a select reads one for each row.
+bool ReadPlainIso(const std::string& text, DateParts& p) {
+  static constexpr std::string_view kShape = "0000-00-00 00:00:00";
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) return false;
+  }
+  auto number = [&](size_t at, size_t digits) {
+    int value = 0;
+    for (size_t i = at; i < at + digits; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  p.year = number(0, 4);
+  p.month = number(5, 2);
+  p.day = number(8, 2);
+  p.hour = number(11, 2);
+  p.minute = number(14, 2);
+  p.second = number(17, 2);
+  return true;
+}
+
+}  // namespace
+
 std::optional<TDateTime> IsoToDate(const std::string& text) {
   DateParts p;
-  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &p.year, &p.month, &p.day, &p.hour,
-                                       &p.minute, &p.second) != 6)
+  if (text.size() != 19) return std::nullopt;
+  if (!ReadPlainIso(text, p) && std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &p.year, &p.month, &p.day, &p.hour,
+                                            &p.minute, &p.second) != 6)
     return std::nullopt;
   if (!IsValidDate(p.year, p.month, p.day)) return std::nullopt;
   return EncodeDateTime(p);
