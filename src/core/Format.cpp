@@ -2,6 +2,8 @@
 
 #include "core/Errors.h"
 
+#include <algorithm>
+
 std::string Format(const std::string& pattern, std::initializer_list<Variant> args) {
   return Format(pattern, std::span<const Variant>(args.begin(), args.size()));
 }
@@ -11,9 +13,11 @@ std::string Format(const std::string& pattern, std::span<const Variant> args) {
   out.reserve(pattern.size() + 32);
   auto next = args.begin();
   for (size_t i = 0; i < pattern.size(); ++i) {
-    const char c = pattern[i];
-    if (c != '%') {
-      out.push_back(c);
+    if (pattern[i] != '%') {
+      // The text up to the next directive in one piece: a notes template is long.
+      const size_t percent = std::min(pattern.find('%', i), pattern.size());
+      out.append(pattern, i, percent - i);
+      i = percent - 1;
       continue;
     }
     if (i + 1 >= pattern.size()) throw EConvertError("Format '" + pattern + "' invalid: lone '%' at the end");
@@ -27,7 +31,10 @@ std::string Format(const std::string& pattern, std::span<const Variant> args) {
     if (next == args.end()) throw EConvertError("Format '" + pattern + "' invalid: too few arguments");
     const Variant& arg = *next++;
     if (directive == 's') {
-      out += arg.AsText();
+      if (arg.GetType() == Variant::Type::Text)
+        out += arg.TextView();
+      else
+        out += arg.AsText();
     } else {
       if (arg.GetType() == Variant::Type::Float || arg.GetType() == Variant::Type::DateTime)
         throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");

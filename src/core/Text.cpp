@@ -1,5 +1,7 @@
 #include "core/Text.h"
 
+#include <array>
+
 namespace {
 
 bool IsBlankOrControl(unsigned char c) { return c <= ' '; }
@@ -22,12 +24,15 @@ char32_t LowerCodePoint(char32_t c) {
 
 // Byte length of the UTF-8 sequence starting with `lead`; 1 for a stray byte so
 // that walking a broken text always moves on.
+// Read from a table: texts are walked this way for every row a select reads.
 size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
+  static constexpr auto kLengths = [] {
+    std::array<unsigned char, 256> lengths{};
+    for (size_t b = 0; b < lengths.size(); ++b)
+      lengths[b] = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+    return lengths;
+  }();
+  return kLengths[lead];
 }
 
 // Byte offset of character number `index`, or text.size() past the end.

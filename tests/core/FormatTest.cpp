@@ -9,6 +9,7 @@ TEST(Format, FillsTextAndNumberDirectivesInOrder) {
   EXPECT_EQ(Format("(alpha = '%s') and (school_id = %d)", {"Б", 1001}), "(alpha = 'Б') and (school_id = 1001)");
   EXPECT_EQ(Format("%s of %s", {3, Variant::Null()}), "3 of ");
   EXPECT_EQ(Format("100%%", {}), "100%");
+  EXPECT_EQ(Format("%sab%%c%s!\r\n", {"x", "y"}), "xab%cy!\r\n");
 }
 
 TEST(Format, APercentInsideAValueIsAnOrdinaryCharacter) {

@@ -23,6 +23,13 @@ TEST(Text, UpperTextKnowsUkrainianLetters) {
 
 TEST(Text, CharacterOperationsCountCharactersNotBytes) {
   EXPECT_EQ(CharLength("5-Б"), 3u);
+  // A broken text still counts: a stray byte is one character, a cut sequence ends the text.
+  EXPECT_EQ(CharLength("\x80\x80z"), 3u);
+  EXPECT_EQ(CharLength("a\xF0\x9F\x98\x80"
+                       "b"),
+            3u);
+  EXPECT_EQ(CharLength("Б\xD0"), 2u);
+  EXPECT_EQ(CharLength("\xD0z"), 1u);
   EXPECT_EQ(LastChar("5-Б"), "Б");
   EXPECT_EQ(LastChar(""), "");
   EXPECT_EQ(CutToChars("Шевченко", 4), "Шевч");

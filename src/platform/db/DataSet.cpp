@@ -250,9 +250,17 @@ void TDataSet::SetFieldValue(int index, const Variant& value) {
 
 size_t TDataSet::LoadRecord(std::vector<Variant> values, std::string rowId) {
   values.resize(static_cast<size_t>(fields_.Count()));
+  // A value equal to the one the record before holds is stored as that one: a held
+  // value is converted already (converting it again changes nothing), and a long
+  // text repeated down a column is then held once.
+  const std::vector<Variant>* previous = records_.empty() ? nullptr : &records_.back().values;
   for (int i = 0; i < fields_.Count(); ++i) {
-    Variant& value = values[static_cast<size_t>(i)];
-    value = ConvertToFieldType(value, fields_[i].DataType(), fields_[i].Size());
+    const auto position = static_cast<size_t>(i);
+    Variant& value = values[position];
+    if (previous != nullptr && value == (*previous)[position])
+      value = (*previous)[position];
+    else
+      value = ConvertToFieldType(value, fields_[i].DataType(), fields_[i].Size());
   }
   TDataRecord record;
   record.values = std::move(values);

@@ -17,6 +17,33 @@ std::vector<int64_t> VisibleIds(TDataSet& data) {
   return ids;
 }
 
+// Loaded values are converted to their fields; a value equal to the record
+// before's is held once, however many records repeat it.
+TEST(DataSet, LoadedRecordsAreConvertedAndShareRepeatedValues) {
+  const std::string note(900, 'n');
+  TMemoryDataSet data({{"CODE", TFieldType::ftString, 3}, {"NOTE", TFieldType::ftMemo}, {"N", TFieldType::ftInteger}},
+                      {{"abcdef", Variant(note), "7"},
+                       {"abcdef", Variant(note), 7},
+                       {"abc", Variant(note + "!"), 7.0},
+                       {"abc", Variant(note + "!"), Variant::Null()}});
+  data.Open();
+  std::vector<std::string> codes, notes;
+  std::vector<Variant> numbers;
+  std::vector<const char*> noteTexts;
+  for (data.First(); !data.Eof(); data.Next()) {
+    codes.push_back(data.FieldByName("CODE").AsString());
+    notes.push_back(data.FieldByName("NOTE").AsString());
+    numbers.push_back(data.FieldByName("N").Value());
+    noteTexts.push_back(data.FieldByName("NOTE").Value().TextView().data());
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"abc", "abc", "abc", "abc"}));
+  EXPECT_EQ(notes, (std::vector<std::string>{note, note, note + "!", note + "!"}));
+  EXPECT_EQ(numbers, (std::vector<Variant>{int64_t{7}, int64_t{7}, int64_t{7}, Variant::Null()}));
+  EXPECT_EQ(noteTexts[0], noteTexts[1]);
+  EXPECT_EQ(noteTexts[2], noteTexts[3]);
+  EXPECT_NE(noteTexts[1], noteTexts[2]);
+}
+
 TEST(DataSet, OpensOnTheFirstRecordAndWalksBothWays) {
   TMemoryDataSet data = Pupils();
   EXPECT_FALSE(data.Active());
