@@ -166,6 +166,9 @@ SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
+      // A select from dual alone has one row at most: nothing to refuse, and no
+      // count of its rows to make for each row of the query around it.
+      if (SelectsFromDualAlone(*e.query)) return {"(" + sql + ")", columns[0].type};
       // SQLite would take the first of several rows; the server refuses them.
       return {
           "(SELECT CASE WHEN count(*) > 1 THEN ora_raise(1427, 'single-row subquery returns more than one row') "
@@ -522,6 +525,17 @@ SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   if (!IsNumber(b.type)) b.sql = "ora_num(" + b.sql + ")";
   if (op == "/") return {"ora_div(" + a.sql + ", " + b.sql + ")", OraType::Number()};
   return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
+}
+
+bool SqlRenderer::SelectsFromDualAlone(const Query& q) {
+  if (!q.op.empty() || q.from.size() != 1 || !q.with.empty()) return false;
+  const FromItem& item = q.from[0];
+  if (item.subquery || !item.join.empty()) return false;
+  if (item.name.size() == 1)
+    for (const auto& named : named_)
+      if (named.first == item.name[0]) return false;
+  const ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
+  return table.owner == "SYS" && table.name == "DUAL";
 }
 
 std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {

@@ -93,6 +93,8 @@ class SqlRenderer {
 
  private:
   std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
+  // True for a query over the one row of SYS.DUAL alone (no join, set operation or own with clause).
+  bool SelectsFromDualAlone(const Query& q);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
   Typed Render(const Expr& e, Scope* scope);

@@ -188,6 +188,14 @@ TEST_F(QueryTest, SetOperatorsSubqueriesAndGrouping) {
             (std::vector<std::string>{"<null>"}));
   EXPECT_EQ(Rows("select study_year_id, count(*) from department group by study_year_id having count(*) > 1"),
             (std::vector<std::string>{"2024|2"}));
+  // A subquery over dual alone reads each row's values like any other; one named dual by a with clause is
+  // not the one-row table and is refused when it gives several rows.
+  EXPECT_EQ(Rows("select p.pupil_id, (select p.last_name || '!' from dual) from pupil p order by 1"),
+            (std::vector<std::string>{"P1|Шевченко!", "P2|Франко!"}));
+  EXPECT_EQ(Rows("select (select count(*) from dual where 1 = 0), (select dummy from dual where 1 = 0) from dual"),
+            (std::vector<std::string>{"0|<null>"}));
+  EXPECT_EQ(Error("with dual as (select pupil_id from pupil) select (select pupil_id from dual) from department"),
+            "ORA-01427: single-row subquery returns more than one row");
 }
 
 TEST_F(QueryTest, ConstraintErrorsNameTheConstraint) {
