@@ -413,6 +413,7 @@ Interpreter::Flow Interpreter::Block(const PlBlock& block, PlContext& ctx, PlFra
   frame.routines = &block.routines;
   frame.unit = parent ? parent->unit : nullptr;
   FrameGuard guard(ctx, &frame);
+  frame.variables.reserve(block.decls.size());
   for (const VarDecl& decl : block.decls) Declare(decl, ctx);
   try {
     return List(block.body, ctx);
@@ -760,6 +761,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   frame.unit = unit;
   frame.routines = unit ? &unit->routines : nullptr;
   FrameGuard guard(ctx, &frame);
+  frame.variables.reserve(routine.params.size());
   for (size_t i = 0; i < routine.params.size(); ++i) {
     const ParamDecl& p = routine.params[i];
     PlVariable v;
