@@ -113,7 +113,9 @@ TField& TFields::operator[](int index) const {
 }
 
 TField* TFields::FindField(const std::string& name) const {
-  const auto found = byName_.find(UpperText(name));
+  // Names mostly come upper-cased already; only the others need the case mapping.
+  auto found = byName_.find(name);
+  if (found == byName_.end()) found = byName_.find(UpperText(name));
   return found == byName_.end() ? nullptr : fields_[static_cast<size_t>(found->second)].get();
 }
 

@@ -75,11 +75,14 @@ void TOracleQuery::SetText(const std::string& text) { sql_.SetText(text); }
 // --- variables
 
 int TOracleQuery::VariableIndex(const std::string& name) const {
-  const std::string wanted = NormalVariableName(name);
-  for (size_t i = 0; i < variables_.size(); ++i) {
-    if (variables_[i].name == wanted) return static_cast<int>(i);
-  }
-  return -1;
+  auto indexOf = [&](const std::string& wanted) {
+    for (size_t i = 0; i < variables_.size(); ++i)
+      if (variables_[i].name == wanted) return static_cast<int>(i);
+    return -1;
+  };
+  // Names mostly come as declared already; only the others need normalising.
+  const int index = indexOf(name);
+  return index >= 0 ? index : indexOf(NormalVariableName(name));
 }
 
 int TOracleQuery::RequireVariable(const std::string& name) const {

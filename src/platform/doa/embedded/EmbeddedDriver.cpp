@@ -28,20 +28,23 @@ class EmbeddedDriverStatement : public IDriverStatement {
   explicit EmbeddedDriverStatement(std::unique_ptr<EmbeddedStatement> statement) : statement_(std::move(statement)) {}
 
   void Execute(std::vector<TBindVariable>& variables) override {
-    for (const std::string& name : statement_->VariableNames()) {
-      const TBindVariable* given = Find(variables, name);
-      if (!given) ThrowOra(1008, "not all variables bound");
-      statement_->SetVariable(name, given->value);
+    const std::vector<std::string>& names = statement_->VariableNames();
+    std::vector<size_t> positions;
+    positions.reserve(names.size());
+    size_t hint = 0;
+    for (const std::string& name : names) {
+      const size_t position = Find(variables, name, hint);
+      if (position == variables.size()) ThrowOra(1008, "not all variables bound");
+      statement_->SetVariable(name, variables[position].value);
+      positions.push_back(position);
+      hint = position + 1;
     }
     next_ = 0;
     statement_->Execute();
     rows_ = statement_->TakeRows();
     columns_.clear();
     for (const ResultColumn& column : statement_->Columns()) columns_.push_back(ColumnOf(column));
-    for (TBindVariable& variable : variables) {
-      for (const std::string& name : statement_->VariableNames())
-        if (name == variable.name) variable.value = statement_->GetVariable(name);
-    }
+    for (size_t i = 0; i < names.size(); ++i) variables[positions[i]].value = statement_->GetVariable(names[i]);
   }
 
   bool IsQuery() const override { return statement_->IsQuery(); }
@@ -56,10 +59,14 @@ class EmbeddedDriverStatement : public IDriverStatement {
   long long RowsProcessed() const override { return statement_->RowsProcessed(); }
 
  private:
-  static const TBindVariable* Find(const std::vector<TBindVariable>& variables, const std::string& name) {
-    for (const TBindVariable& v : variables)
-      if (v.name == name) return &v;
-    return nullptr;
+  // The position of `name` among the variables (their count when it is missing),
+  // searched from `hint` on: the statement mostly names them in the order given.
+  static size_t Find(const std::vector<TBindVariable>& variables, const std::string& name, size_t hint) {
+    for (size_t k = 0; k < variables.size(); ++k) {
+      const size_t i = (hint + k) % variables.size();
+      if (variables[i].name == name) return i;
+    }
+    return variables.size();
   }
 
   std::unique_ptr<EmbeddedStatement> statement_;

@@ -914,17 +914,24 @@ EmbeddedStatement::~EmbeddedStatement() {
   engine_.localRoutineKeys_.clear();
 }
 
-void EmbeddedStatement::SetVariable(const std::string& name, const Variant& value) {
-  auto it = binds_.find(UpperText(name));
-  if (it == binds_.end()) ThrowOra(1036, "illegal variable name/number");
-  it->second = value;
-}
+namespace {
 
-Variant EmbeddedStatement::GetVariable(const std::string& name) const {
-  auto it = binds_.find(UpperText(name));
-  if (it == binds_.end()) ThrowOra(1036, "illegal variable name/number");
+// Names mostly come upper-cased already; only the others need the case mapping.
+template <typename Binds>
+auto& BoundVariable(Binds& binds, const std::string& name) {
+  auto it = binds.find(name);
+  if (it == binds.end()) it = binds.find(UpperText(name));
+  if (it == binds.end()) ThrowOra(1036, "illegal variable name/number");
   return it->second;
 }
+
+}  // namespace
+
+void EmbeddedStatement::SetVariable(const std::string& name, const Variant& value) {
+  BoundVariable(binds_, name) = value;
+}
+
+Variant EmbeddedStatement::GetVariable(const std::string& name) const { return BoundVariable(binds_, name); }
 
 void EmbeddedStatement::Execute() {
   rows_.clear();

@@ -433,9 +433,10 @@ Variant TextColumn(SessionState& s, const Args& a) {
   return Variant(text);
 }
 
-// Every text column of every row written passes here: a text that fits and is not
-// padded goes back as it came, without a copy through Variant.
+// Every text column of every row written passes here: a null, or a text that fits
+// and is not padded, goes back as it came, without a copy through Variant.
 void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const bool padded = argc > 3 && sqlite3_value_int64(argv[3]) == 1;
   if (!padded && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));

@@ -188,6 +188,9 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
       auto it = ctx.binds->find(e.text);
       return it == ctx.binds->end() ? Variant::Null() : Normalized(it->second);
     }
+    case ExprKind::Case:
+      if (auto value = PlainCase(e, ctx)) return *value;
+      break;
     case ExprKind::Name: {
       const auto& n = e.names;
       if (auto attribute = Attribute(e, ctx)) return *attribute;
@@ -289,14 +292,8 @@ std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
     if (attribute->IsNull()) return std::nullopt;
     return attribute->AsInteger() != 0;
   }
-  auto simple = [](const Expr& x) {
-    return x.kind == ExprKind::Bind || x.kind == ExprKind::Null || x.kind == ExprKind::Number ||
-           x.kind == ExprKind::String || (x.kind == ExprKind::Name && x.names.size() == 1);
-  };
-  if (e.kind == ExprKind::IsNull && simple(*e.args[0])) {
-    bool isNull = Normalized(Eval(*e.args[0], ctx)).IsNull();
-    return e.negated ? !isNull : isNull;
-  }
+  std::optional<bool> plain;
+  if (PlainTest(e, ctx, plain)) return plain;
   if (e.kind == ExprKind::Binary && (e.text == "AND" || e.text == "OR")) {
     std::optional<bool> a = Test(*e.args[0], ctx);
     bool isAnd = e.text == "AND";
@@ -316,6 +313,95 @@ std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
   engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'E', 1);
   if (rows.empty() || rows[0][0].IsNull()) return std::nullopt;
   return rows[0][0].AsInteger() != 0;
+}
+
+std::optional<Variant> Interpreter::PlainValue(const Expr& e, PlContext& ctx) {
+  switch (e.kind) {
+    case ExprKind::Null:
+    case ExprKind::Number:
+    case ExprKind::String:
+    case ExprKind::Bind: return Eval(e, ctx);
+    case ExprKind::Name: {
+      PlVariable* v = e.names.size() == 1 ? FindVariable(e.names[0], ctx.frame) : nullptr;
+      if (v && !v->isRecord && !v->cursor && !v->isException) return Normalized(v->value);
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
+namespace {
+
+std::optional<bool> CompareNumbers(const std::string& op, const Variant& a, const Variant& b) {
+  const bool exact = a.GetType() == Variant::Type::Integer && b.GetType() == Variant::Type::Integer;
+  const int order = exact ? (a.AsInteger() < b.AsInteger()   ? -1
+                             : a.AsInteger() > b.AsInteger() ? 1
+                                                             : 0)
+                          : (a.AsFloat() < b.AsFloat()   ? -1
+                             : a.AsFloat() > b.AsFloat() ? 1
+                                                         : 0);
+  if (op == "=") return order == 0;
+  if (op == "<>" || op == "!=") return order != 0;
+  if (op == "<") return order < 0;
+  if (op == ">") return order > 0;
+  if (op == "<=") return order <= 0;
+  if (op == ">=") return order >= 0;
+  return std::nullopt;
+}
+
+bool IsNumber(const Variant& v) { return v.GetType() == Variant::Type::Integer || v.GetType() == Variant::Type::Float; }
+
+}  // namespace
+
+bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& result) {
+  if (e.kind == ExprKind::IsNull) {
+    std::optional<Variant> value = PlainValue(*e.args[0], ctx);
+    if (!value) return false;
+    result = value->IsNull() != e.negated;
+    return true;
+  }
+  if (e.kind == ExprKind::Binary && e.args.size() == 2) {
+    std::optional<Variant> a = PlainValue(*e.args[0], ctx);
+    std::optional<Variant> b = a ? PlainValue(*e.args[1], ctx) : std::nullopt;
+    if (!a || !b || (!a->IsNull() && !IsNumber(*a)) || (!b->IsNull() && !IsNumber(*b))) return false;
+    std::optional<bool> order = CompareNumbers(e.text, IsNumber(*a) ? *a : Variant(0), IsNumber(*b) ? *b : Variant(0));
+    if (!order) return false;  // not a comparison
+    result = a->IsNull() || b->IsNull() ? std::nullopt : order;
+    return true;
+  }
+  if (e.kind == ExprKind::In && !e.query) {
+    std::optional<Variant> value = PlainValue(*e.args[0], ctx);
+    if (!value || (!value->IsNull() && !IsNumber(*value))) return false;
+    bool found = false;
+    for (size_t i = 1; i < e.args.size(); ++i) {
+      if (e.args[i]->kind != ExprKind::Number) return false;
+      found = found || (!value->IsNull() && *CompareNumbers("=", *value, Eval(*e.args[i], ctx)));
+    }
+    result = value->IsNull() ? std::nullopt : std::optional<bool>(found != e.negated);
+    return true;
+  }
+  return false;
+}
+
+std::optional<Variant> Interpreter::PlainCase(const Expr& e, PlContext& ctx) {
+  if (e.args.empty() || e.args[0]) return std::nullopt;  // a simple case compares with SQL's conversions
+  const size_t pairs = (e.args.size() - 2) / 2;
+  // Results of one kind of literal: mixed kinds are the server's ORA-00932, which SQL reports.
+  std::optional<ExprKind> kind;
+  for (size_t i = 0; i <= pairs; ++i) {
+    const Expr* result = i < pairs ? e.args[2 + 2 * i].get() : e.args.back().get();
+    if (!result || result->kind == ExprKind::Null) continue;
+    if ((result->kind != ExprKind::Number && result->kind != ExprKind::String) || (kind && *kind != result->kind))
+      return std::nullopt;
+    kind = result->kind;
+  }
+  for (size_t i = 0; i < pairs; ++i) {
+    std::optional<bool> holds;
+    if (!PlainTest(*e.args[1 + 2 * i], ctx, holds)) return std::nullopt;
+    if (holds.value_or(false)) return PlainValue(*e.args[2 + 2 * i], ctx);
+  }
+  const ExprPtr& otherwise = e.args.back();
+  return otherwise ? PlainValue(*otherwise, ctx) : std::optional<Variant>(Variant::Null());
 }
 
 void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ctx) {
@@ -413,6 +499,7 @@ Interpreter::Flow Interpreter::Block(const PlBlock& block, PlContext& ctx, PlFra
   frame.routines = &block.routines;
   frame.unit = parent ? parent->unit : nullptr;
   FrameGuard guard(ctx, &frame);
+  frame.variables.reserve(block.decls.size());
   for (const VarDecl& decl : block.decls) Declare(decl, ctx);
   try {
     return List(block.body, ctx);
@@ -760,6 +847,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   frame.unit = unit;
   frame.routines = unit ? &unit->routines : nullptr;
   FrameGuard guard(ctx, &frame);
+  frame.variables.reserve(routine.params.size());
   for (size_t i = 0; i < routine.params.size(); ++i) {
     const ParamDecl& p = routine.params[i];
     PlVariable v;

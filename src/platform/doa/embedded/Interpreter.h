@@ -87,6 +87,13 @@ class Interpreter {
   Variant Eval(const Expr& e, PlContext& ctx);
   // True, false or unknown (nullopt).
   std::optional<bool> Test(const Expr& e, PlContext& ctx);
+  // What needs no SQL: the value of a literal, bind variable or variable...
+  std::optional<Variant> PlainValue(const Expr& e, PlContext& ctx);
+  // ... a test of such a value for null, or a comparison or in list of numbers (sets
+  // `result`, returns false for anything else: texts and dates take SQL's conversions)...
+  bool PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& result);
+  // ... and a searched case made of those.
+  std::optional<Variant> PlainCase(const Expr& e, PlContext& ctx);
   void Assign(const Expr& target, const Variant& value, PlContext& ctx);
   PlVariable* FindVariable(const std::string& name, PlFrame* frame);
   OraType ResolveType(const TypeSpec& typeSpec, PlContext& ctx);

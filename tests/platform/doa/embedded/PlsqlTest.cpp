@@ -181,6 +181,39 @@ TEST_F(PlsqlTest, IfElsifElseAndAssignments) {
             "ORA-06550: line 1, column 39:\nPLS-00363: expression 'N' cannot be used as an assignment target");
 }
 
+// Conditions and cases of plain values are decided without SQL; they must come out
+// as a query decides them, nulls and mixed integers and floats included.
+TEST_F(PlsqlTest, PlainConditionsDecideAsQueriesDo) {
+  const std::vector<std::string> conditions = {
+      ":a = :b",    ":a <> :b",       ":a < :b",     ":a >= :b",         ":a in (7, 8, 9)",   ":a not in (7, 8)",
+      ":a is null", ":a is not null", "not :a > :b", ":a = 2 or :b = 2", ":a > 1 and :b > 1", ":a = 'x'"};
+  const std::vector<std::pair<Variant, Variant>> values = {{Variant(7), Variant(7)},      {Variant(2), Variant(2.5)},
+                                                           {Variant(8.0), Variant(8)},    {Variant::Null(), Variant(2)},
+                                                           {Variant(2), Variant::Null()}, {Variant("7"), Variant(3)},
+                                                           {Variant("x"), Variant("x")}};
+  for (const std::string& condition : conditions) {
+    const std::string block = "begin if " + condition + " then :r := 'T'; elsif not (" + condition +
+                              ") then :r := 'F'; else :r := 'U'; end if; "
+                              ":c := case when " +
+                              condition + " then 1 when not (" + condition + ") then 0 end; end;";
+    const std::string query = "select case when " + condition + " then 'T' when not (" + condition +
+                              ") then 'F' else 'U' end, case when " + condition + " then 1 when not (" + condition +
+                              ") then 0 end from dual";
+    for (const auto& [a, b] : values) {
+      const std::map<std::string, Variant> binds = {{"A", a}, {"B", b}};
+      const std::string fromSql = Error(query, binds).empty() ? Rows(query, binds)[0] : Error(query, binds);
+      const std::string fromBlock = Error(block, binds).empty()
+                                        ? [&] {
+                                            auto out = Exec(block, binds);
+                                            return out["R"].AsText() + "|" +
+                                                   (out["C"].IsNull() ? "<null>" : out["C"].AsText());
+                                          }()
+                                        : Error(block, binds);
+      EXPECT_EQ(fromBlock, fromSql) << condition << " with " << a.AsTextOr("null") << ", " << b.AsTextOr("null");
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
