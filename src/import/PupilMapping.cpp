@@ -50,7 +50,9 @@ std::vector<std::string> SplitNameWords(std::string_view fullName) {
         }
       }
     } else {
-      while (i < fullName.size() && !IsWordSeparator(fullName[i])) word.push_back(fullName[i++]);
+      const size_t start = i;
+      while (i < fullName.size() && !IsWordSeparator(fullName[i])) ++i;
+      word.assign(fullName.substr(start, i - start));
     }
     words.push_back(std::move(word));
   }
