@@ -36,7 +36,8 @@ std::string DebugQueryText(const TOracleQuery& query) {
 
 Variant ConvertForVariable(const Variant& value, TOracleVarType type) {
   if (value.IsEmpty()) return Variant::Null();
-  if (value.GetType() == Variant::Type::Text && value.AsText().empty()) return Variant::Null();
+  const bool isText = value.GetType() == Variant::Type::Text;
+  if (isText && value.TextView().empty()) return Variant::Null();
   switch (type) {
     case TOracleVarType::otInteger: {
       const double number = value.AsFloat();
@@ -48,7 +49,7 @@ Variant ConvertForVariable(const Variant& value, TOracleVarType type) {
     case TOracleVarType::otSubst:
     case TOracleVarType::otString:
     case TOracleVarType::otCLOB:
-    case TOracleVarType::otBLOB: return Variant(value.AsText());
+    case TOracleVarType::otBLOB: return isText ? value : Variant(value.AsText());
   }
   return value;
 }

@@ -45,7 +45,7 @@ std::string Dotted(const std::vector<std::string>& names) {
 }
 
 Variant Normalized(const Variant& v) {
-  if (v.IsUnassigned() || (v.GetType() == Variant::Type::Text && v.AsText().empty())) return Variant::Null();
+  if (v.IsUnassigned() || (v.GetType() == Variant::Type::Text && v.TextView().empty())) return Variant::Null();
   return v;
 }
 

@@ -207,7 +207,8 @@ Variant ToNumber(const Variant& value, const OraType& type) {
 
 Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat) {
   if (value.IsEmpty()) return Variant::Null();
-  if (value.GetType() == Variant::Type::Text && value.AsText().empty()) return Variant::Null();
+  const bool isText = value.GetType() == Variant::Type::Text;
+  if (isText && value.TextView().empty()) return Variant::Null();
   switch (type.kind) {
     case OraType::Kind::Unknown: return value;
     case OraType::Kind::Number: return ToNumber(value, type);
@@ -216,6 +217,10 @@ Variant ConvertTo(const OraType& type, const Variant& value, const std::string& 
       if (value.GetType() == Variant::Type::Text) return Variant::FromDateTime(ParseDate(value.AsText(), dateFormat));
       ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
     default: {
+      // A text that fits a VARCHAR2 goes on as it is, shared with the value given.
+      if (isText && type.kind != OraType::Kind::Char &&
+          !(type.width > 0 && LongerThanChars(value.TextView(), static_cast<size_t>(type.width))))
+        return value;
       std::string text;
       if (value.GetType() == Variant::Type::DateTime)
         text = FormatDate(value.AsDateTime(), dateFormat);

@@ -59,10 +59,9 @@ void SqliteStatement::Bind(int index, const Variant& value) {
       break;
     }
     case Variant::Type::Text: {
-      std::string text = value.AsText();
-      rc = text.empty()
-               ? sqlite3_bind_null(stmt_, index)
-               : sqlite3_bind_text(stmt_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      const std::string_view text = value.TextView();
+      rc = text.empty() ? sqlite3_bind_null(stmt_, index)
+                        : sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
       break;
     }
     default: rc = sqlite3_bind_null(stmt_, index);
