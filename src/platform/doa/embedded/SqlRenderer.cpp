@@ -924,13 +924,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
   }
   out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
   if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
-  const size_t params = params_.size();
-  const std::string returning = ReturningSql(stmt, &scope, out);
-  if (!stmt.query && !returning.empty() && params_.size() == params)
-    out.returningByRowid = "SELECT" + returning.substr(std::string_view(" RETURNING").size()) + " FROM " +
-                           table.sqlFrom + " WHERE rowid = ?1";
-  else
-    out.sql += returning;
+  out.sql += ReturningSql(stmt, &scope, out);
   out.params = std::move(params_);
   out.owner = table.owner;
   out.table = table.name;
@@ -946,13 +940,7 @@ CompiledSql SqlRenderer::Delete(const Statement& stmt) {
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
   out.sql = "DELETE FROM " + table.sqlFrom;
   if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
-  const size_t params = params_.size();
-  const std::string returning = ReturningSql(stmt, &scope, out);
-  if (!stmt.query && !returning.empty() && params_.size() == params)
-    out.returningByRowid = "SELECT" + returning.substr(std::string_view(" RETURNING").size()) + " FROM " +
-                           table.sqlFrom + " WHERE rowid = ?1";
-  else
-    out.sql += returning;
+  out.sql += ReturningSql(stmt, &scope, out);
   out.params = std::move(params_);
   out.owner = table.owner;
   out.table = table.name;

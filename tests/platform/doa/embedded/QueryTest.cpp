@@ -256,6 +256,14 @@ TEST_F(QueryTest, ReturningHandsBackTheStoredValues) {
   vars = Exec("insert into department values ('D7', '7-А', 7, 2024) returning parallel_id * :factor into :scaled",
               {{"FACTOR", Variant(int64_t{3})}});
   EXPECT_EQ(vars["SCALED"].AsInteger(), 21);
+  // An update or delete hands back the rows it changed, not the row inserted last.
+  vars = Exec(
+      "update department set parallel_id = 6 where department_id = 'D1' returning rowid, parallel_id into :rid, :p");
+  EXPECT_EQ(vars["P"].AsInteger(), 6);
+  EXPECT_EQ(Rows("select department_id from department where rowid = :rid", {{"RID", vars["RID"]}}),
+            (std::vector<std::string>{"D1"}));
+  vars = Exec("delete from department where department_id = 'D2' returning department_name into :name");
+  EXPECT_EQ(vars["NAME"].AsText(), "6-Б");
 }
 
 TEST_F(QueryTest, SchemaTablesArePlainSqliteTables) {
