@@ -3,9 +3,9 @@
 // built `nelt3-marva-cli import` into a fresh embedded target that already holds
 // E pupils (with parents and states, in the classes of the previous study year),
 // and the same pupil, parent, privilege and state rows inserted straight into a
-// copy of that target with SQLite in one transaction. Runs the district at half
-// size too, to see how the time grows. Prints pupils per second, the command's
-// peak memory and both ratios.
+// copy of that target with SQLite in one transaction (the median of three runs).
+// Runs the district at half size too, to see how the time grows. Prints pupils
+// per second, the command's peak memory and both ratios.
 #include "DistrictTables.h"
 
 #include "platform/doa/embedded/Functions.h"
@@ -18,6 +18,7 @@
 #include <CLI/CLI.hpp>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -234,8 +235,8 @@ fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing
 SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, bool parentIndex) {
   const fs::path dir = PrepareSize(work, pupils, classes, existing, parentIndex);
   const fs::path target = dir / "marva.db";
-  const fs::path straight = dir / "straight.db";
-  fs::copy_file(target, straight);
+  const fs::path untouched = dir / "untouched.db";
+  fs::copy_file(target, untouched);
 
   SizeResult result;
   result.pupils = pupils;
@@ -247,7 +248,16 @@ SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, 
       check.Count("select count(*) from pupil_privilege") != DistrictPrivilegeRows(pupils) ||
       check.Count("select count(*) from department where study_year_id = 2") != classes)
     throw std::runtime_error("the import did not write the district's rows");
-  result.straightSeconds = InsertStraight(straight, pupils, classes);
+  // One straight run takes a second or two and varies with the machine's load: the
+  // median of three, each into a copy of the target as it was before the import.
+  std::vector<double> straightRuns;
+  for (int run = 0; run < 3; ++run) {
+    const fs::path straight = dir / "straight.db";
+    fs::copy_file(untouched, straight, fs::copy_options::overwrite_existing);
+    straightRuns.push_back(InsertStraight(straight, pupils, classes));
+  }
+  std::sort(straightRuns.begin(), straightRuns.end());
+  result.straightSeconds = straightRuns[1];
   return result;
 }
 
