@@ -7,6 +7,9 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 // A user-declared exception raised by name.
@@ -332,7 +335,13 @@ std::optional<Variant> Interpreter::PlainValue(const Expr& e, PlContext& ctx) {
 
 namespace {
 
-std::optional<bool> CompareNumbers(const std::string& op, const Variant& a, const Variant& b) {
+const std::set<std::string>& ComparisonOperators() {
+  static const std::set<std::string> operators{"=", "<>", "!=", "<", ">", "<=", ">="};
+  return operators;
+}
+
+// `op` one of ComparisonOperators, both values numbers.
+bool CompareNumbers(const std::string& op, const Variant& a, const Variant& b) {
   const bool exact = a.GetType() == Variant::Type::Integer && b.GetType() == Variant::Type::Integer;
   const int order = exact ? (a.AsInteger() < b.AsInteger()   ? -1
                              : a.AsInteger() > b.AsInteger() ? 1
@@ -345,8 +354,7 @@ std::optional<bool> CompareNumbers(const std::string& op, const Variant& a, cons
   if (op == "<") return order < 0;
   if (op == ">") return order > 0;
   if (op == "<=") return order <= 0;
-  if (op == ">=") return order >= 0;
-  return std::nullopt;
+  return order >= 0;
 }
 
 bool IsNumber(const Variant& v) { return v.GetType() == Variant::Type::Integer || v.GetType() == Variant::Type::Float; }
@@ -360,13 +368,11 @@ bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& 
     result = value->IsNull() != e.negated;
     return true;
   }
-  if (e.kind == ExprKind::Binary && e.args.size() == 2) {
+  if (e.kind == ExprKind::Binary && e.args.size() == 2 && ComparisonOperators().count(e.text) > 0) {
     std::optional<Variant> a = PlainValue(*e.args[0], ctx);
     std::optional<Variant> b = a ? PlainValue(*e.args[1], ctx) : std::nullopt;
     if (!a || !b || (!a->IsNull() && !IsNumber(*a)) || (!b->IsNull() && !IsNumber(*b))) return false;
-    std::optional<bool> order = CompareNumbers(e.text, IsNumber(*a) ? *a : Variant(0), IsNumber(*b) ? *b : Variant(0));
-    if (!order) return false;  // not a comparison
-    result = a->IsNull() || b->IsNull() ? std::nullopt : order;
+    result = a->IsNull() || b->IsNull() ? std::nullopt : std::optional<bool>(CompareNumbers(e.text, *a, *b));
     return true;
   }
   if (e.kind == ExprKind::In && !e.query) {
@@ -375,7 +381,7 @@ bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& 
     bool found = false;
     for (size_t i = 1; i < e.args.size(); ++i) {
       if (e.args[i]->kind != ExprKind::Number) return false;
-      found = found || (!value->IsNull() && *CompareNumbers("=", *value, Eval(*e.args[i], ctx)));
+      found = found || (!value->IsNull() && CompareNumbers("=", *value, Eval(*e.args[i], ctx)));
     }
     result = value->IsNull() ? std::nullopt : std::optional<bool>(found != e.negated);
     return true;
