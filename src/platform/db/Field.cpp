@@ -59,7 +59,7 @@ Variant ConvertToFieldType(const Variant& value, TFieldType type, int size) {
       const std::string_view text = value.TextView();
       const auto limit = static_cast<size_t>(size);
       // A text that fits is kept as it is, shared with the value given.
-      if (size <= 0 || text.size() <= limit || CharLength(text) <= limit) return value;
+      if (size <= 0 || !LongerThanChars(text, limit)) return value;
       return Variant(CutToChars(text, limit));
     }
     case TFieldType::ftSmallint:

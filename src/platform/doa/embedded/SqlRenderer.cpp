@@ -828,18 +828,29 @@ const ColumnInfo& FindColumn(const ResolvedTable& table, const std::string& name
 
 }  // namespace
 
-std::string SqlRenderer::ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out) {
-  if (stmt.returning.empty()) return "";
+std::string SqlRenderer::ReturningList(const Statement& stmt, Scope* scope, CompiledSql& out) {
   if (stmt.returning.size() != stmt.returningInto.size())
     ThrowOra(stmt.returning.size() > stmt.returningInto.size() ? 947 : 913,
              stmt.returning.size() > stmt.returningInto.size() ? "not enough values" : "too many values");
-  std::string sql;
+  std::string list;
   for (const ExprPtr& e : stmt.returning) {
     Typed value = Render(*e, scope);
-    sql += (sql.empty() ? " RETURNING " : ", ") + value.sql;
+    AppendListItem(list, ", ", value.sql);
     out.columns.push_back({ColumnHeading(*e), value.type, true});
   }
-  return sql;
+  return list;
+}
+
+std::string SqlRenderer::ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out) {
+  const std::string list = ReturningList(stmt, scope, out);
+  return list.empty() ? "" : " RETURNING " + list;
+}
+
+CompiledSql SqlRenderer::FinishDml(CompiledSql out, const ResolvedTable& table) {
+  out.params = std::move(params_);
+  out.owner = table.owner;
+  out.table = table.name;
+  return out;
 }
 
 CompiledSql SqlRenderer::Insert(const Statement& stmt) {
@@ -896,16 +907,12 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
     out.sql = "INSERT INTO " + table.sqlFrom + " (" + cols + ") VALUES (" + vals + ")";
   }
   const size_t params = params_.size();
-  const std::string returning = ReturningSql(stmt, &scope, out);
+  const std::string returning = ReturningList(stmt, &scope, out);
   if (!stmt.query && !returning.empty() && params_.size() == params)
-    out.returningByRowid = "SELECT" + returning.substr(std::string_view(" RETURNING").size()) + " FROM " +
-                           table.sqlFrom + " WHERE rowid = ?1";
-  else
-    out.sql += returning;
-  out.params = std::move(params_);
-  out.owner = table.owner;
-  out.table = table.name;
-  return out;
+    out.returningByRowid = "SELECT " + returning + " FROM " + table.sqlFrom + " WHERE rowid = ?1";
+  else if (!returning.empty())
+    out.sql += " RETURNING " + returning;
+  return FinishDml(std::move(out), table);
 }
 
 CompiledSql SqlRenderer::Update(const Statement& stmt) {
@@ -925,10 +932,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
   out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
   if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
   out.sql += ReturningSql(stmt, &scope, out);
-  out.params = std::move(params_);
-  out.owner = table.owner;
-  out.table = table.name;
-  return out;
+  return FinishDml(std::move(out), table);
 }
 
 CompiledSql SqlRenderer::Delete(const Statement& stmt) {
@@ -941,8 +945,5 @@ CompiledSql SqlRenderer::Delete(const Statement& stmt) {
   out.sql = "DELETE FROM " + table.sqlFrom;
   if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
   out.sql += ReturningSql(stmt, &scope, out);
-  out.params = std::move(params_);
-  out.owner = table.owner;
-  out.table = table.name;
-  return out;
+  return FinishDml(std::move(out), table);
 }

@@ -105,7 +105,12 @@ class SqlRenderer {
   std::string Compare(const std::string& op, Typed a, Typed b);
   std::string Param(ParamRef ref);
   std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);
+  // The returning expressions as a list ("" without any), their columns added to `out`.
+  std::string ReturningList(const Statement& stmt, Scope* scope, CompiledSql& out);
+  // The list with its keyword, as update and delete end.
   std::string ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out);
+  // A DML statement's parameters and table, for the server's constraint messages.
+  CompiledSql FinishDml(CompiledSql out, const ResolvedTable& table);
 
   RenderContext& context_;
   std::vector<ParamRef> params_;
