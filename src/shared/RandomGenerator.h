@@ -1,23 +1,22 @@
 #pragma once
 
 #include "platform/ui/UiServices.h"
+#include "shared/RandomCore.h"
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-// Short random texts for new row keys and data source names. The pool is stirred
-// with a high-resolution counter whenever the application is idle and hashed
-// with GOST R 34.11-94 when output is asked for.
+// Short random texts for new row keys and data source names: a TRandomCore whose
+// pool is stirred whenever the application is idle and which lets pending
+// messages run while an output waits for the pool to be ready. Lives on the
+// user-interface thread.
 class TRandom {
  public:
-  // The ten digits, then the Latin capitals in keyboard order.
-  static constexpr std::string_view kAlphabet = "0123456789QWERTYUIOPASDFGHJKLZXCVBNM";
-  static constexpr int kMaxLength = 48;
-  static constexpr int kKeyLength = 12;
+  static constexpr std::string_view kAlphabet = TRandomCore::kAlphabet;
+  static constexpr int kMaxLength = TRandomCore::kMaxLength;
+  static constexpr int kKeyLength = TRandomCore::kKeyLength;
 
-  using TCounter = std::function<uint64_t()>;
+  using TCounter = TRandomCore::TCounter;
 
   // Reads the monotonic high-resolution clock.
   TRandom();
@@ -29,9 +28,9 @@ class TRandom {
   TRandom& operator=(const TRandom&) = delete;
 
   // Mixes one counter reading into the pool.
-  void Stir();
+  void Stir() { core_.Stir(); }
   // More than 64 stirs since the last output.
-  bool IsReady() const { return stirCount_ > kReadyAfter; }
+  bool IsReady() const { return core_.IsReady(); }
   // The application-idle handler the instance installs.
   void IdleHandler(bool& done);
   // Fills `count` words, 1 to 8; waits (stirring, and letting pending messages
@@ -41,15 +40,8 @@ class TRandom {
   std::string GetRandomString(int length);
 
  private:
-  static constexpr uint16_t kReadyAfter = 64;
-  static constexpr int kStirredWords = 64;
-
   TIdleHandler previousIdleHandler_;
-  uint16_t stirCount_ = 0;
-  uint16_t stirIndex_ = 65535;
-  // 65 words; only the first 64 are stirred, all 260 bytes are hashed.
-  std::array<uint32_t, kStirredWords + 1> pool_{};
-  TCounter counter_;
+  TRandomCore core_;
 };
 
 // The one instance of the process, made on first use (the program calls it at

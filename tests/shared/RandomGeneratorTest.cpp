@@ -1,6 +1,7 @@
 #include "shared/RandomGenerator.h"
 
 #include "RecordingUi.h"
+#include "ScriptedCounter.h"
 #include "core/Errors.h"
 #include "shared/GostHash.h"
 
@@ -11,18 +12,6 @@
 namespace {
 
 constexpr std::string_view kAlphabet = "0123456789QWERTYUIOPASDFGHJKLZXCVBNM";
-
-// Counter readings the tests can predict: reading number i, spread over both halves.
-uint64_t Reading(uint64_t i) { return (0x9E3779B97F4A7C15ull * (i + 1)) ^ (i << 40); }
-
-// Hands out Reading(0), Reading(1), ... and counts them.
-struct TScriptedCounter {
-  std::shared_ptr<uint64_t> taken = std::make_shared<uint64_t>(0);
-  TRandom::TCounter Source() const {
-    return [taken = taken] { return Reading((*taken)++); };
-  }
-  uint64_t Taken() const { return *taken; }
-};
 
 // What the generator must hash after `readings` stirs: each reading's two halves
 // XORed into word (i mod 64) of 65 zero words, laid out little-endian.
