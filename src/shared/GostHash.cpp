@@ -4,10 +4,8 @@
 
 #include <gcrypt.h>
 
-namespace {
-
 // libgcrypt wants its version check before first use; hashing needs no secure memory.
-void InitialiseGcrypt() {
+void InitialiseGostHash() {
   static const bool initialised = [] {
     if (gcry_check_version(GCRYPT_VERSION) == nullptr) throw Exception("libgcrypt is older than the one built against");
     gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
@@ -17,10 +15,8 @@ void InitialiseGcrypt() {
   (void)initialised;
 }
 
-}  // namespace
-
 TGostDigest GostR341194(std::span<const uint8_t> data) {
-  InitialiseGcrypt();
+  InitialiseGostHash();
   // GCRY_MD_GOSTR3411_94 is libgcrypt's name for the test parameter set (the
   // CryptoPro boxes are GCRY_MD_GOSTR3411_CP).
   TGostDigest digest{};

@@ -9,3 +9,7 @@
 using TGostDigest = std::array<uint8_t, 32>;
 
 TGostDigest GostR341194(std::span<const uint8_t> data);
+
+// Runs libgcrypt's once-only initialisation. GostR341194 does so itself; a thread
+// that starts others which hash calls this first, as libgcrypt asks.
+void InitialiseGostHash();
