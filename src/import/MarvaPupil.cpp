@@ -7,6 +7,7 @@
 #include "import/PupilNote.h"
 #include "import/SourceChecks.h"
 #include "platform/bde/Table.h"
+#include "shared/KeySupply.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool TMarvaPupil::CheckDuplicateNumbers(TTable& table) { return ::CheckDuplicate
 
 std::string TMarvaPupil::MakeMatchMessage(TDataSet& source) const { return ::MakeMatchMessage(source, *this); }
 
-void TMarvaPupil::AssignNewKeys() { ::AssignNewKeys(*this); }
+void TMarvaPupil::AssignNewKeys(TKeySupply& keys) { ::AssignNewKeys(*this, keys); }
 
 void TMarvaPupil::BuildNote(TDataSet& source, TField& noteField) { ::BuildNote(source, noteField); }
 
@@ -76,6 +77,8 @@ void TMarvaPupil::ImportSource(TTable& table) {
   }
   if (!OpenAtFirstRecord(table)) return;
   const TFieldPlan plan = MakeFieldPlan(table);
+  // Keys are hashed on another thread while the records are mapped here.
+  TKeySupply keys;
   for (; !table.Eof(); table.Next()) {
     ReportImported(table, table.RecNo());
     if (SkipSource(table)) continue;
@@ -84,7 +87,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
       continue;
     }
     Insert();
-    AssignNewKeys();
+    AssignNewKeys(keys);
     if (!AssignFields(table, plan)) {
       Cancel();
       continue;

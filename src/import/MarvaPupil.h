@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class TKeySupply;
+
 // The pupils of source table "kadr" into the target's "pupil", with up to three
 // parents, the school-leaving privilege, two state entries and the notes text.
 // A pupil whose card number the target already has is reported and skipped; the
@@ -28,7 +30,7 @@ class TMarvaPupil final : public TAbstractMarvaData {
   // The report of a record whose pupil the target already has (the current row).
   std::string MakeMatchMessage(TDataSet& source) const;
   // The four keys of the row being inserted.
-  void AssignNewKeys();
+  void AssignNewKeys(TKeySupply& keys);
   // NOTE of the row being inserted, from the current source record.
   void BuildNote(TDataSet& source, TField& noteField);
 

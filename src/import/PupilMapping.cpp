@@ -5,7 +5,7 @@
 #include "core/Text.h"
 #include "import/SourceFieldText.h"
 #include "platform/db/DataSet.h"
-#include "shared/RandomGenerator.h"
+#include "shared/KeySupply.h"
 
 #include <charconv>
 
@@ -111,9 +111,9 @@ bool SkipSource(const TDataSet& source, IExpImpMessager& messager) {
   return true;
 }
 
-void AssignNewKeys(TDataSet& row) {
+void AssignNewKeys(TDataSet& row, TKeySupply& keys) {
   for (const char* key : {"PUPIL_ID", "F_PUPIL_PARENT_ID", "M_PUPIL_PARENT_ID", "O_PUPIL_PARENT_ID"})
-    row.FieldByName(key).SetAsString(RandomString(12));
+    row.FieldByName(key).SetAsString(keys.Take());
 }
 
 std::string MakeMatchMessage(const TDataSet& source, const TDataSet& target) {

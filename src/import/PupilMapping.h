@@ -9,6 +9,7 @@
 
 class TDataSet;
 class TField;
+class TKeySupply;
 
 // The value rules of the pupil kind that need only the source record (and, for a
 // match, the target row that was found). TMarvaPupil's operations of the same
@@ -36,8 +37,8 @@ void SetFirstClassDate(TField& targetField, const TField& sourceField, IExpImpMe
 bool SkipSource(const TDataSet& source, IExpImpMessager& messager);
 
 // Fills the four keys of the new row (PUPIL_ID and the three parent slots), each a
-// fresh RandomString(12), also for parents the card does not name.
-void AssignNewKeys(TDataSet& row);
+// fresh key of `keys`, also for parents the card does not name.
+void AssignNewKeys(TDataSet& row, TKeySupply& keys);
 
 // The report of a source record whose personnel number is already the card
 // number of the target's current row. `target` must be open (EAssertionFailed).

@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "import/cNeltMarvaRunner.h"
 #include "platform/bde/Table.h"
+#include "shared/KeySupply.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,8 @@ TEST(AssignNewKeys, FourFreshKeysOfTwelveCharacters) {
   pupil.Open();
   pupil.Insert();
 
-  AssignNewKeys(pupil);
+  TKeySupply supply;
+  AssignNewKeys(pupil, supply);
 
   std::set<std::string> keys;
   for (const TField* field : {&pupil.Fields()[0], &pupil.Fields()[1], &pupil.Fields()[2], &pupil.Fields()[3]}) {
