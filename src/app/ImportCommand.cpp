@@ -90,7 +90,8 @@ bool PrepareRun(const ImportOptions& options, TdmMain& dm, const TdmSynonym& syn
 int RunImport(const ImportOptions& options) {
   const TCliDialogs dialogs;
   RegisterEmbeddedDriver();
-  // Stirring starts with the command, so the first keys need not wait long.
+  // Stirring starts with the command, so the data source's name need not wait long
+  // (row keys come from the import's own key supply).
   RandomGenerator();
   TdmMain dm;
   const TdmSynonym synonyms;

@@ -9,9 +9,20 @@
 #include "platform/bde/Table.h"
 #include "shared/KeySupply.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace {
 
 constexpr const char* kOwnTable = "kadr";
+// The keys of 16,384 new pupils, about 2 MB.
+constexpr size_t kKeysAhead = 4 * 16384;
+
+// One worker at least, at most three: with three the keys outpace the mapping.
+int KeyWorkers() {
+  const int spareCores = static_cast<int>(std::thread::hardware_concurrency()) - 1;
+  return std::clamp(spareCores, 1, 3);
+}
 
 const char* const kFieldMap[] = {
     "DEPARTMENT_NAME=KLAS", "ANKETA_CODE=TABN",     "LAST_NAME=PIB",       "FIRST_NAME=PIB",
@@ -70,6 +81,10 @@ void TMarvaPupil::BuildNote(TDataSet& source, TField& noteField) { ::BuildNote(s
 
 void TMarvaPupil::ImportSource(TTable& table) {
   if (table.TableName() != kOwnTable) return;
+  // Keys are hashed on other cores. Four keys cost more than mapping the record
+  // they are for, so the workers get a head start while the target's pupils are
+  // read, a queue deep enough to use it, and the spare cores.
+  TKeySupply keys(HighResolutionCounter, kKeysAhead, KeyWorkers());
   if (!Active()) {
     Open();
     // The insert text writes the country itself.
@@ -77,8 +92,6 @@ void TMarvaPupil::ImportSource(TTable& table) {
   }
   if (!OpenAtFirstRecord(table)) return;
   const TFieldPlan plan = MakeFieldPlan(table);
-  // Keys are hashed on another thread while the records are mapped here.
-  TKeySupply keys;
   for (; !table.Eof(); table.Next()) {
     ReportImported(table, table.RecNo());
     if (SkipSource(table)) continue;

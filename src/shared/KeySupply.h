@@ -9,38 +9,46 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
-// New row keys made ahead of demand on a worker thread, so that hashing them does
+// New row keys made ahead of demand on worker threads, so that hashing them does
 // not hold up the thread that takes them. Each key is TRandomCore's text of
-// kKeyLength characters from a generator that belongs to the worker and is
-// stirred there with its own counter readings; the worker never touches the
-// user interface.
+// kKeyLength characters from a generator that belongs to one worker and is
+// stirred there with its own counter readings; no worker touches the user
+// interface.
 class TKeySupply {
  public:
   static constexpr size_t kDefaultCapacity = 64;
 
-  // Starts the worker, which keeps up to `capacity` keys ready. `counter` is read
-  // on the worker only.
-  explicit TKeySupply(TRandomCore::TCounter counter = HighResolutionCounter, size_t capacity = kDefaultCapacity);
-  // Stops the worker, also when it waits for room, and waits for it to end.
+  // Starts `workers` threads, which fill a queue of `capacity` keys and fill it up
+  // again once half of them are taken. `counter` is read on the workers only (by
+  // all of them when there are several).
+  explicit TKeySupply(TRandomCore::TCounter counter = HighResolutionCounter, size_t capacity = kDefaultCapacity,
+                      int workers = 1);
+  // Stops the workers, also when they wait for room, and waits for them to end.
   ~TKeySupply();
   TKeySupply(const TKeySupply&) = delete;
   TKeySupply& operator=(const TKeySupply&) = delete;
 
-  // The next key, in the order the worker made them; waits while none is ready.
-  // When the worker failed, the keys it made before are handed out first, then
-  // every take throws its error.
+  // The next key, in the order the keys were made; waits while none is ready.
+  // When a worker failed, every worker stops, the keys made before are handed out
+  // first, then every take throws its error.
   std::string Take();
 
  private:
   void Run(TRandomCore::TCounter counter);
+  // Half the queue or more is free, counting the keys being made. Under the lock.
+  bool NeedsRefill() const { return keys_.size() + making_ <= refillAt_; }
 
   const size_t capacity_;
+  const size_t refillAt_;
   std::mutex mutex_;
   std::condition_variable keyMade_;
   std::condition_variable roomMade_;
   std::deque<std::string> keys_;
+  // Keys being made outside the lock, so that the workers together stay in capacity_.
+  size_t making_ = 0;
   std::exception_ptr failure_;
   bool stopping_ = false;
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };

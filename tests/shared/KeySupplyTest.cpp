@@ -53,28 +53,31 @@ TEST(KeySupplyTest, KeysAreWhatTRandomMakesFromTheSameReadings) {
 }
 
 TEST(KeySupplyTest, KeysOnTheRealClockAreDistinctTextsOfTheAlphabet) {
-  TKeySupply supply;
-  std::set<std::string> keys;
-  for (int i = 0; i < 500; ++i) {
-    const std::string key = supply.Take();
-    ExpectKeyShape(key);
-    keys.insert(key);
+  for (int workers : {1, 3}) {
+    TKeySupply supply(HighResolutionCounter, 16, workers);
+    std::set<std::string> keys;
+    for (int i = 0; i < 500; ++i) {
+      const std::string key = supply.Take();
+      ExpectKeyShape(key);
+      keys.insert(key);
+    }
+    EXPECT_EQ(keys.size(), 500u) << workers << " workers";
   }
-  EXPECT_EQ(keys.size(), 500u);
 }
 
-TEST(KeySupplyTest, KeepsItsCapacityReadyAndStopsWhileWaitingForRoom) {
+TEST(KeySupplyTest, RefillsOnceHalfIsTakenAndStopsWhileWaitingForRoom) {
   TScriptedCounter counter;
-  auto supply = std::make_unique<TKeySupply>(counter.Source(), 2);
-  ASSERT_TRUE(WaitForReadings(counter, 2 * kReadingsPerKey));
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(counter.Taken(), 2 * kReadingsPerKey) << "a full queue makes no more keys";
+  auto supply = std::make_unique<TKeySupply>(counter.Source(), 4);
+  ASSERT_TRUE(WaitForReadings(counter, 4 * kReadingsPerKey));
 
   supply->Take();
-  ASSERT_TRUE(WaitForReadings(counter, 3 * kReadingsPerKey)) << "a take makes room for one more";
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(counter.Taken(), 4 * kReadingsPerKey) << "three keys left make no new one";
+  supply->Take();
+  ASSERT_TRUE(WaitForReadings(counter, 6 * kReadingsPerKey)) << "two left: the queue is filled up again";
 
   supply.reset();
-  EXPECT_EQ(counter.Taken(), 3 * kReadingsPerKey) << "stopping makes no further key";
+  EXPECT_EQ(counter.Taken(), 6 * kReadingsPerKey) << "stopping makes no further key";
 }
 
 TEST(KeySupplyTest, AnErrorOnTheWorkerReachesTheTakerAfterTheKeysMadeBefore) {
