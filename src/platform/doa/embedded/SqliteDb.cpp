@@ -6,6 +6,12 @@
 
 #include <cmath>
 
+void ConfigureSqliteProcess() {
+  // Nothing reads SQLite's memory statistics, and keeping them takes a process-wide
+  // lock on every allocation SQLite makes.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 void SqliteDb::Fail(sqlite3* db, int code) {
   std::string message = sqlite3_errmsg(db);
   int ora = OraCodeOf(message);
