@@ -8,10 +8,18 @@ TKeySupply::TKeySupply(TRandomCore::TCounter counter, size_t capacity, int worke
   Assert(capacity > 0 && workers > 0, "TKeySupply.Create: no capacity or no worker\r\n");
   // libgcrypt must be initialised before a second thread uses it.
   InitialiseGostHash();
-  for (int i = 0; i < workers; ++i) workers_.emplace_back([this, counter] { Run(counter); });
+  try {
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this, counter] { Run(counter); });
+  } catch (...) {
+    // A thread that could not be started leaves the ones that were to be stopped.
+    Stop();
+    throw;
+  }
 }
 
-TKeySupply::~TKeySupply() {
+TKeySupply::~TKeySupply() { Stop(); }
+
+void TKeySupply::Stop() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;

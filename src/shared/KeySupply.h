@@ -37,6 +37,7 @@ class TKeySupply {
 
  private:
   void Run(TRandomCore::TCounter counter);
+  void Stop();
   // Half the queue or more is free, counting the keys being made. Under the lock.
   bool NeedsRefill() const { return keys_.size() + making_ <= refillAt_; }
 
