@@ -16,7 +16,12 @@ namespace {
 
 constexpr const char* kOwnTable = "kadr";
 // The keys of 16,384 new pupils, about 2 MB.
-constexpr size_t kKeysAhead = 4 * 16384;
+constexpr size_t kMostKeysAhead = 4 * 16384;
+
+// Room for the four keys of every record, within kMostKeysAhead.
+size_t KeysAhead(int records) {
+  return std::clamp(4 * static_cast<size_t>(std::max(records, 1)), size_t{4}, kMostKeysAhead);
+}
 
 // One worker at least, at most three: with three the keys outpace the mapping.
 int KeyWorkers() {
@@ -81,10 +86,12 @@ void TMarvaPupil::BuildNote(TDataSet& source, TField& noteField) { ::BuildNote(s
 
 void TMarvaPupil::ImportSource(TTable& table) {
   if (table.TableName() != kOwnTable) return;
+  // The check phase has opened the source already; its size is wanted here.
+  if (!table.Active()) table.Open();
   // Keys are hashed on other cores. Four keys cost more than mapping the record
   // they are for, so the workers get a head start while the target's pupils are
   // read, a queue deep enough to use it, and the spare cores.
-  TKeySupply keys(HighResolutionCounter, kKeysAhead, KeyWorkers());
+  TKeySupply keys(HighResolutionCounter, KeysAhead(table.RecordCount()), KeyWorkers());
   if (!Active()) {
     Open();
     // The insert text writes the country itself.
