@@ -145,60 +145,130 @@ void LocalSqlEngine::Fail(const std::string& what) const {
   throw EDBEngineError(kErrSql, "Local SQL over " + location_.folder.string() + ": " + what);
 }
 
-void LocalSqlEngine::LoadTable(const std::string& tableName) {
-  const DbfFile file(TableFile(location_.folder, tableName), location_.unmarkedCodePage);
-  std::string create = "create table " + Quoted(tableName) + " (";
-  std::string insert = "insert into " + Quoted(tableName) + " values (";
-  for (size_t i = 0; i < file.Fields().size(); ++i) {
-    const DbfField& field = file.Fields()[i];
-    create += (i ? ", " : "") + Quoted(field.name) + " " + DeclaredType(field);
-    insert += i ? ", ?" : "?";
-  }
-  create += ")";
-  insert += ")";
-  if (sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
-
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
-  const Statement statement(raw);
-  sqlite3_exec(db_, "begin", nullptr, nullptr, nullptr);
-  std::vector<DbfValue> values;
-  for (uint32_t record = 0; record < file.RecordCount(); ++record) {
-    if (file.IsDeleted(record)) continue;
-    file.ReadRecord(record, values);
-    for (size_t f = 0; f < values.size(); ++f) {
-      const DbfValue& value = values[f];
-      const int slot = static_cast<int>(f) + 1;
-      switch (value.kind) {
-        case DbfValue::Kind::Null: sqlite3_bind_null(raw, slot); break;
-        case DbfValue::Kind::Integer: sqlite3_bind_int64(raw, slot, value.integer); break;
-        case DbfValue::Kind::Boolean: sqlite3_bind_int(raw, slot, value.boolean ? 1 : 0); break;
-        case DbfValue::Kind::Text:
-          sqlite3_bind_text(raw, slot, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
-          break;
-        default: sqlite3_bind_double(raw, slot, value.number); break;
-      }
-    }
-    if (sqlite3_step(raw) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
-    sqlite3_reset(raw);
-  }
-  sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr);
-  loaded_.push_back(tableName);
+void LocalSqlEngine::Exec(const std::string& sql) {
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
 }
 
-LocalSqlEngine::Result LocalSqlEngine::Run(const std::string& sql) {
-  sqlite3_stmt* raw = nullptr;
+int LocalSqlEngine::Authorize(void* self, int action, const char* table, const char* column, const char*, const char*) {
+  if (action != SQLITE_READ || table == nullptr || column == nullptr) return SQLITE_OK;
+  try {
+    static_cast<LocalSqlEngine*>(self)->reads_.emplace_back(table, column);
+    return SQLITE_OK;
+  } catch (...) {
+    return SQLITE_DENY;  // out of memory: refuse the statement rather than fill too little
+  }
+}
+
+LocalSqlEngine::SourceTable* LocalSqlEngine::FindTable(const std::string& tableName) {
+  for (SourceTable& table : tables_)
+    if (table.name == tableName) return &table;
+  return nullptr;
+}
+
+void LocalSqlEngine::CreateTable(const std::string& tableName) {
+  auto file = std::make_unique<DbfFile>(TableFile(location_.folder, tableName), location_.unmarkedCodePage);
+  std::string create = "create table " + Quoted(tableName) + " (";
+  for (size_t i = 0; i < file->Fields().size(); ++i) {
+    const DbfField& field = file->Fields()[i];
+    create += (i ? ", " : "") + Quoted(field.name) + " " + DeclaredType(field);
+  }
+  Exec(create + ")");
+  const size_t fieldCount = file->Fields().size();
+  tables_.push_back(SourceTable{tableName, std::move(file), std::vector<bool>(fieldCount, false), false});
+}
+
+sqlite3_stmt* LocalSqlEngine::Prepare(const std::string& sql) {
+  struct TAuthorizer {
+    LocalSqlEngine& engine;
+    explicit TAuthorizer(LocalSqlEngine& e) : engine(e) { sqlite3_set_authorizer(e.db_, Authorize, &e); }
+    ~TAuthorizer() { sqlite3_set_authorizer(engine.db_, nullptr, nullptr); }
+  } authorizer(*this);
   for (int attempt = 0;; ++attempt) {
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) == SQLITE_OK) break;
+    reads_.clear();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) == SQLITE_OK) return raw;
     const std::string message = sqlite3_errmsg(db_);
     if (!StartsWith(message, kNoSuchTable) || attempt >= kMaxTablesPerStatement) Fail(message);
     std::string table = message.substr(sizeof kNoSuchTable - 1);
     if (StartsWith(table, "main.")) table = table.substr(5);
-    if (std::find(loaded_.begin(), loaded_.end(), table) != loaded_.end()) Fail(message);
-    LoadTable(table);
+    if (FindTable(table) != nullptr) Fail(message);
+    CreateTable(table);
   }
+}
+
+void LocalSqlEngine::FillTables(bool readOnly) {
+  for (SourceTable& table : tables_) {
+    std::vector<bool> columns = table.filledColumns;
+    if (readOnly) {
+      for (const auto& [tableName, column] : reads_) {
+        if (tableName != table.name) continue;
+        const int field = table.file->FieldIndex(column);
+        if (field >= 0) columns[static_cast<size_t>(field)] = true;  // not for ROWID
+      }
+    } else {
+      columns.assign(columns.size(), true);
+    }
+    if (!table.hasRows || columns != table.filledColumns) FillTable(table, columns);
+  }
+}
+
+void LocalSqlEngine::FillTable(SourceTable& table, const std::vector<bool>& columns) {
+  std::vector<size_t> fields;
+  std::string names;
+  std::string slots;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (!columns[i]) continue;
+    names += (fields.empty() ? "" : ", ") + Quoted(table.file->Fields()[i].name);
+    slots += fields.empty() ? "?" : ", ?";
+    fields.push_back(i);
+  }
+  const std::string insert = "insert into " + Quoted(table.name) +
+                             (fields.empty() ? " default values" : " (" + names + ") values (" + slots + ")");
+  // The decoded texts are bound in place (SQLITE_STATIC): they outlive the insert.
+  std::vector<DbfValue> values;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
+  const Statement statement(raw);
+
+  // A savepoint, not "begin": it nests inside a transaction a statement opened.
+  Exec("savepoint fill");
+  try {
+    if (table.hasRows) Exec("delete from " + Quoted(table.name));
+    const DbfFile& file = *table.file;
+    for (uint32_t record = 0; record < file.RecordCount(); ++record) {
+      if (file.IsDeleted(record)) continue;
+      file.ReadFields(record, fields, values);
+      for (size_t f = 0; f < values.size(); ++f) {
+        const DbfValue& value = values[f];
+        const int slot = static_cast<int>(f) + 1;
+        switch (value.kind) {
+          case DbfValue::Kind::Null: sqlite3_bind_null(raw, slot); break;
+          case DbfValue::Kind::Integer: sqlite3_bind_int64(raw, slot, value.integer); break;
+          case DbfValue::Kind::Boolean: sqlite3_bind_int(raw, slot, value.boolean ? 1 : 0); break;
+          case DbfValue::Kind::Text:
+            sqlite3_bind_text(raw, slot, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
+            break;
+          default: sqlite3_bind_double(raw, slot, value.number); break;
+        }
+      }
+      if (sqlite3_step(raw) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
+      sqlite3_reset(raw);
+    }
+    Exec("release fill");
+  } catch (...) {
+    // The table keeps what it held before; a later statement can fill it again.
+    sqlite3_exec(db_, "rollback to fill; release fill", nullptr, nullptr, nullptr);
+    throw;
+  }
+  table.filledColumns = columns;
+  table.hasRows = true;
+}
+
+LocalSqlEngine::Result LocalSqlEngine::Run(const std::string& sql) {
+  sqlite3_stmt* raw = Prepare(sql);
   const Statement statement(raw);
   if (raw == nullptr) Fail("the statement is empty");
+  FillTables(sqlite3_stmt_readonly(raw) != 0);
 
   Result result;
   const int columnCount = sqlite3_column_count(raw);
