@@ -19,23 +19,27 @@ namespace {
 constexpr char kNoSuchTable[] = "no such table: ";
 constexpr int kMaxTablesPerStatement = 64;
 
+// The SQLite affinity of a DBF field's column.
+std::string Affinity(const DbfField& field) {
+  switch (field.type) {
+    case 'N': return "NUM";
+    case 'I':
+    case 'L': return "INTEGER";
+    case 'F':
+    case 'D':
+    case 'T':
+    case 'Y': return "REAL";
+    case 'B': return field.width == 8 ? "REAL" : "TEXT";
+    default: return "TEXT";
+  }
+}
+
 // Declared column types carry the DBF type, width and decimals back to the
 // result ("TEXT_C(10,0)"); the first word gives SQLite the right affinity, so a
 // character value such as "007" stays text.
 std::string DeclaredType(const DbfField& field) {
-  std::string affinity;
-  switch (field.type) {
-    case 'N': affinity = "NUM"; break;
-    case 'I':
-    case 'L': affinity = "INTEGER"; break;
-    case 'F':
-    case 'D':
-    case 'T':
-    case 'Y': affinity = "REAL"; break;
-    case 'B': affinity = field.width == 8 ? "REAL" : "TEXT"; break;
-    default: affinity = "TEXT"; break;
-  }
-  return affinity + "_" + field.type + "(" + std::to_string(field.width) + "," + std::to_string(field.decimals) + ")";
+  return Affinity(field) + "_" + field.type + "(" + std::to_string(field.width) + "," + std::to_string(field.decimals) +
+         ")";
 }
 
 // Reads back what DeclaredType wrote; false for any other declared type.
@@ -150,9 +154,12 @@ void LocalSqlEngine::Exec(const std::string& sql) {
 }
 
 int LocalSqlEngine::Authorize(void* self, int action, const char* table, const char* column, const char*, const char*) {
+  auto* engine = static_cast<LocalSqlEngine*>(self);
+  // For a function the second argument is its name.
+  if (action == SQLITE_FUNCTION && column != nullptr && SameText(column, "upper")) engine->callsUpper_ = true;
   if (action != SQLITE_READ || table == nullptr || column == nullptr) return SQLITE_OK;
   try {
-    static_cast<LocalSqlEngine*>(self)->reads_.emplace_back(table, column);
+    engine->reads_.emplace_back(table, column);
     return SQLITE_OK;
   } catch (...) {
     return SQLITE_DENY;  // out of memory: refuse the statement rather than fill too little
@@ -174,7 +181,8 @@ void LocalSqlEngine::CreateTable(const std::string& tableName) {
   }
   Exec(create + ")");
   const size_t fieldCount = file->Fields().size();
-  tables_.push_back(SourceTable{tableName, std::move(file), std::vector<bool>(fieldCount, false), false});
+  tables_.push_back(SourceTable{tableName, std::move(file), std::vector<bool>(fieldCount, false),
+                                std::vector<bool>(fieldCount, false), false});
 }
 
 sqlite3_stmt* LocalSqlEngine::Prepare(const std::string& sql) {
@@ -185,6 +193,7 @@ sqlite3_stmt* LocalSqlEngine::Prepare(const std::string& sql) {
   } authorizer(*this);
   for (int attempt = 0;; ++attempt) {
     reads_.clear();
+    callsUpper_ = false;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) == SQLITE_OK) return raw;
     const std::string message = sqlite3_errmsg(db_);
@@ -264,11 +273,30 @@ void LocalSqlEngine::FillTable(SourceTable& table, const std::vector<bool>& colu
   table.hasRows = true;
 }
 
+void LocalSqlEngine::IndexUpperColumns() {
+  for (SourceTable& table : tables_) {
+    for (const auto& [tableName, column] : reads_) {
+      if (tableName != table.name) continue;
+      const int index = table.file->FieldIndex(column);
+      if (index < 0) continue;
+      const auto field = static_cast<size_t>(index);
+      if (table.upperIndexed[field] || Affinity(table.file->Fields()[field]) != "TEXT") continue;
+      const std::string& name = table.file->Fields()[field].name;
+      Exec("create index " + Quoted(table.name + "#upper#" + name) + " on " + Quoted(table.name) + " (upper(" +
+           Quoted(name) + "))");
+      table.upperIndexed[field] = true;
+    }
+  }
+}
+
 LocalSqlEngine::Result LocalSqlEngine::Run(const std::string& sql) {
   sqlite3_stmt* raw = Prepare(sql);
   const Statement statement(raw);
   if (raw == nullptr) Fail("the statement is empty");
   FillTables(sqlite3_stmt_readonly(raw) != 0);
+  // The new indexes change the schema: SQLite prepares the statement again at its
+  // first step and plans it with them.
+  if (callsUpper_) IndexUpperColumns();
 
   Result result;
   const int columnCount = sqlite3_column_count(raw);

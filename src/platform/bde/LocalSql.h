@@ -21,9 +21,14 @@ struct sqlite3_stmt;
 // prepares a statement (a count reads none, a check four of thirty). A later
 // statement that reads more columns fills the table again with them; one that
 // may write fills every column first, so what it changes is never lost to a
-// refill. `upper` upper-cases Cyrillic as well as Latin letters. Result columns
-// that are table columns keep their DBF types (a D column comes back as a
-// date); computed columns take the type of their values.
+// refill. `upper` upper-cases Cyrillic as well as Latin letters; a statement
+// that calls it gets an index on upper(column) for every text column it reads,
+// so that the duplicate-code check, a self-join on upper(code) = upper(code),
+// looks the partners of a class up instead of comparing every pair (2,000
+// classes: four million pairs). SQLite plans that join with the index on the
+// inner table, so its rows still come in the order of the outer one. Result
+// columns that are table columns keep their DBF types (a D column comes back as
+// a date); computed columns take the type of their values.
 class LocalSqlEngine {
  public:
   struct Result {
@@ -48,6 +53,7 @@ class LocalSqlEngine {
     std::string name;
     std::unique_ptr<DbfFile> file;
     std::vector<bool> filledColumns;  // by field index
+    std::vector<bool> upperIndexed;   // by field index: has an index on upper(column)
     bool hasRows = false;
   };
 
@@ -58,6 +64,8 @@ class LocalSqlEngine {
   // Gives every table the rows and the columns the prepared statement needs.
   void FillTables(bool readOnly);
   void FillTable(SourceTable& table, const std::vector<bool>& columns);
+  // Indexes upper(column) for every text column the prepared statement reads.
+  void IndexUpperColumns();
   void Exec(const std::string& sql);
   static int Authorize(void* self, int action, const char* table, const char* column, const char*, const char*);
   [[noreturn]] void Fail(const std::string& what) const;
@@ -68,4 +76,5 @@ class LocalSqlEngine {
   // (table, column) pairs the statement being prepared reads; "" for a table
   // it names without reading a column.
   std::vector<std::pair<std::string, std::string>> reads_;
+  bool callsUpper_ = false;  // the statement being prepared calls upper
 };

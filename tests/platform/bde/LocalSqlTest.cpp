@@ -2,10 +2,13 @@
 #include "TempDir.h"
 #include "core/DateTime.h"
 #include "core/Errors.h"
+#include "core/Text.h"
 #include "platform/bde/LocalSql.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,66 @@ TEST_F(LocalSqlEngineTest, ATableNamedByAFailedStatementIsFilledByTheNextOne) {
   EXPECT_THROW(engine_.Run("select kodkl from klask where"), EDBEngineError);
   EXPECT_EQ(Rows("select count(*) from klask"), Lines{"4"});
   EXPECT_EQ(Rows("select rowid, * from klask"), kWholeKlask);
+}
+
+TEST_F(LocalSqlEngineTest, StatementsThatCallUpperSeeEveryRowAlsoAfterAChange) {
+  EXPECT_EQ(Rows("select kod from klask where upper(kodkl) = '7-Б'"), Lines{"7"});
+  EXPECT_EQ(Rows("select kod from klask where upper(kodkl) >= '5' order by rowid"), (Lines{"5", "7"}));
+  Rows("update klask set kodkl = '9-я' where kod = 5");
+  EXPECT_EQ(Rows("select kod, kodkl from klask where upper(kodkl) = upper('9-Я')"), Lines{"5|9-я"});
+  EXPECT_EQ(Rows("select count(*) from klask where upper(kodkl) is null"), Lines{"1"});
+}
+
+// The duplicate-code check over a class table with many codes that differ only in
+// case: its rows are every pair of a class with a partner of the same code (case
+// aside) that differs in name or count, in the order of the file's classes, as a
+// loop over each class and within it over every other would list them.
+TEST(LocalSqlDuplicateCodes, RowsComeInTheOrderOfTheClassesOfTheFile) {
+  struct Class {
+    std::optional<std::string> code;
+    std::string name;
+    std::optional<int> count;
+    bool deleted = false;
+  };
+  const std::vector<std::string> codes = {"5-А", "5-а", "7-Б", "7-б", "1-Ґ", "1-ґ", "2-Є", "2-є", "9-I", "9-i", "10-Ї"};
+  std::mt19937 random(7);
+  std::vector<Class> classes;
+  for (int i = 0; i < 400; ++i) {
+    Class c;
+    if (random() % 20 != 0) c.code = codes[random() % codes.size()];
+    c.name = "клас " + std::to_string(random() % 3);
+    if (random() % 10 != 0) c.count = 20 + static_cast<int>(random() % 3);
+    c.deleted = random() % 25 == 0;
+    classes.push_back(c);
+  }
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kDBase3);
+  writer.CodePageMark(0xC9).Field("KODKL", 'C', 5).Field("NAIMKL", 'C', 20).Field("KOLVO", 'N', 3);
+  for (const Class& c : classes)
+    writer.Record({c.code ? Variant(*c.code) : Variant::Null(), c.name, c.count ? Variant(*c.count) : Variant::Null()},
+                  c.deleted);
+  writer.Write(dir / "klask.DBF");
+
+  Lines expected;
+  for (const Class& kl : classes) {
+    for (const Class& k : classes) {
+      if (kl.deleted || k.deleted || !kl.code || !k.code || UpperText(*kl.code) != UpperText(*k.code)) continue;
+      // SQL's logic: a comparison with a null count is unknown, and so is the "or" unless the names differ.
+      if (kl.name != k.name || (kl.count && k.count && *kl.count != *k.count))
+        expected.push_back(*kl.code + "|" + (kl.count ? std::to_string(*kl.count) : "null"));
+    }
+  }
+  ASSERT_GT(expected.size(), 1000u);
+
+  LocalSqlEngine engine(TSourceLocation{dir.Path(), CodePage::Windows1251});
+  Lines rows;
+  for (const auto& row : engine
+                             .Run("select kl.kodkl, kl.kolvo\r\n              from klask kl,\r\n                   "
+                                  "klask k\r\n     where upper(k.kodkl) = upper(kl.kodkl)\r\n       and (kl.naimkl <> "
+                                  "k.naimkl or k.kolvo <> kl.kolvo)")
+                             .rows)
+    rows.push_back(row[0].AsText() + "|" + (row[1].IsNull() ? "null" : row[1].AsText()));
+  EXPECT_EQ(rows, expected);
 }
 
 }  // namespace
