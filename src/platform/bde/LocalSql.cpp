@@ -18,6 +18,8 @@ namespace {
 
 constexpr char kNoSuchTable[] = "no such table: ";
 constexpr int kMaxTablesPerStatement = 64;
+// Rows of one insert while a table is filled.
+constexpr size_t kRowsPerInsert = 64;
 
 // The SQLite affinity of a DBF field's column.
 std::string Affinity(const DbfField& field) {
@@ -221,47 +223,70 @@ void LocalSqlEngine::FillTables(bool readOnly) {
   }
 }
 
+sqlite3_stmt* LocalSqlEngine::PrepareInsert(const SourceTable& table, const std::vector<size_t>& fields, size_t rows) {
+  std::string text = "insert into " + Quoted(table.name) + " (rowid";
+  for (size_t field : fields) text += ", " + Quoted(table.file->Fields()[field].name);
+  text += ") values ";
+  std::string row = "(?";
+  for (size_t i = 0; i < fields.size(); ++i) row += ", ?";
+  row += ")";
+  for (size_t r = 0; r < rows; ++r) text += (r ? ", " : "") + row;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_, text.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
+  return raw;
+}
+
 void LocalSqlEngine::FillTable(SourceTable& table, const std::vector<bool>& columns) {
   std::vector<size_t> fields;
-  std::string names;
-  std::string slots;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (!columns[i]) continue;
-    names += (fields.empty() ? "" : ", ") + Quoted(table.file->Fields()[i].name);
-    slots += fields.empty() ? "?" : ", ?";
-    fields.push_back(i);
-  }
-  const std::string insert = "insert into " + Quoted(table.name) +
-                             (fields.empty() ? " default values" : " (" + names + ") values (" + slots + ")");
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i]) fields.push_back(i);
+  // The rows go in by kRowsPerInsert to one insert: most of the cost of an insert
+  // of one row is running the statement, not storing the row. The row numbers are
+  // given as SQLite would count them in an empty table, the visible records' order.
   // The decoded texts are bound in place (SQLITE_STATIC): they outlive the insert.
-  std::vector<DbfValue> values;
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
-  const Statement statement(raw);
+  std::vector<std::vector<DbfValue>> batch(kRowsPerInsert);
+  std::vector<int64_t> rowIds(kRowsPerInsert);
+  const Statement fullInsert(PrepareInsert(table, fields, kRowsPerInsert));
+  const auto insertBatch = [&](sqlite3_stmt* insert, size_t rows) {
+    int slot = 1;
+    for (size_t r = 0; r < rows; ++r) {
+      sqlite3_bind_int64(insert, slot++, rowIds[r]);
+      for (const DbfValue& value : batch[r]) {
+        switch (value.kind) {
+          case DbfValue::Kind::Null: sqlite3_bind_null(insert, slot); break;
+          case DbfValue::Kind::Integer: sqlite3_bind_int64(insert, slot, value.integer); break;
+          case DbfValue::Kind::Boolean: sqlite3_bind_int(insert, slot, value.boolean ? 1 : 0); break;
+          case DbfValue::Kind::Text:
+            sqlite3_bind_text(insert, slot, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
+            break;
+          default: sqlite3_bind_double(insert, slot, value.number); break;
+        }
+        ++slot;
+      }
+    }
+    if (sqlite3_step(insert) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
+    sqlite3_reset(insert);
+  };
 
   // A savepoint, not "begin": it nests inside a transaction a statement opened.
   Exec("savepoint fill");
   try {
     if (table.hasRows) Exec("delete from " + Quoted(table.name));
     const DbfFile& file = *table.file;
+    int64_t rowId = 0;
+    size_t rows = 0;
     for (uint32_t record = 0; record < file.RecordCount(); ++record) {
       if (file.IsDeleted(record)) continue;
-      file.ReadFields(record, fields, values);
-      for (size_t f = 0; f < values.size(); ++f) {
-        const DbfValue& value = values[f];
-        const int slot = static_cast<int>(f) + 1;
-        switch (value.kind) {
-          case DbfValue::Kind::Null: sqlite3_bind_null(raw, slot); break;
-          case DbfValue::Kind::Integer: sqlite3_bind_int64(raw, slot, value.integer); break;
-          case DbfValue::Kind::Boolean: sqlite3_bind_int(raw, slot, value.boolean ? 1 : 0); break;
-          case DbfValue::Kind::Text:
-            sqlite3_bind_text(raw, slot, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
-            break;
-          default: sqlite3_bind_double(raw, slot, value.number); break;
-        }
+      file.ReadFields(record, fields, batch[rows]);
+      rowIds[rows] = ++rowId;
+      if (++rows == kRowsPerInsert) {
+        insertBatch(fullInsert.get(), rows);
+        rows = 0;
       }
-      if (sqlite3_step(raw) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
-      sqlite3_reset(raw);
+    }
+    if (rows > 0) {
+      const Statement lastInsert(PrepareInsert(table, fields, rows));
+      insertBatch(lastInsert.get(), rows);
     }
     Exec("release fill");
   } catch (...) {

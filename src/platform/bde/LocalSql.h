@@ -64,6 +64,8 @@ class LocalSqlEngine {
   // Gives every table the rows and the columns the prepared statement needs.
   void FillTables(bool readOnly);
   void FillTable(SourceTable& table, const std::vector<bool>& columns);
+  // An insert of `rows` rows of the row number and `fields` into the table.
+  sqlite3_stmt* PrepareInsert(const SourceTable& table, const std::vector<size_t>& fields, size_t rows);
   // Indexes upper(column) for every text column the prepared statement reads.
   void IndexUpperColumns();
   void Exec(const std::string& sql);

@@ -153,6 +153,16 @@ TEST(LocalSqlDuplicateCodes, RowsComeInTheOrderOfTheClassesOfTheFile) {
                              .rows)
     rows.push_back(row[0].AsText() + "|" + (row[1].IsNull() ? "null" : row[1].AsText()));
   EXPECT_EQ(rows, expected);
+
+  // Filled in batches, the visible classes are numbered 1, 2, ... in file order.
+  std::string visibleCodes;
+  int visible = 0;
+  for (const Class& c : classes)
+    if (!c.deleted) visibleCodes += std::to_string(++visible) + "=" + c.code.value_or("-") + ";";
+  std::string numberedCodes;
+  for (const auto& row : engine.Run("select rowid, kodkl from klask order by rowid").rows)
+    numberedCodes += row[0].AsText() + "=" + (row[1].IsNull() ? "-" : row[1].AsText()) + ";";
+  EXPECT_EQ(numberedCodes, visibleCodes);
 }
 
 }  // namespace
