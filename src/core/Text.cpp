@@ -177,9 +177,12 @@ std::string LastChar(std::string_view text) {
   return std::string(text.substr(start));
 }
 
-std::string CutToChars(std::string_view text, size_t count) {
-  return std::string(text.substr(0, OffsetOfChar(text, count)));
+std::string_view FirstChars(std::string_view text, size_t count) {
+  if (text.size() <= count) return text;  // never more characters than bytes
+  return text.substr(0, OffsetOfChar(text, count));
 }
+
+std::string CutToChars(std::string_view text, size_t count) { return std::string(FirstChars(text, count)); }
 
 std::string SubChars(std::string_view text, size_t start, size_t count) {
   const size_t from = OffsetOfChar(text, start);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +105,22 @@ TEST(Text, CaseMappingAgreesWithTheCodePointRulesOverMixedBytes) {
     ASSERT_EQ(LowerText(a), MapEachCodePoint(a, false)) << a;
     ASSERT_EQ(SameText(a, b), MapEachCodePoint(a, true) == MapEachCodePoint(b, true)) << a << " / " << b;
   }
+}
+
+TEST(Text, FirstCharsCutsWhereLongerThanCharsSaysATextIsLonger) {
+  EXPECT_EQ(FirstChars("Шевченко", 4), "Шевч");
+  EXPECT_EQ(FirstChars("Ab", 10), "Ab");
+  EXPECT_EQ(FirstChars("a\xE0"
+                       "b",
+                       1),
+            "a");
+  for (const std::string& text : CaseTexts())
+    for (size_t count = 0; count <= text.size() + 1; ++count) {
+      const std::string_view kept = FirstChars(text, count);
+      EXPECT_EQ(kept.size() < text.size(), LongerThanChars(text, count)) << text << " " << count;
+      EXPECT_EQ(CharLength(kept), std::min(count, CharLength(text))) << text << " " << count;
+      EXPECT_EQ(kept, text.substr(0, kept.size()));
+    }
 }
 
 TEST(Text, CharacterOperationsCountCharactersNotBytes) {
