@@ -4,9 +4,12 @@
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
+#include "platform/doa/embedded/RenderFolding.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 struct SqlRenderer::Scope {
   struct Entry {
@@ -20,6 +23,7 @@ struct SqlRenderer::Scope {
   std::vector<Entry> entries;
   Scope* parent = nullptr;
   std::set<size_t> outerMarks;  // entries whose columns carried (+) in the conjunct being rendered
+  bool manyRows = false;        // its expressions may be worked out for many rows in one execution
 };
 
 namespace {
@@ -127,7 +131,73 @@ std::string SqlRenderer::Compare(const std::string& op, Typed a, Typed b) {
   return "(" + a.sql + " " + op + " " + b.sql + ")";
 }
 
+namespace {
+
+// True when the name reaches a column (or rowid) of a table in scope, as RenderName finds them.
+bool NamesColumn(const std::vector<std::string>& names, const SqlRenderer::Scope* scope) {
+  for (const SqlRenderer::Scope* s = scope; s != nullptr; s = s->parent)
+    for (const SqlRenderer::Scope::Entry& entry : s->entries) {
+      if (names.size() == 2 && entry.alias == names[0]) return true;
+      if (names.size() != 1) continue;
+      if (names[0] == "ROWID" && entry.hasRowid) return true;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == names[0]) return true;
+    }
+  return false;
+}
+
+// Worth working out once: SQLite evaluates a call of a session-dependent function
+// (dates, ||) again for every row, while a chain of known pieces is folded anyway.
+bool WorthOnce(const Expr& e) {
+  if (e.kind == ExprKind::Call) return true;
+  if (e.kind != ExprKind::Binary || e.text != "||") return false;
+  std::vector<const Expr*> parts;
+  Flatten(e, "||", parts);
+  return std::any_of(parts.begin(), parts.end(), [](const Expr* part) { return !KnownConcatPiece(*part); });
+}
+
+}  // namespace
+
 SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
+  if (hoisting_ || scope == nullptr || !scope->manyRows || !WorthOnce(e) || !SameForEveryRow(e, scope))
+    return RenderNode(e, scope);
+  hoisting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{hoisting_};
+  Typed value = RenderNode(e, scope);
+  value.sql = "(SELECT " + value.sql + ")";
+  return value;
+}
+
+bool SqlRenderer::SameForEveryRow(const Expr& e, Scope* scope) {
+  auto all = [&] {
+    return std::all_of(e.args.begin(), e.args.end(),
+                       [&](const ExprPtr& a) { return !a || SameForEveryRow(*a, scope); });
+  };
+  switch (e.kind) {
+    case ExprKind::Null:
+    case ExprKind::Number:
+    case ExprKind::String:
+    case ExprKind::Bind: return true;
+    case ExprKind::Name:
+      if (IsRownum(e) || NamesColumn(e.names, scope)) return false;
+      if (e.names.size() == 1 && (e.names[0] == "SYSDATE" || e.names[0] == "USER")) return true;
+      return context_.FindVariable(e.names).has_value();
+    case ExprKind::Call: return e.names.size() == 1 && IsRowIndependentFunction(e.names[0]) && all();
+    case ExprKind::Unary:
+    case ExprKind::Binary:
+    case ExprKind::Case:
+    case ExprKind::Between:
+    case ExprKind::Like:
+    case ExprKind::IsNull: return all();
+    case ExprKind::In: return !e.query && all();
+    default: return false;
+  }
+}
+
+SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
   switch (e.kind) {
     case ExprKind::Null: return {"NULL", OraType()};
     case ExprKind::Number: return {e.text, OraType::Number()};
@@ -483,18 +553,34 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
 }
 
 // A whole chain is one call of the variadic ora_concat (a few for a very long
-// chain): nested calls, one per "||", overflow SQLite's parser stack.
+// chain): nested calls, one per "||", overflow SQLite's parser stack. Neighbouring
+// pieces known now (texts, nulls, chr of a number) are joined into one literal,
+// so a template of dozens of pieces is not put together again for every row.
 SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
   constexpr size_t kArgumentsPerCall = 100;
   std::vector<const Expr*> parts;
   Flatten(e, "||", parts);
   std::vector<std::string> texts;
+  std::string known;
+  auto addKnown = [&] {
+    if (!known.empty()) texts.push_back(QuoteLiteral(std::exchange(known, {})));
+  };
   int width = 0;
+  bool allKnown = true;
   for (const Expr* part : parts) {
     Typed t = Render(*part, scope);
     width += TextWidth(t.type);
+    if (std::optional<std::string> piece = KnownConcatPiece(*part)) {
+      known += *piece;
+      continue;
+    }
+    allKnown = false;
+    addKnown();
     texts.push_back(IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql);
   }
+  addKnown();
+  // Known pieces alone: a literal, or null for nothing at all (the empty text is null).
+  if (allKnown) return {texts.empty() ? "NULL" : texts[0], OraType::Varchar2(width)};
   do {
     std::vector<std::string> calls;
     for (size_t i = 0; i < texts.size(); i += kArgumentsPerCall) {
@@ -579,6 +665,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   Scope scope;
   scope.parent = outer;
   std::vector<std::string> fromSql;
+  bool dualAlone = q.from.size() == 1;
   for (const FromItem& item : q.from) {
     Scope::Entry entry;
     std::string alias = "t" + std::to_string(++aliasCounter_);
@@ -595,8 +682,10 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       entry.positional = true;
       if (!item.alias.empty() || !namedQuery) entry.alias = item.alias;
       fromSql.push_back("(" + sql + ") " + entry.sqlAlias);
+      dualAlone = false;
     } else {
       ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
+      dualAlone = dualAlone && item.join.empty() && table.owner == "SYS" && table.name == "DUAL";
       entry.columns = table.columns;
       entry.hasRowid = table.hasRowid;
       entry.alias = item.alias.empty() ? item.name.back() : item.alias;
@@ -604,6 +693,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
     scope.entries.push_back(std::move(entry));
   }
+  scope.manyRows = !dualAlone || (outer != nullptr && outer->manyRows);
 
   // Split the where clause: rownum limits, (+) conditions of each outer table, the rest.
   std::vector<std::string> where;
@@ -924,6 +1014,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
   Scope scope;
   scope.entries.push_back(
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  scope.manyRows = true;
   std::string sets;
   for (const Assignment& a : stmt.sets) {
     const ColumnInfo& column = FindColumn(table, a.column.back());
@@ -942,6 +1033,7 @@ CompiledSql SqlRenderer::Delete(const Statement& stmt) {
   Scope scope;
   scope.entries.push_back(
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  scope.manyRows = true;
   out.sql = "DELETE FROM " + table.sqlFrom;
   if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
   out.sql += ReturningSql(stmt, &scope, out);

@@ -97,7 +97,15 @@ class SqlRenderer {
   bool SelectsFromDualAlone(const Query& q);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
+  // An expression that has the same value for every row of the statement and would
+  // otherwise be worked out for each of them (a function call, a || chain) is
+  // rendered as a scalar subquery without correlation, which SQLite runs once per
+  // execution; anything else as it is.
   Typed Render(const Expr& e, Scope* scope);
+  Typed RenderNode(const Expr& e, Scope* scope);
+  // Literals, binds, PL/SQL variables, sysdate, user and the built-in functions of
+  // those: never a column, rownum, a sequence, a subquery or a call of stored code.
+  bool SameForEveryRow(const Expr& e, Scope* scope);
   Typed RenderName(const Expr& e, Scope* scope);
   Typed RenderCall(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
@@ -116,6 +124,7 @@ class SqlRenderer {
   std::vector<ParamRef> params_;
   std::string owner_, table_;
   int aliasCounter_ = 0;
+  bool hoisting_ = false;                                    // rendering an expression that is worked out once
   std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
 };
 

@@ -284,6 +284,64 @@ TEST_F(QueryTest, SequencesAndViews) {
   EXPECT_EQ(Rows("select * from umv_pupil"), (std::vector<std::string>{"P1|Шевченко"}));
 }
 
+// Pieces of a || chain known before the statement runs are joined into one text,
+// and an expression without columns is worked out once per execution: the values
+// stay the ones worked out row by row, nulls, dates and numbers as the session
+// writes them included. Each expression runs over the two pupils (where the
+// rewriting applies) and, when it names no column, alone over dual (where it does not).
+TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
+  Exec("alter session set nls_date_format = 'DD.MM.YYYY'");
+  struct Case {
+    std::string expr;
+    std::vector<std::string> rows;  // for P1, P2
+    bool constant;
+  };
+  const Case cases[] = {
+      {"'a' || null || 'b' || ''", {"ab", "ab"}, true},
+      {"null || ''", {"<null>", "<null>"}, true},
+      {"'x' || chr(13) || chr(10) || 'y'", {"x\r\ny", "x\r\ny"}, true},
+      {"chr(39) || chr(1055) || 'q' || chr(39)", {"'Пq'", "'Пq'"}, true},
+      {"'n=' || 5 || ' ' || 0.50 || chr(10)", {"n=5 .5\n", "n=5 .5\n"}, true},
+      {"'d=' || to_date('09.03.2014', 'DD.MM.YYYY') || chr(59)", {"d=09.03.2014;", "d=09.03.2014;"}, true},
+      {"to_char(to_date('2014-03-09', 'YYYY-MM-DD'), 'DD.MM.YYYY') || '!'", {"09.03.2014!", "09.03.2014!"}, true},
+      {"nvl(to_char(null), 'none') || upper(:v) || lower(:v)", {"noneАБВабв", "noneАБВабв"}, true},
+      {"to_number('12.5') * 2", {"25", "25"}, true},
+      {"length(to_char(sysdate, 'DD.MM.YYYY') || chr(10))", {"11", "11"}, true},
+      {"'s' || chr(p.sex_id + 64) || chr(10)", {"sA\n", "sA\n"}, false},
+      {"p.pupil_id || chr(10) || nvl(p.first_name, '-') || chr(10)", {"P1\nТарас\n", "P2\n-\n"}, false},
+      {"case when p.department_id is null then chr(78) || 'o' else 'Y' || chr(101) || 's' end", {"Yes", "No"}, false},
+      {"p.date_of_birth || chr(10) || to_char(p.date_of_birth, 'YYYY')", {"09.03.2014\n2014", "\n"}, false},
+      {"(select 'k:' || chr(10) || d.department_name || chr(59) from department d "
+       "where d.department_id = p.department_id)",
+       {"k:\n5-А;", "<null>"},
+       false},
+      {"(select to_char(to_date('01.02.2020', 'DD.MM.YYYY'), 'MM') || p.pupil_id from dual)", {"02P1", "02P2"}, false},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, Variant> binds;
+    if (c.expr.find(":v") != std::string::npos) binds["V"] = Variant("АбВ");
+    EXPECT_EQ(Rows("select " + c.expr + " from pupil p order by p.pupil_id", binds), c.rows) << c.expr;
+    if (c.constant) {
+      EXPECT_EQ(Rows("select " + c.expr + " from dual", binds), std::vector<std::string>{c.rows[0]}) << c.expr;
+    }
+  }
+}
+
+// What differs from row to row is never worked out once: rownum, a sequence's
+// next value, stored code.
+TEST_F(QueryTest, RowDependentExpressionsStayPerRow) {
+  Exec("create sequence seq_row start with 1");
+  Exec("create or replace package pck_count is\n  g_calls number := 0;\n  function next_call return number;\nend;");
+  Exec(
+      "create or replace package body pck_count is\n  function next_call return number is\n  begin\n"
+      "    g_calls := g_calls + 1;\n    return g_calls;\n  end;\nend;");
+  EXPECT_EQ(Rows("select rownum || chr(46), to_char(rownum) || 'x' from pupil"),
+            (std::vector<std::string>{"1.|1x", "2.|2x"}));
+  EXPECT_EQ(Rows("select 'n' || seq_row.nextval || chr(46) from pupil"), (std::vector<std::string>{"n1.", "n2."}));
+  EXPECT_EQ(Rows("select 'c' || to_char(pck_count.next_call()) || chr(46) from pupil"),
+            (std::vector<std::string>{"c1.", "c2."}));
+}
+
 }  // namespace
 
 namespace {
