@@ -561,7 +561,8 @@ void EmbeddedEngine::CreateIndex(const Statement& stmt) {
   if (table->owner != RightsUser()) RequireSystem("CREATE ANY INDEX");
   if (catalog_->FindObject(owner, name)) NameInUse();
   ResolvedTable indexed{
-      table->owner, table->name, Quote(table->sqliteName), catalog_->Columns(table->owner, table->name), true, true};
+      table->owner, table->name, Quote(table->sqliteName), catalog_->Columns(table->owner, table->name), true,
+      true,         {}};
   EngineContext context(*this, nullptr);
   SqlRenderer renderer(context);
   std::vector<std::string> columns;  // the keys that are plain columns
@@ -772,6 +773,9 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
   table.columns = catalog_->Columns(object->owner, object->name);
   table.isTable = object->type == "TABLE";
   table.hasRowid = table.isTable;
+  if (table.isTable)
+    for (const ConstraintInfo& c : catalog_->Constraints(object->owner, object->name))
+      if (c.kind == 'P' || c.kind == 'U') table.uniqueKeys.push_back(c.columns);
   return table;
 }
 

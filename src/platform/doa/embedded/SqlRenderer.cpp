@@ -236,9 +236,9 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
-      // A select from dual alone has one row at most: nothing to refuse, and no
-      // count of its rows to make for each row of the query around it.
-      if (SelectsFromDualAlone(*e.query)) return {"(" + sql + ")", columns[0].type};
+      // A select from dual alone, or by a unique key, has one row at most: nothing to
+      // refuse, and no count of its rows to make for each row of the query around it.
+      if (SelectsFromDualAlone(*e.query) || PinsUniqueKey(*e.query, scope)) return {"(" + sql + ")", columns[0].type};
       // SQLite would take the first of several rows; the server refuses them.
       return {
           "(SELECT CASE WHEN count(*) > 1 THEN ora_raise(1427, 'single-row subquery returns more than one row') "
@@ -622,6 +622,74 @@ bool SqlRenderer::SelectsFromDualAlone(const Query& q) {
       if (named.first == item.name[0]) return false;
   const ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
   return table.owner == "SYS" && table.name == "DUAL";
+}
+
+namespace {
+
+// The type of the column a name reaches in the scopes, as RenderName finds it.
+std::optional<OraType> ColumnType(const std::vector<std::string>& names, const SqlRenderer::Scope* scope) {
+  for (const SqlRenderer::Scope* s = scope; s != nullptr; s = s->parent)
+    for (const SqlRenderer::Scope::Entry& entry : s->entries) {
+      if (names.size() == 2 && entry.alias != names[0]) continue;
+      if (names.size() > 2) return std::nullopt;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == names.back()) return column.type;
+    }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool SqlRenderer::PinsUniqueKey(const Query& q, Scope* outer) {
+  if (!q.op.empty() || !q.with.empty() || q.from.size() != 1 || !q.where || !q.groupBy.empty() || q.having)
+    return false;
+  const FromItem& item = q.from[0];
+  if (item.subquery || !item.join.empty()) return false;
+  if (item.name.size() == 1)
+    for (const auto& named : named_)
+      if (named.first == item.name[0]) return false;
+  const ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
+  if (!table.isTable || table.uniqueKeys.empty()) return false;
+  const std::string alias = item.alias.empty() ? item.name.back() : item.alias;
+  auto ownColumn = [&](const Expr& e) -> const ColumnInfo* {
+    if (e.kind != ExprKind::Name || e.outerMark) return nullptr;
+    if (e.names.size() == 2 && e.names[0] != alias) return nullptr;
+    if (e.names.size() > 2) return nullptr;
+    for (const ColumnInfo& column : table.columns)
+      if (column.name == e.names.back()) return &column;
+    return nullptr;
+  };
+  // The type of a value from outside the table; nullopt for anything else.
+  auto outsideValue = [&](const Expr& e) -> std::optional<OraType> {
+    switch (e.kind) {
+      case ExprKind::Bind: return OraType();
+      case ExprKind::Number: return OraType::Number();
+      case ExprKind::String: return OraType::Varchar2(4000);
+      case ExprKind::Name:
+        if (e.names.size() != 2 || e.names[0] == alias || e.outerMark) return std::nullopt;
+        return ColumnType(e.names, outer);
+      default: return std::nullopt;
+    }
+  };
+  std::vector<const Expr*> conjuncts;
+  Flatten(*q.where, "AND", conjuncts);
+  std::set<std::string> pinned;
+  for (const Expr* c : conjuncts) {
+    if (c->kind != ExprKind::Binary || c->text != "=") continue;
+    for (int side = 0; side < 2; ++side) {
+      const ColumnInfo* column = ownColumn(*c->args[side]);
+      const std::optional<OraType> value = outsideValue(*c->args[1 - side]);
+      if (!column || !value) continue;
+      // A text key converted to a number or a date may meet the value in several rows;
+      // two fixed-width texts compare without their blanks.
+      const bool converted = IsLoose(column->type) && (IsNumber(*value) || IsDate(*value));
+      const bool blankless = column->type.kind == OraType::Kind::Char && value->kind == OraType::Kind::Char;
+      if (!converted && !blankless) pinned.insert(column->name);
+    }
+  }
+  return std::any_of(table.uniqueKeys.begin(), table.uniqueKeys.end(), [&](const std::vector<std::string>& key) {
+    return std::all_of(key.begin(), key.end(), [&](const std::string& column) { return pinned.count(column) > 0; });
+  });
 }
 
 std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {

@@ -14,6 +14,8 @@ struct ResolvedTable {
   std::vector<ColumnInfo> columns;
   bool hasRowid = false;
   bool isTable = false;
+  // The columns of its primary key and of each unique constraint.
+  std::vector<std::vector<std::string>> uniqueKeys;
 };
 
 // A PL/SQL variable a statement reads or writes.
@@ -95,6 +97,9 @@ class SqlRenderer {
   std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
   // True for a query over the one row of SYS.DUAL alone (no join, set operation or own with clause).
   bool SelectsFromDualAlone(const Query& q);
+  // True for a query over one table whose where clause gives every column of one of
+  // its unique keys with "=" a value from outside that table: one row at most.
+  bool PinsUniqueKey(const Query& q, Scope* outer);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
   // An expression that has the same value for every row of the statement and would

@@ -327,6 +327,44 @@ TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
   }
 }
 
+// A scalar subquery that gives every column of a unique key with "=" has one row
+// at most and is read as it is; any other one still refuses several rows.
+TEST_F(QueryTest, ScalarSubqueriesByAUniqueKeyAndOthers) {
+  Exec(
+      "create table kv (k varchar2(5) constraint pk_kv primary key, a number, b number, v varchar2(10), "
+      "constraint uq_kv unique (a, b))");
+  Exec("insert into kv values ('1', 1, 1, 'one')");
+  Exec("insert into kv values ('01', 1, 2, 'zero-one')");
+  Exec("insert into kv values ('2', 2, 1, 'two')");
+  const std::string tooMany = "ORA-01427: single-row subquery returns more than one row";
+  struct Case {
+    std::string subquery;
+    std::vector<std::string> rows;  // for P1, P2; empty: fails with ORA-01427
+  };
+  const Case cases[] = {
+      {"select v from kv where k = '1'", {"one", "one"}},
+      {"select v from kv x where x.k = :k", {"two", "two"}},
+      {"select v from kv where k = '9'", {"<null>", "<null>"}},
+      {"select v from kv where a = 1 and b = p.sex_id", {"one", "one"}},
+      {"select v from kv where b = p.sex_id and 2 = a", {"two", "two"}},
+      {"select v || chr(33) from kv where k = p.pupil_id", {"<null>", "<null>"}},
+      // Part of a key, a key converted to a number, a key compared within the table.
+      {"select v from kv where a = 1", {}},
+      {"select v from kv where k = p.sex_id", {}},
+      {"select v from kv where k = 1", {}},
+      {"select v from kv where k = k and a = 1", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string select = "select (" + c.subquery + ") from pupil p order by p.pupil_id";
+    std::map<std::string, Variant> binds;
+    if (c.subquery.find(":k") != std::string::npos) binds["K"] = Variant("2");
+    if (c.rows.empty())
+      EXPECT_EQ(Error(select, binds), tooMany) << c.subquery;
+    else
+      EXPECT_EQ(Rows(select, binds), c.rows) << c.subquery;
+  }
+}
+
 // What differs from row to row is never worked out once: rownum, a sequence's
 // next value, stored code.
 TEST_F(QueryTest, RowDependentExpressionsStayPerRow) {

@@ -24,6 +24,7 @@ class OneTableContext : public RenderContext {
     table.sqlFrom = "\"pupil\"";
     table.columns = {{"PUPIL_ID", OraType::Varchar2(12), false, ""}, {"SEX_ID", OraType::Number(1), true, ""}};
     table.hasRowid = table.isTable = true;
+    table.uniqueKeys = {{"PUPIL_ID"}};
     return table;
   }
   std::optional<VariableRef> FindVariable(const std::vector<std::string>&) override { return std::nullopt; }
@@ -77,6 +78,15 @@ TEST(RenderFoldingTest, ASubqueryOverDualInsideManyRowsWorksConstantsOutOnce) {
   EXPECT_NE(sql.find("ora_concat((SELECT ora_date_to_char(ora_sysdate(), 'YYYY')), \"t1\".\"pupil_id\")"),
             std::string::npos)
       << sql;
+}
+
+// A scalar subquery by a unique key is read as it is, without the count of its rows.
+TEST(RenderFoldingTest, ASubqueryByAUniqueKeyIsNotCounted) {
+  EXPECT_EQ(Rendered("select (select q.sex_id from pupil q where q.pupil_id = p.pupil_id) e from pupil p"),
+            "SELECT (SELECT \"t2\".\"sex_id\" AS \"c1\" FROM \"pupil\" \"t2\" WHERE (\"t2\".\"pupil_id\" = "
+            "\"t1\".\"pupil_id\")) AS \"c1\" FROM \"pupil\" \"t1\"");
+  EXPECT_NE(Rendered("select (select q.sex_id from pupil q where q.sex_id = p.sex_id) e from pupil p").find("count(*)"),
+            std::string::npos);
 }
 
 }  // namespace
