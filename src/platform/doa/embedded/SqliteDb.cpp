@@ -117,7 +117,7 @@ Variant SqliteStatement::Column(int index, const OraType& type, const Variant* p
       if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_value_double(cell));
       return TextToNumber(text());
     case OraType::Kind::Date: {
-      std::string iso = text();
+      const std::string_view iso = bytes();
       if (auto date = IsoToDate(iso)) return Variant::FromDateTime(*date);
       return Variant(iso);
     }
