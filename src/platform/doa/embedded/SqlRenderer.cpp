@@ -871,10 +871,20 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     body += " GROUP BY " + g;
   }
   if (q.having) body += " HAVING " + Render(*q.having, &scope).sql;
+  // A block over dual alone that never names dual's column reads from no table at
+  // all: SQLite then makes no one-row co-routine for it, which a scalar subquery
+  // over dual would do again for every row of the query around it.
+  auto withoutDual = [&](std::string sql) {
+    if (!dualAlone || !q.groupBy.empty() || q.having) return sql;
+    if (sql.find(scope.entries[0].sqlAlias + ".") != std::string::npos) return sql;
+    const std::string clause = " FROM " + from;
+    const size_t at = sql.find(clause);
+    return at == std::string::npos ? sql : sql.erase(at, clause.size());
+  };
   std::string limitSql = limit.empty() ? "" : " LIMIT max(0, " + limit + ")";
   if (!order || order->empty()) {
     if (columns) *columns = std::move(out);
-    return head + body + limitSql;
+    return withoutDual(head + body + limitSql);
   }
   // The server numbers rows before it sorts them: with a rownum limit the rows are
   // taken first and sorted afterwards, in an outer select.
@@ -919,7 +929,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     sql = head + body + " ORDER BY " + orderSql;
   }
   if (columns) *columns = std::move(out);
-  return sql;
+  return withoutDual(std::move(sql));
 }
 
 CompiledSql SqlRenderer::Select(const Query& query) {

@@ -327,6 +327,22 @@ TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
   }
 }
 
+// Selects over dual with and without its column: one row, or none where the
+// condition fails; an aggregate still gives its one row.
+TEST_F(QueryTest, SelectsOverDual) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"select dummy, 'x' || dummy from dual", {"X|xX"}},
+      {"select * from dual", {"X"}},
+      {"select rownum, 1 + 1 from dual", {"1|2"}},
+      {"select 'a' from dual where 1 = 0", {}},
+      {"select count(*), max(1) from dual where 1 = 0", {"0|<null>"}},
+      {"select 'b' from dual where rownum < 2 order by 1", {"b"}},
+      {"select (select 'c' from dual where p.pupil_id = 'P1') from pupil p order by p.pupil_id", {"c", "<null>"}},
+      {"select count(*) from dual group by dummy", {"1"}},
+  };
+  for (const auto& [select, rows] : cases) EXPECT_EQ(Rows(select), rows) << select;
+}
+
 // A scalar subquery that gives every column of a unique key with "=" has one row
 // at most and is read as it is; any other one still refuses several rows.
 TEST_F(QueryTest, ScalarSubqueriesByAUniqueKeyAndOthers) {

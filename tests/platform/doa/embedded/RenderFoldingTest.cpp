@@ -80,6 +80,16 @@ TEST(RenderFoldingTest, ASubqueryOverDualInsideManyRowsWorksConstantsOutOnce) {
       << sql;
 }
 
+// A select over dual that never names its column reads from no table.
+TEST(RenderFoldingTest, DualIsLeftOutWhereNothingNamesIt) {
+  EXPECT_EQ(Rendered("select to_char(sysdate, 'YYYY') || :x e from dual where 1 = 1"),
+            "SELECT ora_concat(ora_date_to_char(ora_sysdate(), 'YYYY'), ?1) AS \"c1\" WHERE (1 = 1)");
+  EXPECT_EQ(Rendered("select dummy from dual"),
+            "SELECT \"t1\".\"dummy\" AS \"c1\" FROM (select 'X' as \"dummy\") \"t1\"");
+  EXPECT_EQ(Rendered("select count(*) from dual group by 1"),
+            "SELECT COUNT(*) AS \"c1\" FROM (select 'X' as \"dummy\") \"t1\" GROUP BY 1");
+}
+
 // A scalar subquery by a unique key is read as it is, without the count of its rows.
 TEST(RenderFoldingTest, ASubqueryByAUniqueKeyIsNotCounted) {
   EXPECT_EQ(Rendered("select (select q.sex_id from pupil q where q.pupil_id = p.pupil_id) e from pupil p"),
