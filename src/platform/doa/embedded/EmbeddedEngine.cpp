@@ -228,6 +228,16 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
     }
   } queryDepth{queryDepth_, action == 'S'};
   if (action == 'S') ++queryDepth_;
+  // The statement's own sysdate; a statement it runs (through a function) has its own.
+  struct Moment {
+    SessionState& state;
+    bool running;
+    std::optional<TDateTime> moment;
+    ~Moment() {
+      state.statementRunning = running;
+      state.statementMoment = moment;
+    }
+  } moment{state_, std::exchange(state_.statementRunning, true), std::exchange(state_.statementMoment, std::nullopt)};
   // A statement that is running already (a function calling itself through SQL)
   // runs again as a statement of its own: SQLite's statement cannot be re-entered.
   std::unique_ptr<SqliteStatement> reentry, reentryReturning;
