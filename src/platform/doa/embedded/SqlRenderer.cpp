@@ -613,15 +613,19 @@ SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
 }
 
-bool SqlRenderer::SelectsFromDualAlone(const Query& q) {
-  if (!q.op.empty() || q.from.size() != 1 || !q.with.empty()) return false;
+std::optional<ResolvedTable> SqlRenderer::SingleTable(const Query& q) {
+  if (!q.op.empty() || q.from.size() != 1 || !q.with.empty()) return std::nullopt;
   const FromItem& item = q.from[0];
-  if (item.subquery || !item.join.empty()) return false;
+  if (item.subquery || !item.join.empty()) return std::nullopt;
   if (item.name.size() == 1)
     for (const auto& named : named_)
-      if (named.first == item.name[0]) return false;
-  const ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
-  return table.owner == "SYS" && table.name == "DUAL";
+      if (named.first == item.name[0]) return std::nullopt;
+  return context_.ResolveTable(item.name, "SELECT");
+}
+
+bool SqlRenderer::SelectsFromDualAlone(const Query& q) {
+  const std::optional<ResolvedTable> table = SingleTable(q);
+  return table && table->owner == "SYS" && table->name == "DUAL";
 }
 
 namespace {
@@ -641,15 +645,11 @@ std::optional<OraType> ColumnType(const std::vector<std::string>& names, const S
 }  // namespace
 
 bool SqlRenderer::PinsUniqueKey(const Query& q, Scope* outer) {
-  if (!q.op.empty() || !q.with.empty() || q.from.size() != 1 || !q.where || !q.groupBy.empty() || q.having)
-    return false;
+  if (!q.where || !q.groupBy.empty() || q.having) return false;
+  const std::optional<ResolvedTable> found = SingleTable(q);
+  if (!found || !found->isTable || found->uniqueKeys.empty()) return false;
+  const ResolvedTable& table = *found;
   const FromItem& item = q.from[0];
-  if (item.subquery || !item.join.empty()) return false;
-  if (item.name.size() == 1)
-    for (const auto& named : named_)
-      if (named.first == item.name[0]) return false;
-  const ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
-  if (!table.isTable || table.uniqueKeys.empty()) return false;
   const std::string alias = item.alias.empty() ? item.name.back() : item.alias;
   auto ownColumn = [&](const Expr& e) -> const ColumnInfo* {
     if (e.kind != ExprKind::Name || e.outerMark) return nullptr;

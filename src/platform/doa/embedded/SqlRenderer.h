@@ -95,7 +95,9 @@ class SqlRenderer {
 
  private:
   std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
-  // True for a query over the one row of SYS.DUAL alone (no join, set operation or own with clause).
+  // The one table or view a query reads, without join, set operation or own with clause.
+  std::optional<ResolvedTable> SingleTable(const Query& q);
+  // True for a query over the one row of SYS.DUAL alone.
   bool SelectsFromDualAlone(const Query& q);
   // True for a query over one table whose where clause gives every column of one of
   // its unique keys with "=" a value from outside that table: one row at most.
