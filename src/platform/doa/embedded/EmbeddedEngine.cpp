@@ -66,10 +66,8 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
     CompileCache& cache = handle.unit ? handle.unit->cache : localCache_;
     return interpreter_->Invoke(handle.unit, *handle.routine, args, given, nullptr, cache);
   };
-  state_.nextValue = [this](const std::string& key) {
-    size_t dot = key.find('.');
-    return Variant(static_cast<int64_t>(catalog_->NextValue(key.substr(0, dot), key.substr(dot + 1))));
-  };
+  sequences_ = std::make_unique<SequenceCache>(*catalog_);
+  state_.nextValue = [this](const std::string& key) { return Variant(static_cast<int64_t>(sequences_->Next(key))); };
   RegisterNatives();
 }
 
@@ -119,11 +117,13 @@ std::unique_ptr<EmbeddedStatement> EmbeddedEngine::Prepare(const std::string& te
 
 void EmbeddedEngine::Commit() {
   if (db_->InTransaction()) Guarded([&] { db_->Exec("COMMIT"); });
+  sequences_->Committed();
   ++transaction_;
 }
 
 void EmbeddedEngine::Rollback() {
   if (db_->InTransaction()) db_->Exec("ROLLBACK");
+  sequences_->RolledBack();
   ++transaction_;
 }
 
@@ -138,13 +138,17 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
   RunOwn("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
+  std::vector<SequenceCache::Mark> sequenceMarks = sequences_->Marks();
   try {
     Guarded(body);
   } catch (...) {
     if (transaction == transaction_ && db_->InTransaction()) {
       RunOwn("ROLLBACK TO ora$statement");
       RunOwn("RELEASE ora$statement");
+      sequences_->RolledBackToSavepoint(sequenceMarks);
     }
+    // SQLite itself ends the whole transaction after some failures (a full disk).
+    if (!db_->InTransaction()) sequences_->RolledBack();
     throw;
   }
   if (transaction != transaction_ || !db_->InTransaction()) return;
@@ -453,10 +457,12 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
     Rollback();
     ++version_;
     catalog_->Invalidate();
+    sequences_->Clear();
     throw;
   }
   ++version_;
   catalog_->Invalidate();
+  sequences_->Clear();
   Commit();
 }
 

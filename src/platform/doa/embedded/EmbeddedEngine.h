@@ -4,6 +4,7 @@
 #include "platform/doa/embedded/Ast.h"
 #include "platform/doa/embedded/Catalog.h"
 #include "platform/doa/embedded/Functions.h"
+#include "platform/doa/embedded/SequenceCache.h"
 #include "platform/doa/embedded/SqlRenderer.h"
 #include "platform/doa/embedded/SqliteDb.h"
 
@@ -144,8 +145,9 @@ class EmbeddedEngine {
   SessionState state_;
   std::string rightsOwner_;  // set while a stored unit runs
   unsigned long long version_ = 1;
-  int queryDepth_ = 0;                  // queries being stepped now: the functions they call may not write
-  unsigned long long transaction_ = 0;  // counts commits and rollbacks, so a savepoint knows it is gone
+  int queryDepth_ = 0;                        // queries being stepped now: the functions they call may not write
+  unsigned long long transaction_ = 0;        // counts commits and rollbacks, so a savepoint knows it is gone
+  std::unique_ptr<SequenceCache> sequences_;  // values of sequences reserved and not handed out yet
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;
   std::vector<RoutineHandle> routines_;
   std::map<std::string, int> routineIds_;
