@@ -64,7 +64,7 @@ std::vector<std::vector<Variant>> Catalog::Rows(const std::string& sql, const st
     SqliteStatement& stmt;
     ~ResetAfter() { stmt.Reset(); }
   } reset{*stmt};
-  for (size_t i = 0; i < binds.size(); ++i) stmt->Bind(static_cast<int>(i + 1), binds[i]);
+  stmt->BindAll(binds);
   std::vector<std::vector<Variant>> rows;
   while (stmt->Step()) {
     std::vector<Variant> row;

@@ -248,12 +248,12 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   } running{compiled.running, compiled.running};
   compiled.running = true;
   st.Reset();
-  for (size_t i = 0; i < params.size(); ++i) st.Bind(static_cast<int>(i + 1), params[i]);
+  st.BindAll(params);
   try {
     StepRows(st, compiled.sql.columns, rows, maxRows);
     if (returning) {
       returning->Reset();
-      returning->Bind(1, Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_->Handle()))));
+      returning->BindAll({Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_->Handle())))});
       StepRows(*returning, compiled.sql.columns, rows, maxRows);
     }
   } catch (const ESqliteError& e) {
