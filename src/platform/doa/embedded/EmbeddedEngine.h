@@ -29,6 +29,7 @@ struct CompiledStatement {
   unsigned long long version = 0;
   int routine = -1;                   // for a procedure call: the routine it reaches
   std::vector<size_t> argumentSlots;  // and the parameter each of its arguments goes to
+  std::vector<OraType> paramTypes;    // for a routine: the types of its parameters
   bool running = false;               // being stepped now (further up the stack)
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,6 +43,9 @@ std::string Dotted(const std::vector<std::string>& names) {
   for (const std::string& n : names) AppendListItem(out, ".", n);
   return out;
 }
+
+// Compared for every argument of every call: the lengths first.
+bool IsMode(const ParamDecl& param, std::string_view mode) { return std::string_view(param.mode) == mode; }
 
 [[noreturn]] void Undeclared(const Expr& e) {
   ThrowPlsError(e.pos.line, e.pos.column, "PLS-00201: identifier '" + Dotted(e.names) + "' must be declared");
@@ -472,6 +476,22 @@ const std::vector<ResultColumn>& Interpreter::AnchorColumns(const TypeSpec& type
   return compiled.sql.columns;
 }
 
+const std::vector<OraType>& Interpreter::ParamTypes(const Routine& routine, PlContext& ctx) {
+  // Resolved once per compiled code, like its statements, and again after data definition.
+  CompiledStatement& compiled = engine_.Compile(
+      *ctx.cache, &routine.params, [] { return CompiledSql(); }, false);
+  if (compiled.paramTypes.size() != routine.params.size()) {
+    std::vector<OraType> types;
+    types.reserve(routine.params.size());
+    for (const ParamDecl& p : routine.params) {
+      types.push_back(ResolveType(p.type, ctx));
+      if (types.back().IsText()) types.back().width = 32767;  // a parameter has no width of its own
+    }
+    compiled.paramTypes = std::move(types);
+  }
+  return compiled.paramTypes;
+}
+
 void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
   PlVariable v;
   v.name = decl.name;
@@ -736,8 +756,11 @@ Interpreter::Flow Interpreter::ForQuery(const PlStmt& s, PlContext& ctx) {
   return Flow::Normal;
 }
 
-void Interpreter::Call(const Expr& call, PlContext& ctx) {
+bool Interpreter::BuiltInCall(const Expr& call, PlContext& ctx) {
   const std::vector<std::string>& n = call.names;
+  // Most calls go to stored code: they are told apart before any name is put together.
+  if (n.empty() || n.size() > 2 || !std::string_view(n[0]).starts_with(n.size() == 1 ? "RAISE_" : "DBMS_"))
+    return false;
   std::string name = Dotted(n);
   auto arg = [&](size_t i) { return i < call.args.size() ? Eval(*call.args[i], ctx) : Variant::Null(); };
   if (name == "RAISE_APPLICATION_ERROR") {
@@ -754,14 +777,20 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
                                   ? FormatDate(v.AsDateTime(), engine_.state_.dateFormat)
                               : v.IsNumeric() ? NumberToText(v)
                                               : v.AsText());
-    return;
+    return true;
   }
-  if (name == "DBMS_OUTPUT.ENABLE" || name == "DBMS_OUTPUT.DISABLE") return;
+  if (name == "DBMS_OUTPUT.ENABLE" || name == "DBMS_OUTPUT.DISABLE") return true;
   if (name == "DBMS_RANDOM.INITIALIZE" || name == "DBMS_RANDOM.SEED") {
     Variant seed = ConvertTo(OraType::Number(), arg(0), "");
     engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : static_cast<long long>(seed.AsFloat())));
-    return;
+    return true;
   }
+  return false;
+}
+
+void Interpreter::Call(const Expr& call, PlContext& ctx) {
+  if (BuiltInCall(call, ctx)) return;
+  const std::vector<std::string>& n = call.names;
   // The routine a call reaches is looked up once per call site and schema version.
   CompiledStatement& site = engine_.Compile(
       *ctx.cache, &call, [] { return CompiledSql(); }, false);
@@ -817,16 +846,16 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     given[slot] = true;
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
-    if (param.mode != "IN") {
+    if (!IsMode(param, "IN")) {
       if (a.kind != ExprKind::Bind && !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
         ThrowPlsError(a.pos.line, a.pos.column,
                       "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
       targets[slot] = &a;
     }
-    if (param.mode != "OUT") values[slot] = Eval(a, ctx);
+    if (!IsMode(param, "OUT")) values[slot] = Eval(a, ctx);
   }
   for (size_t p = 0; p < count; ++p)
-    if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != "IN")) wrong();
+    if (!given[p] && (!routine.params[p].defaultValue || !IsMode(routine.params[p], "IN"))) wrong();
   std::vector<Variant> outs;
   Invoke(unit, routine, values, given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
@@ -854,13 +883,14 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   frame.routines = unit ? &unit->routines : nullptr;
   FrameGuard guard(ctx, &frame);
   frame.variables.reserve(routine.params.size());
+  // A copy: a default value may run code that compiles the routine's types anew.
+  const std::vector<OraType> types = ParamTypes(routine, ctx);
   for (size_t i = 0; i < routine.params.size(); ++i) {
     const ParamDecl& p = routine.params[i];
     PlVariable v;
     v.name = p.name;
-    v.type = ResolveType(p.type, ctx);
-    if (v.type.IsText()) v.type.width = 32767;  // a parameter has no width of its own
-    if (p.mode != "OUT") {
+    v.type = types[i];
+    if (!IsMode(p, "OUT")) {
       Variant value = i < given.size() && given[i] ? args[i]
                       : p.defaultValue             ? Eval(*p.defaultValue, ctx)
                                                    : Variant::Null();

@@ -73,6 +73,8 @@ class Interpreter {
   Flow Statement(const PlStmt& s, PlContext& ctx);
   void Declare(const VarDecl& decl, PlContext& ctx);
   void Call(const Expr& call, PlContext& ctx);
+  // raise_application_error and the procedures of dbms_output and dbms_random; false for any other call.
+  bool BuiltInCall(const Expr& call, PlContext& ctx);
   void Sql(const PlStmt& s, PlContext& ctx);
   // The one row of a select ... into: ORA-01403 without rows, ORA-01422 with more.
   void AssignSingleRow(const std::vector<std::vector<Variant>>& rows, const std::vector<ExprPtr>& into, PlContext& ctx);
@@ -97,6 +99,8 @@ class Interpreter {
   void Assign(const Expr& target, const Variant& value, PlContext& ctx);
   PlVariable* FindVariable(const std::string& name, PlFrame* frame);
   OraType ResolveType(const TypeSpec& typeSpec, PlContext& ctx);
+  // The types of a routine's parameters, a text of any width.
+  const std::vector<OraType>& ParamTypes(const Routine& routine, PlContext& ctx);
   // The columns of the table or view `table` a %type or %rowtype `typeSpec` names.
   const std::vector<ResultColumn>& AnchorColumns(const TypeSpec& typeSpec, const std::vector<std::string>& table,
                                                  PlContext& ctx);
