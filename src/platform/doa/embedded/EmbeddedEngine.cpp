@@ -911,7 +911,8 @@ void EmbeddedEngine::RegisterNatives() {
 
 EmbeddedStatement::EmbeddedStatement(EmbeddedEngine& engine, const std::string& text)
     : engine_(engine), ast_(ParseStatement(text)), names_(BindNames(text)) {
-  for (const std::string& name : names_) binds_[name] = Variant::Null();
+  // A map's values stay where they are while others are added: the slots stay good.
+  for (const std::string& name : names_) slots_.push_back(&(binds_[name] = Variant::Null()));
 }
 
 EmbeddedStatement::~EmbeddedStatement() {

@@ -169,6 +169,9 @@ class EmbeddedStatement {
   const std::vector<std::string>& VariableNames() const { return names_; }
   void SetVariable(const std::string& name, const Variant& value);
   Variant GetVariable(const std::string& name) const;
+  // The same by position in VariableNames(), without looking the name up.
+  void SetVariable(size_t position, const Variant& value) { *slots_.at(position) = value; }
+  const Variant& GetVariable(size_t position) const { return *slots_.at(position); }
 
   void Execute();
   bool IsQuery() const { return ast_->kind == StmtKind::Select; }
@@ -185,6 +188,7 @@ class EmbeddedStatement {
   StatementPtr ast_;
   std::vector<std::string> names_;
   std::map<std::string, Variant> binds_;
+  std::vector<Variant*> slots_;  // the value in binds_ of each of names_
   CompileCache cache_;
   std::vector<ResultColumn> columns_;
   std::vector<std::vector<Variant>> rows_;

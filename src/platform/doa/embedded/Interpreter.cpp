@@ -887,20 +887,24 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   const std::vector<OraType> types = ParamTypes(routine, ctx);
   for (size_t i = 0; i < routine.params.size(); ++i) {
     const ParamDecl& p = routine.params[i];
-    PlVariable v;
+    Variant value = Variant::Null();
+    if (!IsMode(p, "OUT")) {
+      Variant in = i < given.size() && given[i] ? args[i]
+                   : p.defaultValue             ? Eval(*p.defaultValue, ctx)
+                                                : Variant::Null();
+      value = ConvertTo(types[i], Normalized(in), engine_.state_.dateFormat);
+    }
+    // Made in its place: a variable is large, and a call has dozens of them.
+    PlVariable& v = frame.variables.emplace_back();
     v.name = p.name;
     v.type = types[i];
-    if (!IsMode(p, "OUT")) {
-      Variant value = i < given.size() && given[i] ? args[i]
-                      : p.defaultValue             ? Eval(*p.defaultValue, ctx)
-                                                   : Variant::Null();
-      v.value = ConvertTo(v.type, Normalized(value), engine_.state_.dateFormat);
-    }
-    frame.variables.push_back(std::move(v));
+    v.value = std::move(value);
   }
   Flow flow = Block(*routine.block, ctx, &frame);
-  if (outs)
+  if (outs) {
+    outs->reserve(frame.variables.size());
     for (const PlVariable& v : frame.variables) outs->push_back(v.value);
+  }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");
   return ConvertTo(ResolveType(routine.returnType, ctx), Normalized(ctx.returned), engine_.state_.dateFormat);
