@@ -435,7 +435,7 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
   if (!v || v->cursor || v->isException) Undeclared(target);
   if (v->constant)
     ThrowPlsError(target.pos.line, target.pos.column,
-                  "PLS-00363: expression '" + v->name + "' cannot be used as an assignment target");
+                  "PLS-00363: expression '" + std::string(v->name) + "' cannot be used as an assignment target");
   if (target.names.size() == 2 && v->isRecord) {
     for (size_t k = 0; k < v->fields.size(); ++k)
       if (v->fields[k].name == target.names[1]) {

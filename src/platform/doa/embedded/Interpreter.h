@@ -6,12 +6,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A PL/SQL variable: a scalar of a declared type, a record of a loop, a cursor
 // or an exception name.
 struct PlVariable {
-  std::string name;
+  // The name as the code's tree or a literal spells it: the tree outlives the frames
+  // of the code, and a call's dozens of parameters are not copied by name.
+  std::string_view name;
   OraType type;
   Variant value = Variant::Null();
   bool constant = false;

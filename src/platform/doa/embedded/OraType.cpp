@@ -4,6 +4,7 @@
 #include "platform/doa/embedded/DateFormat.h"
 #include "platform/doa/embedded/OraErrors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +160,13 @@ std::optional<TDateTime> IsoToDate(const std::string& text) {
 }
 
 Variant TextToNumber(const std::string& text) {
+  // Most numbers are a few plain digits (literals of the code, keys): read at once.
+  if (!text.empty() && text.size() <= 18 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int64_t value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return Variant(value);
+  }
   std::string t = Trim(text);
   if (t.empty()) return Variant::Null();
   size_t i = 0;
