@@ -8,6 +8,7 @@
 #include "forms/fMainNeltMarva.h"
 #include "import/MarvaDataKinds.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
+#include "platform/doa/embedded/SqliteDb.h"
 #include "platform/doa/odbc/OdbcDriver.h"
 #include "platform/ui/UiServices.h"
 #include "shared/RandomGenerator.h"
@@ -17,6 +18,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+  ConfigureSqliteProcess();
   QApplication app(argc, argv);
   SetApplicationTitle("Импорт из NELT в АС \"Marva\"");
   InstallQtUiServices();

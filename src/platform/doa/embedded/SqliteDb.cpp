@@ -6,6 +6,20 @@
 
 #include <cmath>
 
+namespace {
+constexpr int kStatementJournalInMemoryBytes = 1 << 20;
+}  // namespace
+
+void ConfigureSqliteProcess() {
+  // Nothing reads SQLite's memory statistics, and keeping them takes a process-wide
+  // lock on every allocation SQLite makes.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  // A statement's undo pages (a package call writing one pupil journals about 150 KB)
+  // stay in memory up to this size instead of going through a temporary file with one
+  // system call per page; larger ones still spill to disk.
+  sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemoryBytes);
+}
+
 void SqliteDb::Fail(sqlite3* db, int code) {
   std::string message = sqlite3_errmsg(db);
   int ora = OraCodeOf(message);

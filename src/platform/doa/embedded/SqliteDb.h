@@ -11,6 +11,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// The process-wide SQLite settings of a program; call before SQLite's first use.
+void ConfigureSqliteProcess();
+
 // A failure SQLite reported in its own words; the engine turns the constraint
 // failures into the server's messages. Texts that already are "ORA-" messages
 // (raised by our functions inside SQLite) become EOracleError directly.
