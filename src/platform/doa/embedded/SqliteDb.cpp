@@ -27,24 +27,7 @@ void SqliteDb::Fail(sqlite3* db, int code) {
   throw ESqliteError(sqlite3_extended_errcode(db) ? sqlite3_extended_errcode(db) : code, message);
 }
 
-namespace {
-
-// SQLite counts the memory it takes under a lock of the whole process at every
-// allocation; nothing here reads those counts. Possible only before SQLite starts,
-// so once, ahead of the first file; if SQLite already runs the setting is refused
-// and everything works as before.
-void TurnOffMemoryStatistics() {
-  static const bool done = [] {
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    return true;
-  }();
-  (void)done;
-}
-
-}  // namespace
-
 SqliteDb::SqliteDb(const std::string& path) {
-  TurnOffMemoryStatistics();
   // A session is used by one thread at a time, so SQLite's own locking of every call is not needed.
   int rc =
       sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
