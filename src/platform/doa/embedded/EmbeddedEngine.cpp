@@ -323,7 +323,7 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
 
 // ---- statements of any kind ----
 
-void EmbeddedEngine::ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
+void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, CompileCache& cache,
                                 std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows,
                                 long long* count) {
   PlContext ctx;
@@ -915,7 +915,7 @@ void EmbeddedEngine::RegisterNatives() {
 
 EmbeddedStatement::EmbeddedStatement(EmbeddedEngine& engine, const std::string& text)
     : engine_(engine), ast_(ParseStatement(text)), names_(BindNames(text)) {
-  // A map's values stay where they are while others are added: the slots stay good.
+  // A hashed map's values stay where they are while others are added: the slots stay good.
   for (const std::string& name : names_) slots_.push_back(&(binds_[name] = Variant::Null()));
 }
 

@@ -33,6 +33,8 @@ struct CompiledStatement {
   bool running = false;               // being stepped now (further up the stack)
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
+// A statement's :variables by name: looked up for every use, so hashed, not sorted.
+using BindValues = std::unordered_map<std::string, Variant>;
 
 // A stored function, procedure or package, parsed once per session.
 struct LoadedUnit {
@@ -96,8 +98,8 @@ class EmbeddedEngine {
   // Runs SQLite calls of the engine's own, with SQLite's failures as the server's errors.
   void Guarded(const std::function<void()>& body);
   // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
-  void ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
-                  std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows, long long* count);
+  void ExecuteAst(const Statement& stmt, BindValues& binds, CompileCache& cache, std::vector<ResultColumn>* columns,
+                  std::vector<std::vector<Variant>>* rows, long long* count);
   void ExecuteDdl(const Statement& stmt);
   void AlterSession(const Statement& stmt);
   void CreateTable(const Statement& stmt);
@@ -187,7 +189,7 @@ class EmbeddedStatement {
   EmbeddedEngine& engine_;
   StatementPtr ast_;
   std::vector<std::string> names_;
-  std::map<std::string, Variant> binds_;
+  BindValues binds_;
   std::vector<Variant*> slots_;  // the value in binds_ of each of names_
   CompileCache cache_;
   std::vector<ResultColumn> columns_;

@@ -170,7 +170,7 @@ std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext&
   values.reserve(sql.params.size());
   for (const ParamRef& p : sql.params) {
     if (p.isBind) {
-      auto it = ctx.binds ? ctx.binds->find(p.bind) : std::map<std::string, Variant>::iterator();
+      auto it = ctx.binds ? ctx.binds->find(p.bind) : BindValues::iterator();
       values.push_back(ctx.binds && it != ctx.binds->end() ? it->second : Variant::Null());
     } else {
       values.push_back(p.slot ? *p.slot : *VariableSlot(ctx.frame, p.variable));
@@ -512,7 +512,7 @@ void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
   ctx.frame->variables.push_back(std::move(v));
 }
 
-void Interpreter::RunBlock(const PlBlock& block, std::map<std::string, Variant>& binds, CompileCache& cache) {
+void Interpreter::RunBlock(const PlBlock& block, BindValues& binds, CompileCache& cache) {
   PlContext ctx;
   ctx.binds = &binds;
   ctx.cache = &cache;
@@ -873,7 +873,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     ~DepthRelease() { --depth; }
   } release{callDepth_};
   RightsGuard rights(engine_.rightsOwner_, unit);
-  std::map<std::string, Variant> noBinds;
+  BindValues noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
   ctx.cache = unit ? &unit->cache : &callerCache;
@@ -913,7 +913,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 void Interpreter::InitPackage(LoadedUnit& unit) {
   if (!unit.body && !unit.headerDecls) return;
   RightsGuard rights(engine_.rightsOwner_, &unit);
-  std::map<std::string, Variant> noBinds;
+  BindValues noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
   ctx.cache = &unit.cache;
@@ -932,7 +932,7 @@ void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>
   StatementPtr ast = ParseStatement(text);
   std::vector<std::string> names = BindNames(text);
   if (names.size() > usingValues.size()) ThrowOra(1008, "not all variables bound");
-  std::map<std::string, Variant> binds;
+  BindValues binds;
   for (size_t i = 0; i < names.size(); ++i) binds[names[i]] = usingValues[i];
   CompileCache cache;
   long long count = 0;

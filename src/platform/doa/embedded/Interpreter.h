@@ -42,7 +42,7 @@ struct PlFrame {
 // What one execution of PL/SQL code reaches: the client's :variables, the
 // cache of the code's compiled statements, the frame it runs in.
 struct PlContext {
-  std::map<std::string, Variant>* binds = nullptr;
+  BindValues* binds = nullptr;
   CompileCache* cache = nullptr;
   PlFrame* frame = nullptr;
   long long rowCount = 0;
@@ -54,7 +54,7 @@ class Interpreter {
  public:
   explicit Interpreter(EmbeddedEngine& engine) : engine_(engine) {}
 
-  void RunBlock(const PlBlock& block, std::map<std::string, Variant>& binds, CompileCache& cache);
+  void RunBlock(const PlBlock& block, BindValues& binds, CompileCache& cache);
   // Calls a stored routine with positional values (missing ones take their
   // defaults); OUT values come back in `outs`.
   Variant Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
