@@ -255,9 +255,13 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   st.BindAll(params);
   try {
     StepRows(st, compiled.sql.columns, rows, maxRows);
-    if (returning) {
+    const sqlite3_int64 rowid = returning ? sqlite3_last_insert_rowid(db_->Handle()) : 0;
+    if (returning && compiled.sql.returnsRowidOnly) {
+      // What the select would read: the rowid, as the text a row id is handed on as.
+      if (rows) rows->push_back({Variant(std::to_string(rowid))});
+    } else if (returning) {
       returning->Reset();
-      returning->BindAll({Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_->Handle())))});
+      returning->BindAll({Variant(static_cast<int64_t>(rowid))});
       StepRows(*returning, compiled.sql.columns, rows, maxRows);
     }
   } catch (const ESqliteError& e) {
