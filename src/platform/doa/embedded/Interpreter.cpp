@@ -887,13 +887,14 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   const std::vector<OraType> types = ParamTypes(routine, ctx);
   for (size_t i = 0; i < routine.params.size(); ++i) {
     const ParamDecl& p = routine.params[i];
-    Variant value = Variant::Null();
-    if (!IsMode(p, "OUT")) {
-      Variant in = i < given.size() && given[i] ? args[i]
-                   : p.defaultValue             ? Eval(*p.defaultValue, ctx)
-                                                : Variant::Null();
-      value = ConvertTo(types[i], Normalized(in), engine_.state_.dateFormat);
-    }
+    // ConvertTo itself makes null of an unassigned value and of the empty text.
+    auto initial = [&] {
+      if (IsMode(p, "OUT")) return Variant::Null();
+      if (i < given.size() && given[i]) return ConvertTo(types[i], args[i], engine_.state_.dateFormat);
+      if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
+      return Variant::Null();
+    };
+    Variant value = initial();
     // Made in its place: a variable is large, and a call has dozens of them.
     PlVariable& v = frame.variables.emplace_back();
     v.name = p.name;
@@ -902,8 +903,10 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   }
   Flow flow = Block(*routine.block, ctx, &frame);
   if (outs) {
+    // Only what goes out is handed back; the frame ends here.
     outs->reserve(frame.variables.size());
-    for (const PlVariable& v : frame.variables) outs->push_back(v.value);
+    for (size_t i = 0; i < frame.variables.size(); ++i)
+      outs->push_back(IsMode(routine.params[i], "IN") ? Variant::Null() : std::move(frame.variables[i].value));
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");

@@ -56,7 +56,7 @@ class Interpreter {
 
   void RunBlock(const PlBlock& block, BindValues& binds, CompileCache& cache);
   // Calls a stored routine with positional values (missing ones take their
-  // defaults); OUT values come back in `outs`.
+  // defaults); OUT and IN OUT values come back in `outs` (null for the IN ones).
   Variant Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
                  const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache);
   // Runs a statement of any kind inside PL/SQL (execute immediate), a select's
