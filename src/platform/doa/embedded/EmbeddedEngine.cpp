@@ -236,6 +236,16 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
     }
   } queryDepth{queryDepth_, action == 'S'};
   if (action == 'S') ++queryDepth_;
+  // The statement's own sysdate; a statement it runs (through a function) has its own.
+  struct Moment {
+    SessionState& state;
+    bool running;
+    std::optional<TDateTime> moment;
+    ~Moment() {
+      state.statementRunning = running;
+      state.statementMoment = moment;
+    }
+  } moment{state_, std::exchange(state_.statementRunning, true), std::exchange(state_.statementMoment, std::nullopt)};
   // A statement that is running already (a function calling itself through SQL)
   // runs again as a statement of its own: SQLite's statement cannot be re-entered.
   std::unique_ptr<SqliteStatement> reentry, reentryReturning;
@@ -575,7 +585,8 @@ void EmbeddedEngine::CreateIndex(const Statement& stmt) {
   if (table->owner != RightsUser()) RequireSystem("CREATE ANY INDEX");
   if (catalog_->FindObject(owner, name)) NameInUse();
   ResolvedTable indexed{
-      table->owner, table->name, Quote(table->sqliteName), catalog_->Columns(table->owner, table->name), true, true};
+      table->owner, table->name, Quote(table->sqliteName), catalog_->Columns(table->owner, table->name), true,
+      true,         {}};
   EngineContext context(*this, nullptr);
   SqlRenderer renderer(context);
   std::vector<std::string> columns;  // the keys that are plain columns
@@ -786,6 +797,9 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
   table.columns = catalog_->Columns(object->owner, object->name);
   table.isTable = object->type == "TABLE";
   table.hasRowid = table.isTable;
+  if (table.isTable)
+    for (const ConstraintInfo& c : catalog_->Constraints(object->owner, object->name))
+      if (c.kind == 'P' || c.kind == 'U') table.uniqueKeys.push_back(c.columns);
   return table;
 }
 

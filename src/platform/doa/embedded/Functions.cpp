@@ -403,9 +403,11 @@ Variant Sign(SessionState&, const Args& a) {
   return Variant(x > 0 ? 1 : x < 0 ? -1 : 0);
 }
 
-Variant Sysdate(SessionState&, const Args&) {
-  TDateTime now = Now();
-  return Variant(DateToIso(std::floor(now * 86400.0 + 0.5) / 86400.0));
+Variant Sysdate(SessionState& s, const Args&) {
+  auto now = [] { return std::floor(Now() * 86400.0 + 0.5) / 86400.0; };
+  if (!s.statementRunning) return Variant(DateToIso(now()));
+  if (!s.statementMoment) s.statementMoment = now();
+  return Variant(DateToIso(*s.statementMoment));
 }
 
 Variant User(SessionState& s, const Args&) { return Variant(s.user); }
@@ -575,7 +577,8 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_initcap", 1, Call<InitialCapitals>);
   Register(db, state, "ora_sign", 1, Call<Sign>);
   // As on the server, sysdate is one moment for the whole statement: SQLite reads
-  // a deterministic call without arguments once per execution, not once per row.
+  // a deterministic call without arguments once per execution, not once per row,
+  // and every place that reads it gets the statement's moment.
   Register(db, state, "ora_sysdate", 0, Call<Sysdate>);
   Register(db, state, "ora_user", 0, Call<User>, false);
   Register(db, state, "ora_nls", 1, Call<NlsParameter>, false);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct SessionState {
   std::function<Variant(const std::string&)> nextValue;
   // The last value nextval gave in this session, by the same key.
   std::map<std::string, Variant> currentValues;
+  // While a statement runs, sysdate is the moment of its first use, however many
+  // places of the statement (subqueries, parts worked out once) ask for it.
+  bool statementRunning = false;
+  std::optional<TDateTime> statementMoment;
 };
 
 // Registers the collation ora_sort (the session's nls_sort for ORDER BY) and the ora_* functions the renderer emits

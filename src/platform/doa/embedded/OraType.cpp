@@ -127,7 +127,7 @@ namespace {
 
 // "yyyy-mm-dd hh:mi:ss" in plain digits, as the engine writes every date, read
 // without scanf: a select reads one for each row.
-bool ReadPlainIso(const std::string& text, DateParts& p) {
+bool ReadPlainIso(std::string_view text, DateParts& p) {
   static constexpr std::string_view kShape = "0000-00-00 00:00:00";
   for (size_t i = 0; i < kShape.size(); ++i) {
     const bool digit = text[i] >= '0' && text[i] <= '9';
@@ -149,11 +149,11 @@ bool ReadPlainIso(const std::string& text, DateParts& p) {
 
 }  // namespace
 
-std::optional<TDateTime> IsoToDate(const std::string& text) {
+std::optional<TDateTime> IsoToDate(std::string_view text) {
   DateParts p;
   if (text.size() != 19) return std::nullopt;
-  if (!ReadPlainIso(text, p) && std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &p.year, &p.month, &p.day, &p.hour,
-                                            &p.minute, &p.second) != 6)
+  if (!ReadPlainIso(text, p) && std::sscanf(std::string(text).c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &p.year, &p.month,
+                                            &p.day, &p.hour, &p.minute, &p.second) != 6)
     return std::nullopt;
   if (!IsValidDate(p.year, p.month, p.day)) return std::nullopt;
   return EncodeDateTime(p);

@@ -4,6 +4,7 @@
 #include "platform/doa/embedded/Ast.h"
 
 #include <string>
+#include <string_view>
 
 // The Oracle type of a column, variable or computed value, as the server reports it.
 struct OraType {
@@ -37,7 +38,7 @@ OraType TypeOf(const TypeSpec& typeSpec);
 // compares as the dates do and any SQLite tool reads it.
 std::string DateToIso(TDateTime value);
 // nullopt unless the text is such an ISO date.
-std::optional<TDateTime> IsoToDate(const std::string& text);
+std::optional<TDateTime> IsoToDate(std::string_view text);
 
 // Oracle's conversion of a text to a number (blanks around allowed); ORA-01722 otherwise.
 Variant TextToNumber(const std::string& text);

@@ -4,9 +4,12 @@
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
+#include "platform/doa/embedded/RenderFolding.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 struct SqlRenderer::Scope {
   struct Entry {
@@ -20,6 +23,7 @@ struct SqlRenderer::Scope {
   std::vector<Entry> entries;
   Scope* parent = nullptr;
   std::set<size_t> outerMarks;  // entries whose columns carried (+) in the conjunct being rendered
+  bool manyRows = false;        // its expressions may be worked out for many rows in one execution
 };
 
 namespace {
@@ -127,7 +131,73 @@ std::string SqlRenderer::Compare(const std::string& op, Typed a, Typed b) {
   return "(" + a.sql + " " + op + " " + b.sql + ")";
 }
 
+namespace {
+
+// True when the name reaches a column (or rowid) of a table in scope, as RenderName finds them.
+bool NamesColumn(const std::vector<std::string>& names, const SqlRenderer::Scope* scope) {
+  for (const SqlRenderer::Scope* s = scope; s != nullptr; s = s->parent)
+    for (const SqlRenderer::Scope::Entry& entry : s->entries) {
+      if (names.size() == 2 && entry.alias == names[0]) return true;
+      if (names.size() != 1) continue;
+      if (names[0] == "ROWID" && entry.hasRowid) return true;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == names[0]) return true;
+    }
+  return false;
+}
+
+// Worth working out once: SQLite evaluates a call of a session-dependent function
+// (dates, ||) again for every row, while a chain of known pieces is folded anyway.
+bool WorthOnce(const Expr& e) {
+  if (e.kind == ExprKind::Call) return true;
+  if (e.kind != ExprKind::Binary || e.text != "||") return false;
+  std::vector<const Expr*> parts;
+  Flatten(e, "||", parts);
+  return std::any_of(parts.begin(), parts.end(), [](const Expr* part) { return !KnownConcatPiece(*part); });
+}
+
+}  // namespace
+
 SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
+  if (hoisting_ || scope == nullptr || !scope->manyRows || !WorthOnce(e) || !SameForEveryRow(e, scope))
+    return RenderNode(e, scope);
+  hoisting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{hoisting_};
+  Typed value = RenderNode(e, scope);
+  value.sql = "(SELECT " + value.sql + ")";
+  return value;
+}
+
+bool SqlRenderer::SameForEveryRow(const Expr& e, Scope* scope) {
+  auto all = [&] {
+    return std::all_of(e.args.begin(), e.args.end(),
+                       [&](const ExprPtr& a) { return !a || SameForEveryRow(*a, scope); });
+  };
+  switch (e.kind) {
+    case ExprKind::Null:
+    case ExprKind::Number:
+    case ExprKind::String:
+    case ExprKind::Bind: return true;
+    case ExprKind::Name:
+      if (IsRownum(e) || NamesColumn(e.names, scope)) return false;
+      if (e.names.size() == 1 && (e.names[0] == "SYSDATE" || e.names[0] == "USER")) return true;
+      return context_.FindVariable(e.names).has_value();
+    case ExprKind::Call: return e.names.size() == 1 && IsRowIndependentFunction(e.names[0]) && all();
+    case ExprKind::Unary:
+    case ExprKind::Binary:
+    case ExprKind::Case:
+    case ExprKind::Between:
+    case ExprKind::Like:
+    case ExprKind::IsNull: return all();
+    case ExprKind::In: return !e.query && all();
+    default: return false;
+  }
+}
+
+SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
   switch (e.kind) {
     case ExprKind::Null: return {"NULL", OraType()};
     case ExprKind::Number: return {e.text, OraType::Number()};
@@ -166,9 +236,9 @@ SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
-      // A select from dual alone has one row at most: nothing to refuse, and no
-      // count of its rows to make for each row of the query around it.
-      if (SelectsFromDualAlone(*e.query)) return {"(" + sql + ")", columns[0].type};
+      // A select from dual alone, or by a unique key, has one row at most: nothing to
+      // refuse, and no count of its rows to make for each row of the query around it.
+      if (SelectsFromDualAlone(*e.query) || PinsUniqueKey(*e.query, scope)) return {"(" + sql + ")", columns[0].type};
       // SQLite would take the first of several rows; the server refuses them.
       return {
           "(SELECT CASE WHEN count(*) > 1 THEN ora_raise(1427, 'single-row subquery returns more than one row') "
@@ -483,18 +553,34 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
 }
 
 // A whole chain is one call of the variadic ora_concat (a few for a very long
-// chain): nested calls, one per "||", overflow SQLite's parser stack.
+// chain): nested calls, one per "||", overflow SQLite's parser stack. Neighbouring
+// pieces known now (texts, nulls, chr of a number) are joined into one literal,
+// so a template of dozens of pieces is not put together again for every row.
 SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
   constexpr size_t kArgumentsPerCall = 100;
   std::vector<const Expr*> parts;
   Flatten(e, "||", parts);
   std::vector<std::string> texts;
+  std::string known;
+  auto addKnown = [&] {
+    if (!known.empty()) texts.push_back(QuoteLiteral(std::exchange(known, {})));
+  };
   int width = 0;
+  bool allKnown = true;
   for (const Expr* part : parts) {
     Typed t = Render(*part, scope);
     width += TextWidth(t.type);
+    if (std::optional<std::string> piece = KnownConcatPiece(*part)) {
+      known += *piece;
+      continue;
+    }
+    allKnown = false;
+    addKnown();
     texts.push_back(IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql);
   }
+  addKnown();
+  // Known pieces alone: a literal, or null for nothing at all (the empty text is null).
+  if (allKnown) return {texts.empty() ? "NULL" : texts[0], OraType::Varchar2(width)};
   do {
     std::vector<std::string> calls;
     for (size_t i = 0; i < texts.size(); i += kArgumentsPerCall) {
@@ -527,15 +613,83 @@ SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
 }
 
-bool SqlRenderer::SelectsFromDualAlone(const Query& q) {
-  if (!q.op.empty() || q.from.size() != 1 || !q.with.empty()) return false;
+std::optional<ResolvedTable> SqlRenderer::SingleTable(const Query& q) {
+  if (!q.op.empty() || q.from.size() != 1 || !q.with.empty()) return std::nullopt;
   const FromItem& item = q.from[0];
-  if (item.subquery || !item.join.empty()) return false;
+  if (item.subquery || !item.join.empty()) return std::nullopt;
   if (item.name.size() == 1)
     for (const auto& named : named_)
-      if (named.first == item.name[0]) return false;
-  const ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
-  return table.owner == "SYS" && table.name == "DUAL";
+      if (named.first == item.name[0]) return std::nullopt;
+  return context_.ResolveTable(item.name, "SELECT");
+}
+
+bool SqlRenderer::SelectsFromDualAlone(const Query& q) {
+  const std::optional<ResolvedTable> table = SingleTable(q);
+  return table && table->owner == "SYS" && table->name == "DUAL";
+}
+
+namespace {
+
+// The type of the column a name reaches in the scopes, as RenderName finds it.
+std::optional<OraType> ColumnType(const std::vector<std::string>& names, const SqlRenderer::Scope* scope) {
+  for (const SqlRenderer::Scope* s = scope; s != nullptr; s = s->parent)
+    for (const SqlRenderer::Scope::Entry& entry : s->entries) {
+      if (names.size() == 2 && entry.alias != names[0]) continue;
+      if (names.size() > 2) return std::nullopt;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == names.back()) return column.type;
+    }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool SqlRenderer::PinsUniqueKey(const Query& q, Scope* outer) {
+  if (!q.where || !q.groupBy.empty() || q.having) return false;
+  const std::optional<ResolvedTable> found = SingleTable(q);
+  if (!found || !found->isTable || found->uniqueKeys.empty()) return false;
+  const ResolvedTable& table = *found;
+  const FromItem& item = q.from[0];
+  const std::string alias = item.alias.empty() ? item.name.back() : item.alias;
+  auto ownColumn = [&](const Expr& e) -> const ColumnInfo* {
+    if (e.kind != ExprKind::Name || e.outerMark) return nullptr;
+    if (e.names.size() == 2 && e.names[0] != alias) return nullptr;
+    if (e.names.size() > 2) return nullptr;
+    for (const ColumnInfo& column : table.columns)
+      if (column.name == e.names.back()) return &column;
+    return nullptr;
+  };
+  // The type of a value from outside the table; nullopt for anything else.
+  auto outsideValue = [&](const Expr& e) -> std::optional<OraType> {
+    switch (e.kind) {
+      case ExprKind::Bind: return OraType();
+      case ExprKind::Number: return OraType::Number();
+      case ExprKind::String: return OraType::Varchar2(4000);
+      case ExprKind::Name:
+        if (e.names.size() != 2 || e.names[0] == alias || e.outerMark) return std::nullopt;
+        return ColumnType(e.names, outer);
+      default: return std::nullopt;
+    }
+  };
+  std::vector<const Expr*> conjuncts;
+  Flatten(*q.where, "AND", conjuncts);
+  std::set<std::string> pinned;
+  for (const Expr* c : conjuncts) {
+    if (c->kind != ExprKind::Binary || c->text != "=") continue;
+    for (int side = 0; side < 2; ++side) {
+      const ColumnInfo* column = ownColumn(*c->args[side]);
+      const std::optional<OraType> value = outsideValue(*c->args[1 - side]);
+      if (!column || !value) continue;
+      // A text key converted to a number or a date may meet the value in several rows;
+      // two fixed-width texts compare without their blanks.
+      const bool converted = IsLoose(column->type) && (IsNumber(*value) || IsDate(*value));
+      const bool blankless = column->type.kind == OraType::Kind::Char && value->kind == OraType::Kind::Char;
+      if (!converted && !blankless) pinned.insert(column->name);
+    }
+  }
+  return std::any_of(table.uniqueKeys.begin(), table.uniqueKeys.end(), [&](const std::vector<std::string>& key) {
+    return std::all_of(key.begin(), key.end(), [&](const std::string& column) { return pinned.count(column) > 0; });
+  });
 }
 
 std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {
@@ -579,6 +733,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   Scope scope;
   scope.parent = outer;
   std::vector<std::string> fromSql;
+  bool dualAlone = q.from.size() == 1;
   for (const FromItem& item : q.from) {
     Scope::Entry entry;
     std::string alias = "t" + std::to_string(++aliasCounter_);
@@ -595,8 +750,10 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       entry.positional = true;
       if (!item.alias.empty() || !namedQuery) entry.alias = item.alias;
       fromSql.push_back("(" + sql + ") " + entry.sqlAlias);
+      dualAlone = false;
     } else {
       ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
+      dualAlone = dualAlone && item.join.empty() && table.owner == "SYS" && table.name == "DUAL";
       entry.columns = table.columns;
       entry.hasRowid = table.hasRowid;
       entry.alias = item.alias.empty() ? item.name.back() : item.alias;
@@ -604,6 +761,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
     scope.entries.push_back(std::move(entry));
   }
+  scope.manyRows = !dualAlone || (outer != nullptr && outer->manyRows);
 
   // Split the where clause: rownum limits, (+) conditions of each outer table, the rest.
   std::vector<std::string> where;
@@ -713,10 +871,20 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     body += " GROUP BY " + g;
   }
   if (q.having) body += " HAVING " + Render(*q.having, &scope).sql;
+  // A block over dual alone that never names dual's column reads from no table at
+  // all: SQLite then makes no one-row co-routine for it, which a scalar subquery
+  // over dual would do again for every row of the query around it.
+  auto withoutDual = [&](std::string sql) {
+    if (!dualAlone || !q.groupBy.empty() || q.having) return sql;
+    if (sql.find(scope.entries[0].sqlAlias + ".") != std::string::npos) return sql;
+    const std::string clause = " FROM " + from;
+    const size_t at = sql.find(clause);
+    return at == std::string::npos ? sql : sql.erase(at, clause.size());
+  };
   std::string limitSql = limit.empty() ? "" : " LIMIT max(0, " + limit + ")";
   if (!order || order->empty()) {
     if (columns) *columns = std::move(out);
-    return head + body + limitSql;
+    return withoutDual(head + body + limitSql);
   }
   // The server numbers rows before it sorts them: with a rownum limit the rows are
   // taken first and sorted afterwards, in an outer select.
@@ -761,7 +929,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     sql = head + body + " ORDER BY " + orderSql;
   }
   if (columns) *columns = std::move(out);
-  return sql;
+  return withoutDual(std::move(sql));
 }
 
 CompiledSql SqlRenderer::Select(const Query& query) {
@@ -927,6 +1095,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
   Scope scope;
   scope.entries.push_back(
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  scope.manyRows = true;
   std::string sets;
   for (const Assignment& a : stmt.sets) {
     const ColumnInfo& column = FindColumn(table, a.column.back());
@@ -945,6 +1114,7 @@ CompiledSql SqlRenderer::Delete(const Statement& stmt) {
   Scope scope;
   scope.entries.push_back(
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  scope.manyRows = true;
   out.sql = "DELETE FROM " + table.sqlFrom;
   if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
   out.sql += ReturningSql(stmt, &scope, out);

@@ -14,6 +14,8 @@ struct ResolvedTable {
   std::vector<ColumnInfo> columns;
   bool hasRowid = false;
   bool isTable = false;
+  // The columns of its primary key and of each unique constraint.
+  std::vector<std::vector<std::string>> uniqueKeys;
 };
 
 // A PL/SQL variable a statement reads or writes.
@@ -95,11 +97,24 @@ class SqlRenderer {
 
  private:
   std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
-  // True for a query over the one row of SYS.DUAL alone (no join, set operation or own with clause).
+  // The one table or view a query reads, without join, set operation or own with clause.
+  std::optional<ResolvedTable> SingleTable(const Query& q);
+  // True for a query over the one row of SYS.DUAL alone.
   bool SelectsFromDualAlone(const Query& q);
+  // True for a query over one table whose where clause gives every column of one of
+  // its unique keys with "=" a value from outside that table: one row at most.
+  bool PinsUniqueKey(const Query& q, Scope* outer);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
+  // An expression that has the same value for every row of the statement and would
+  // otherwise be worked out for each of them (a function call, a || chain) is
+  // rendered as a scalar subquery without correlation, which SQLite runs once per
+  // execution; anything else as it is.
   Typed Render(const Expr& e, Scope* scope);
+  Typed RenderNode(const Expr& e, Scope* scope);
+  // Literals, binds, PL/SQL variables, sysdate, user and the built-in functions of
+  // those: never a column, rownum, a sequence, a subquery or a call of stored code.
+  bool SameForEveryRow(const Expr& e, Scope* scope);
   Typed RenderName(const Expr& e, Scope* scope);
   Typed RenderCall(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
@@ -118,6 +133,7 @@ class SqlRenderer {
   std::vector<ParamRef> params_;
   std::string owner_, table_;
   int aliasCounter_ = 0;
+  bool hoisting_ = false;                                    // rendering an expression that is worked out once
   std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
 };
 

@@ -112,11 +112,14 @@ Variant NumberValue(double d) {
 }  // namespace
 
 Variant SqliteStatement::Column(int index, const OraType& type, const Variant* previous) const {
-  int storage = sqlite3_column_type(stmt_, index);
+  // Every cell of a large select passes here: its value is looked up once and then
+  // read, instead of one lookup (and one error check) per sqlite3_column_* call.
+  sqlite3_value* cell = sqlite3_column_value(stmt_, index);
+  int storage = sqlite3_value_type(cell);
   if (storage == SQLITE_NULL) return Variant::Null();
   auto bytes = [&] {
-    const unsigned char* p = sqlite3_column_text(stmt_, index);
-    return std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, index)));
+    const unsigned char* p = sqlite3_value_text(cell);
+    return std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(cell)));
   };
   auto text = [&] { return std::string(bytes()); };
   auto sharedText = [&] {
@@ -127,20 +130,20 @@ Variant SqliteStatement::Column(int index, const OraType& type, const Variant* p
   };
   switch (type.kind) {
     case OraType::Kind::Number:
-      if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_column_int64(stmt_, index)));
-      if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_column_double(stmt_, index));
+      if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
+      if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_value_double(cell));
       return TextToNumber(text());
     case OraType::Kind::Date: {
-      std::string iso = text();
+      const std::string_view iso = bytes();
       if (auto date = IsoToDate(iso)) return Variant::FromDateTime(*date);
       return Variant(iso);
     }
     case OraType::Kind::Unknown:
-      if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_column_int64(stmt_, index)));
-      if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_column_double(stmt_, index));
+      if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
+      if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_value_double(cell));
       return sharedText();
     default:
-      if (storage == SQLITE_FLOAT) return Variant(NumberToText(NumberValue(sqlite3_column_double(stmt_, index))));
+      if (storage == SQLITE_FLOAT) return Variant(NumberToText(NumberValue(sqlite3_value_double(cell))));
       return sharedText();
   }
 }

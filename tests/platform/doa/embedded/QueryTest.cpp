@@ -284,6 +284,118 @@ TEST_F(QueryTest, SequencesAndViews) {
   EXPECT_EQ(Rows("select * from umv_pupil"), (std::vector<std::string>{"P1|Шевченко"}));
 }
 
+// Pieces of a || chain known before the statement runs are joined into one text,
+// and an expression without columns is worked out once per execution: the values
+// stay the ones worked out row by row, nulls, dates and numbers as the session
+// writes them included. Each expression runs over the two pupils (where the
+// rewriting applies) and, when it names no column, alone over dual (where it does not).
+TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
+  Exec("alter session set nls_date_format = 'DD.MM.YYYY'");
+  struct Case {
+    std::string expr;
+    std::vector<std::string> rows;  // for P1, P2
+    bool constant;
+  };
+  const Case cases[] = {
+      {"'a' || null || 'b' || ''", {"ab", "ab"}, true},
+      {"null || ''", {"<null>", "<null>"}, true},
+      {"'x' || chr(13) || chr(10) || 'y'", {"x\r\ny", "x\r\ny"}, true},
+      {"chr(39) || chr(1055) || 'q' || chr(39)", {"'Пq'", "'Пq'"}, true},
+      {"'n=' || 5 || ' ' || 0.50 || chr(10)", {"n=5 .5\n", "n=5 .5\n"}, true},
+      {"'d=' || to_date('09.03.2014', 'DD.MM.YYYY') || chr(59)", {"d=09.03.2014;", "d=09.03.2014;"}, true},
+      {"to_char(to_date('2014-03-09', 'YYYY-MM-DD'), 'DD.MM.YYYY') || '!'", {"09.03.2014!", "09.03.2014!"}, true},
+      {"nvl(to_char(null), 'none') || upper(:v) || lower(:v)", {"noneАБВабв", "noneАБВабв"}, true},
+      {"to_number('12.5') * 2", {"25", "25"}, true},
+      {"length(to_char(sysdate, 'DD.MM.YYYY') || chr(10))", {"11", "11"}, true},
+      {"'s' || chr(p.sex_id + 64) || chr(10)", {"sA\n", "sA\n"}, false},
+      {"p.pupil_id || chr(10) || nvl(p.first_name, '-') || chr(10)", {"P1\nТарас\n", "P2\n-\n"}, false},
+      {"case when p.department_id is null then chr(78) || 'o' else 'Y' || chr(101) || 's' end", {"Yes", "No"}, false},
+      {"p.date_of_birth || chr(10) || to_char(p.date_of_birth, 'YYYY')", {"09.03.2014\n2014", "\n"}, false},
+      {"(select 'k:' || chr(10) || d.department_name || chr(59) from department d "
+       "where d.department_id = p.department_id)",
+       {"k:\n5-А;", "<null>"},
+       false},
+      {"(select to_char(to_date('01.02.2020', 'DD.MM.YYYY'), 'MM') || p.pupil_id from dual)", {"02P1", "02P2"}, false},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, Variant> binds;
+    if (c.expr.find(":v") != std::string::npos) binds["V"] = Variant("АбВ");
+    EXPECT_EQ(Rows("select " + c.expr + " from pupil p order by p.pupil_id", binds), c.rows) << c.expr;
+    if (c.constant) {
+      EXPECT_EQ(Rows("select " + c.expr + " from dual", binds), std::vector<std::string>{c.rows[0]}) << c.expr;
+    }
+  }
+}
+
+// Selects over dual with and without its column: one row, or none where the
+// condition fails; an aggregate still gives its one row.
+TEST_F(QueryTest, SelectsOverDual) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"select dummy, 'x' || dummy from dual", {"X|xX"}},
+      {"select * from dual", {"X"}},
+      {"select rownum, 1 + 1 from dual", {"1|2"}},
+      {"select 'a' from dual where 1 = 0", {}},
+      {"select count(*), max(1) from dual where 1 = 0", {"0|<null>"}},
+      {"select 'b' from dual where rownum < 2 order by 1", {"b"}},
+      {"select (select 'c' from dual where p.pupil_id = 'P1') from pupil p order by p.pupil_id", {"c", "<null>"}},
+      {"select count(*) from dual group by dummy", {"1"}},
+  };
+  for (const auto& [select, rows] : cases) EXPECT_EQ(Rows(select), rows) << select;
+}
+
+// A scalar subquery that gives every column of a unique key with "=" has one row
+// at most and is read as it is; any other one still refuses several rows.
+TEST_F(QueryTest, ScalarSubqueriesByAUniqueKeyAndOthers) {
+  Exec(
+      "create table kv (k varchar2(5) constraint pk_kv primary key, a number, b number, v varchar2(10), "
+      "constraint uq_kv unique (a, b))");
+  Exec("insert into kv values ('1', 1, 1, 'one')");
+  Exec("insert into kv values ('01', 1, 2, 'zero-one')");
+  Exec("insert into kv values ('2', 2, 1, 'two')");
+  const std::string tooMany = "ORA-01427: single-row subquery returns more than one row";
+  struct Case {
+    std::string subquery;
+    std::vector<std::string> rows;  // for P1, P2; empty: fails with ORA-01427
+  };
+  const Case cases[] = {
+      {"select v from kv where k = '1'", {"one", "one"}},
+      {"select v from kv x where x.k = :k", {"two", "two"}},
+      {"select v from kv where k = '9'", {"<null>", "<null>"}},
+      {"select v from kv where a = 1 and b = p.sex_id", {"one", "one"}},
+      {"select v from kv where b = p.sex_id and 2 = a", {"two", "two"}},
+      {"select v || chr(33) from kv where k = p.pupil_id", {"<null>", "<null>"}},
+      // Part of a key, a key converted to a number, a key compared within the table.
+      {"select v from kv where a = 1", {}},
+      {"select v from kv where k = p.sex_id", {}},
+      {"select v from kv where k = 1", {}},
+      {"select v from kv where k = k and a = 1", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string select = "select (" + c.subquery + ") from pupil p order by p.pupil_id";
+    std::map<std::string, Variant> binds;
+    if (c.subquery.find(":k") != std::string::npos) binds["K"] = Variant("2");
+    if (c.rows.empty())
+      EXPECT_EQ(Error(select, binds), tooMany) << c.subquery;
+    else
+      EXPECT_EQ(Rows(select, binds), c.rows) << c.subquery;
+  }
+}
+
+// What differs from row to row is never worked out once: rownum, a sequence's
+// next value, stored code.
+TEST_F(QueryTest, RowDependentExpressionsStayPerRow) {
+  Exec("create sequence seq_row start with 1");
+  Exec("create or replace package pck_count is\n  g_calls number := 0;\n  function next_call return number;\nend;");
+  Exec(
+      "create or replace package body pck_count is\n  function next_call return number is\n  begin\n"
+      "    g_calls := g_calls + 1;\n    return g_calls;\n  end;\nend;");
+  EXPECT_EQ(Rows("select rownum || chr(46), to_char(rownum) || 'x' from pupil"),
+            (std::vector<std::string>{"1.|1x", "2.|2x"}));
+  EXPECT_EQ(Rows("select 'n' || seq_row.nextval || chr(46) from pupil"), (std::vector<std::string>{"n1.", "n2."}));
+  EXPECT_EQ(Rows("select 'c' || to_char(pck_count.next_call()) || chr(46) from pupil"),
+            (std::vector<std::string>{"c1.", "c2."}));
+}
+
 }  // namespace
 
 namespace {
