@@ -82,6 +82,15 @@ DateParts DecodeDateTime(TDateTime value) {
 
 std::string FormatShortDate(TDateTime value) {
   const DateParts p = DecodeDateTime(value);
+  // Digit by digit: snprintf costs more than the rest of a report line's date.
+  if (p.day >= 0 && p.day <= 99 && p.month >= 0 && p.month <= 99 && p.year >= 0 && p.year <= 9999) {
+    const auto digit = [](int number) { return static_cast<char>('0' + number % 10); };
+    const char text[] = {digit(p.day / 10),    digit(p.day),        '.',
+                         digit(p.month / 10),  digit(p.month),      '.',
+                         digit(p.year / 1000), digit(p.year / 100), digit(p.year / 10),
+                         digit(p.year)};
+    return std::string(text, sizeof text);
+  }
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", p.day, p.month, p.year);
   return buffer;

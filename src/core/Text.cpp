@@ -59,15 +59,35 @@ char32_t DecodeNext(std::string_view text, size_t& i) {
   return c;
 }
 
-// Character by character without a decoded copy: SQL runs this for every row it compares.
+// Character by character without a decoded copy: SQL runs this for every row it
+// compares. Both mappings keep ASCII within ASCII and a two-byte character two
+// bytes long (Latin-1 and Cyrillic), so the run of such characters every name and
+// code is made of is written in place; from the first longer or broken sequence on,
+// characters are decoded and encoded again, as those may change length.
 template <typename Map>
 std::string MapCodePoints(std::string_view text, Map map) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
+  std::string out(text.size(), '\0');
+  char* o = out.data();
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      *o++ = static_cast<char>(map(lead));
+      ++i;
+      continue;
+    }
+    if (lead < 0xC2 || lead > 0xDF || i + 1 >= text.size()) break;
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if ((next & 0xC0) != 0x80) break;
+    const char32_t c = map((char32_t{lead} & 0x1F) << 6 | (next & 0x3F));
+    *o++ = static_cast<char>(0xC0 | (c >> 6));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    i += 2;
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      // Names and keys are mostly ASCII, whose letters map to ASCII letters.
       out.push_back(static_cast<char>(map(byte)));
       ++i;
     } else {
@@ -76,6 +96,9 @@ std::string MapCodePoints(std::string_view text, Map map) {
   }
   return out;
 }
+
+// The byte of UpperText for an ASCII byte.
+char UpperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 }  // namespace
 
@@ -95,8 +118,7 @@ std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (char& c : out) c = UpperAsciiChar(c);
   return out;
 }
 
@@ -107,7 +129,18 @@ std::string UpperText(std::string_view text) {
 std::string LowerText(std::string_view text) {
   return MapCodePoints(text, [](char32_t c) { return LowerCodePoint(c); });
 }
-bool SameText(std::string_view a, std::string_view b) { return UpperText(a) == UpperText(b); }
+bool SameText(std::string_view a, std::string_view b) {
+  // Field and table names are ASCII: compared in place. An ASCII prefix maps byte
+  // for byte, so the first difference in it, or one text ending inside it, decides;
+  // from the first other character on both rests are upper-cased and compared.
+  size_t i = 0;
+  for (; i < a.size() && i < b.size(); ++i) {
+    if (((static_cast<unsigned char>(a[i]) | static_cast<unsigned char>(b[i])) & 0x80) != 0)
+      return UpperText(a.substr(i)) == UpperText(b.substr(i));
+    if (UpperAsciiChar(a[i]) != UpperAsciiChar(b[i])) return false;
+  }
+  return a.size() == b.size();
+}
 
 bool IsValidUtf8(std::string_view text) {
   size_t i = 0;
@@ -144,9 +177,12 @@ std::string LastChar(std::string_view text) {
   return std::string(text.substr(start));
 }
 
-std::string CutToChars(std::string_view text, size_t count) {
-  return std::string(text.substr(0, OffsetOfChar(text, count)));
+std::string_view FirstChars(std::string_view text, size_t count) {
+  if (text.size() <= count) return text;  // never more characters than bytes
+  return text.substr(0, OffsetOfChar(text, count));
 }
+
+std::string CutToChars(std::string_view text, size_t count) { return std::string(FirstChars(text, count)); }
 
 std::string SubChars(std::string_view text, size_t start, size_t count) {
   const size_t from = OffsetOfChar(text, start);

@@ -28,6 +28,8 @@ bool LongerThanChars(std::string_view text, size_t limit);
 std::string LastChar(std::string_view text);
 // The first `count` characters (all of them when the text is shorter).
 std::string CutToChars(std::string_view text, size_t count);
+// The same as a view into `text`: the whole of it when it is not longer.
+std::string_view FirstChars(std::string_view text, size_t count);
 // `count` characters from character `start` (counting from 0).
 std::string SubChars(std::string_view text, size_t start, size_t count);
 

@@ -25,6 +25,18 @@ bool IsTextField(const TField& field) {
   return field.DataType() == TFieldType::ftString || field.DataType() == TFieldType::ftFixedChar;
 }
 
+// Trim(value.AsText()) as a value: a text with nothing to trim is the value
+// itself, shared rather than copied twice.
+Variant TrimmedText(const Variant& value) {
+  if (value.GetType() == Variant::Type::Text) {
+    const std::string_view text = value.TextView();
+    if (!text.empty() && static_cast<unsigned char>(text.front()) > ' ' &&
+        static_cast<unsigned char>(text.back()) > ' ')
+      return value;
+  }
+  return Variant(Trim(value.AsText()));
+}
+
 }  // namespace
 
 TMarvaPupil::TMarvaPupil(const TDefFieldsValRec& defFieldsVal) : TAbstractMarvaData(defFieldsVal) {
@@ -100,6 +112,7 @@ TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) const
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string& name = names[static_cast<size_t>(i)];
     plan.sourceFields.push_back(name == TMarvaFieldMap::kNoSourceField ? nullptr : &source.FieldByName(name));
+    plan.nameFields.push_back(NameFieldOf(Fields()[i].FieldName()));
     if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
   }
   return plan;
@@ -120,9 +133,9 @@ bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
     if (i == plan.firstClassDate) {
       SetFirstClassDate(field, *sourceField, Messager());
     } else if (!sourceField->IsNull()) {
-      const Variant value = SplitFullName(field.FieldName(), sourceField->Value());
+      const Variant value = TakeNameWord(plan.nameFields[static_cast<size_t>(i)], sourceField->Value());
       if (IsTextField(field))
-        field.SetAsString(Trim(value.AsText()));
+        field.SetValue(TrimmedText(value));
       else
         field.SetValue(value);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/PupilMapping.h"
 #include "import/cMarvaData.h"
 
 #include <vector>
@@ -40,6 +41,7 @@ class TMarvaPupil final : public TAbstractMarvaData {
   // looking fields up by name for every record would cost more than the rest.
   struct TFieldPlan {
     std::vector<const TField*> sourceFields;  // by field index; null for "#:#"
+    std::vector<TNameField> nameFields;       // by field index: the words SplitFullName takes
     int firstClassDate = -1;                  // the index of FOR_FIRST_TIME
   };
   TFieldPlan MakeFieldPlan(const TDataSet& source) const;

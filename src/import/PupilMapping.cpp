@@ -8,6 +8,7 @@
 #include "shared/RandomGenerator.h"
 
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -29,42 +30,76 @@ std::string FieldText(const TDataSet& data, const char* name) { return SourceFie
 
 }  // namespace
 
+namespace {
+
+// Reads the word that starts at or after `i` (past the separators) into `word`
+// when one is given; returns the position after it, or npos when no word is left.
+size_t ScanNameWord(std::string_view fullName, size_t i, std::string* word) {
+  while (i < fullName.size() && IsWordSeparator(fullName[i])) ++i;
+  if (i >= fullName.size()) return std::string_view::npos;
+  if (fullName[i] == '"') {
+    // A quoted word ends at a quote that is not doubled (or with the text).
+    for (++i; i < fullName.size(); ++i) {
+      if (fullName[i] != '"') {
+        if (word != nullptr) word->push_back(fullName[i]);
+      } else if (i + 1 < fullName.size() && fullName[i + 1] == '"') {
+        if (word != nullptr) word->push_back('"');
+        ++i;
+      } else {
+        return i + 1;
+      }
+    }
+    return i;
+  }
+  const size_t start = i;
+  while (i < fullName.size() && !IsWordSeparator(fullName[i])) ++i;
+  if (word != nullptr) word->assign(fullName.substr(start, i - start));
+  return i;
+}
+
+// Word number `index` (from 0) of a full name; nullopt when it has fewer words.
+// The words before it are walked over without being copied.
+std::optional<std::string> NameWord(std::string_view fullName, size_t index) {
+  size_t i = 0;
+  for (size_t n = 0; n < index; ++n)
+    if ((i = ScanNameWord(fullName, i, nullptr)) == std::string_view::npos) return std::nullopt;
+  std::string word;
+  if (ScanNameWord(fullName, i, &word) == std::string_view::npos) return std::nullopt;
+  return word;
+}
+
+}  // namespace
+
 std::vector<std::string> SplitNameWords(std::string_view fullName) {
   std::vector<std::string> words;
   size_t i = 0;
   while (true) {
-    while (i < fullName.size() && IsWordSeparator(fullName[i])) ++i;
-    if (i >= fullName.size()) return words;
     std::string word;
-    if (fullName[i] == '"') {
-      // A quoted word ends at a quote that is not doubled (or with the text).
-      for (++i; i < fullName.size(); ++i) {
-        if (fullName[i] != '"') {
-          word.push_back(fullName[i]);
-        } else if (i + 1 < fullName.size() && fullName[i + 1] == '"') {
-          word.push_back('"');
-          ++i;
-        } else {
-          ++i;
-          break;
-        }
-      }
-    } else {
-      const size_t start = i;
-      while (i < fullName.size() && !IsWordSeparator(fullName[i])) ++i;
-      word.assign(fullName.substr(start, i - start));
-    }
+    if ((i = ScanNameWord(fullName, i, &word)) == std::string_view::npos) return words;
     words.push_back(std::move(word));
   }
 }
 
-Variant SplitFullName(const std::string& targetField, const Variant& sourceValue) {
-  const std::vector<std::string> words = SplitNameWords(sourceValue.AsText());
+TNameField NameFieldOf(const std::string& targetField) {
   const std::string field = UpperAscii(targetField);
-  if (Contains(field, "LAST_NAME")) return words.empty() ? sourceValue : Variant(words[0]);
-  if (Contains(field, "FIRST_NAME") && words.size() >= 2) return Variant(words[1]);
-  if (Contains(field, "MIDDLE_NAME")) return Variant(words.size() >= 3 ? words[2] : std::string());
+  return {Contains(field, "LAST_NAME"), Contains(field, "FIRST_NAME"), Contains(field, "MIDDLE_NAME")};
+}
+
+Variant TakeNameWord(TNameField nameField, const Variant& sourceValue) {
+  if (!nameField.last && !nameField.first && !nameField.middle) return sourceValue;
+  const std::string fullName = sourceValue.AsText();
+  if (nameField.last) {
+    std::optional<std::string> word = NameWord(fullName, 0);
+    return word ? Variant(*word) : sourceValue;
+  }
+  if (nameField.first)
+    if (std::optional<std::string> word = NameWord(fullName, 1)) return Variant(*word);
+  if (nameField.middle) return Variant(NameWord(fullName, 2).value_or(std::string()));
   return sourceValue;
+}
+
+Variant SplitFullName(const std::string& targetField, const Variant& sourceValue) {
+  return TakeNameWord(NameFieldOf(targetField), sourceValue);
 }
 
 std::string FirstClassDate(const TField& sourceField, IExpImpMessager& messager) {

@@ -24,6 +24,16 @@ std::vector<std::string> SplitNameWords(std::string_view fullName);
 // are two, the third (or the empty text) for a "MIDDLE_NAME" field; otherwise the
 // source value itself.
 Variant SplitFullName(const std::string& targetField, const Variant& sourceValue);
+// SplitFullName in two steps, for a caller that maps many records through the
+// same fields: which name words a target field's name speaks of, worked out once,
+// and the value that gives for one source value.
+struct TNameField {
+  bool last = false;    // the name contains LAST_NAME
+  bool first = false;   // ... FIRST_NAME
+  bool middle = false;  // ... MIDDLE_NAME
+};
+TNameField NameFieldOf(const std::string& targetField);
+Variant TakeNameWord(TNameField nameField, const Variant& sourceValue);
 
 // The text of FOR_FIRST_TIME from the year in `sourceField` (RKLAS): "31.08."
 // and the year. A year that is missing, not a whole number or below 1900 becomes

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 TEST(DateTime, DaysCountFromThe30thOfDecember1899) {
   EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
   EXPECT_EQ(EncodeDate(1900, 1, 1), 2.0);
@@ -34,4 +37,18 @@ TEST(DateTime, ImpossibleDatesAreRefused) {
   EXPECT_FALSE(ParseDateTime("01.09.2009 garbage").has_value());
   EXPECT_EQ(ParseDateTime("01.09.2009 08:30"), EncodeDateTime({2009, 9, 1, 8, 30, 0, 0}));
   EXPECT_EQ(ParseDateTime("1.9.2009"), EncodeDate(2009, 9, 1));
+}
+
+TEST(DateTime, ShortDateIsWrittenAsPrintfWritesIt) {
+  // Every day of the years around the records' dates, and far ends of the range.
+  std::vector<TDateTime> values;
+  for (TDateTime day = EncodeDate(1899, 1, 1); day < EncodeDate(2031, 1, 1); day += 1) values.push_back(day + 0.75);
+  for (TDateTime day : {-693593.0, -693594.0, -700000.0, 2958465.0, 2958466.0, 3000000.0, -0.5, 0.0, 0.999})
+    values.push_back(day);
+  for (TDateTime value : values) {
+    const DateParts p = DecodeDateTime(value);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%02d.%02d.%04d", p.day, p.month, p.year);
+    ASSERT_EQ(FormatShortDate(value), expected) << value;
+  }
 }

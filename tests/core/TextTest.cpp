@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 TEST(Text, TrimRemovesBlanksAndControlCharacters) {
   EXPECT_EQ(Trim(" \t\r\n7-Б  \x01"), "7-Б");
   EXPECT_EQ(Trim("   "), "");
@@ -19,6 +24,103 @@ TEST(Text, UpperTextKnowsUkrainianLetters) {
   EXPECT_EQ(LowerText("ҐАННА ЇЖАК ЄНОТ ІВАН ЯРИНА"), "ґанна їжак єнот іван ярина");
   EXPECT_TRUE(SameText("Київ", "КИЇВ"));
   EXPECT_FALSE(SameText("Київ", "Киев"));
+}
+
+namespace {
+
+// The case rules character by character over DecodeUtf8/EncodeUtf8: what the fast
+// in-place paths of UpperText, LowerText and SameText must agree with.
+std::string MapEachCodePoint(std::string_view text, bool upper) {
+  std::u32string codePoints = DecodeUtf8(text);
+  for (char32_t& c : codePoints) {
+    if (upper) {
+      if (c >= U'a' && c <= U'z')
+        c -= 32;
+      else if (c >= 0x0430 && c <= 0x044F)
+        c -= 0x20;
+      else if (c >= 0x0450 && c <= 0x045F)
+        c -= 0x50;
+      else if (c == 0x0491)
+        c = 0x0490;
+    } else {
+      if (c >= U'A' && c <= U'Z')
+        c += 32;
+      else if (c >= 0x0410 && c <= 0x042F)
+        c += 0x20;
+      else if (c >= 0x0400 && c <= 0x040F)
+        c += 0x50;
+      else if (c == 0x0490)
+        c = 0x0491;
+    }
+  }
+  return EncodeUtf8(codePoints);
+}
+
+const std::vector<std::string>& CaseTexts() {
+  static const std::vector<std::string> texts = {
+      "", "a", "Z", "10-а", "10-А", "5-б", "ґ", "Ґ", "є", "Є", "і", "І", "ї", "Ї", "ё", "Ё", "ѐџ", "ЀЏ",
+      "Шевченко Тарас Григорович", "ШЕВЧЕНКО ТАРАС", "Мар'яненко \"Мар'яна\"", "Їжак Єва", "Ґудзь Ігор",
+      "Kyiv Київ 2024", "kyiv", "KYIV", "é É ß ñ Ω ω", "中文 ✓", "😀 a", "\t\r\n", std::string("a\0b", 3),
+      // Broken sequences: stray continuation bytes, cut leads, overlong forms.
+      "\x80\x80z", "Б\xD0", "\xD0z", "\xC0\xAF", "\xC1\xBF", "\xE2\x82", "\xF0\x9F", "\xFF\xFE", "\xD0\xD0\xB0",
+      "а\xED\xA0\x80я", "\xF4\x90\x80\x80", "ab\xC3"};
+  return texts;
+}
+
+}  // namespace
+
+TEST(Text, CaseMappingAgreesWithTheCodePointRulesOverATable) {
+  for (const std::string& text : CaseTexts()) {
+    EXPECT_EQ(UpperText(text), MapEachCodePoint(text, true)) << text;
+    EXPECT_EQ(LowerText(text), MapEachCodePoint(text, false)) << text;
+    for (const std::string& other : CaseTexts())
+      EXPECT_EQ(SameText(text, other), MapEachCodePoint(text, true) == MapEachCodePoint(other, true))
+          << text << " / " << other;
+  }
+  EXPECT_EQ(UpperText("ґєії abc 123 Ёж"), "ҐЄІЇ ABC 123 ЁЖ");
+  EXPECT_EQ(LowerText("ҐЄІЇ ABC 123 ЁЖ"), "ґєії abc 123 ёж");
+  EXPECT_TRUE(SameText("kadr", "KADR"));
+  EXPECT_TRUE(SameText("10-а", "10-А"));
+  EXPECT_FALSE(SameText("10-а", "10-А "));
+  EXPECT_FALSE(SameText("kadr", "kadr2"));
+}
+
+TEST(Text, CaseMappingAgreesWithTheCodePointRulesOverMixedBytes) {
+  // Texts pieced together from ASCII, Ukrainian letters, longer characters and
+  // broken bytes, so that every switch between the paths is crossed.
+  const std::vector<std::string> pieces = {"a", "Z", "7", " ", "-", "ґ",    "Ґ",    "є",    "Ї",        "і",
+                                           "я", "Ж", "é", "✓", "😀", "\xD0", "\x80", "\xC1", "\xE2\x82", "\xFF"};
+  std::mt19937 random(20240917);
+  for (int round = 0; round < 2000; ++round) {
+    std::string a;
+    std::string b;
+    const int length = static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) {
+      const std::string& piece = pieces[random() % pieces.size()];
+      a += piece;
+      // b mostly follows a with another case, so that equal texts are common.
+      b += random() % 4 == 0 ? pieces[random() % pieces.size()] : (random() % 2 ? UpperText(piece) : piece);
+    }
+    ASSERT_EQ(UpperText(a), MapEachCodePoint(a, true)) << a;
+    ASSERT_EQ(LowerText(a), MapEachCodePoint(a, false)) << a;
+    ASSERT_EQ(SameText(a, b), MapEachCodePoint(a, true) == MapEachCodePoint(b, true)) << a << " / " << b;
+  }
+}
+
+TEST(Text, FirstCharsCutsWhereLongerThanCharsSaysATextIsLonger) {
+  EXPECT_EQ(FirstChars("Шевченко", 4), "Шевч");
+  EXPECT_EQ(FirstChars("Ab", 10), "Ab");
+  EXPECT_EQ(FirstChars("a\xE0"
+                       "b",
+                       1),
+            "a");
+  for (const std::string& text : CaseTexts())
+    for (size_t count = 0; count <= text.size() + 1; ++count) {
+      const std::string_view kept = FirstChars(text, count);
+      EXPECT_EQ(kept.size() < text.size(), LongerThanChars(text, count)) << text << " " << count;
+      EXPECT_EQ(CharLength(kept), std::min(count, CharLength(text))) << text << " " << count;
+      EXPECT_EQ(kept, text.substr(0, kept.size()));
+    }
 }
 
 TEST(Text, CharacterOperationsCountCharactersNotBytes) {

@@ -53,6 +53,16 @@ TEST(SplitFullName, EachNameFieldTakesItsWord) {
       {"Коваль Петро Іванович", "F_LAST_NAME", "Коваль"},
       {"Коваль Петро Іванович", "m_first_name", "Петро"},
       {"Коваль Петро Іванович", "O_MIDDLE_NAME", "Іванович"},
+      // Quoted words count as one, the words before the one taken too.
+      {"\"Де Ла\" Круз Марія", "FIRST_NAME", "Круз"},
+      {"\"О\"\"Коннор\" \"Шон Пат\" Рой", "MIDDLE_NAME", "Рой"},
+      {"\"\" Іван", "LAST_NAME", ""},
+      {"\"\" Іван", "FIRST_NAME", "Іван"},
+      {"Шевчук \"Анна Марія", "FIRST_NAME", "Анна Марія"},
+      {"Шевчук \"Анна Марія", "MIDDLE_NAME", ""},
+      {" \t ", "LAST_NAME", " \t "},
+      {" \t ", "FIRST_NAME", " \t "},
+      {" \t ", "MIDDLE_NAME", ""},
       // Any other field keeps the value.
       {"Коваль Петро Іванович", "ADDRESS_OF_LOCATION", "Коваль Петро Іванович"},
   };

@@ -277,6 +277,12 @@ void DbfFile::ReadRecord(uint32_t record, std::vector<DbfValue>& values) const {
   for (size_t f = 0; f < fields_.size(); ++f) DecodeField(record, bytes, fields_[f], values[f]);
 }
 
+void DbfFile::ReadFields(uint32_t record, std::span<const size_t> fieldIndexes, std::vector<DbfValue>& values) const {
+  const char* bytes = RecordBytes(record);
+  values.resize(fieldIndexes.size());
+  for (size_t i = 0; i < fieldIndexes.size(); ++i) DecodeField(record, bytes, fields_.at(fieldIndexes[i]), values[i]);
+}
+
 void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& field, DbfValue& out) const {
   out.kind = DbfValue::Kind::Null;
   if (field.nullBit >= 0 && FlaggedNull(bytes, field.nullBit)) return;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,8 @@ class DbfFile {
   // Decodes every field of one record into `values` (one per field, reused from
   // record to record: the fast way through a whole table).
   void ReadRecord(uint32_t record, std::vector<DbfValue>& values) const;
+  // Decodes only the fields at `fieldIndexes` (in that order) into `values`.
+  void ReadFields(uint32_t record, std::span<const size_t> fieldIndexes, std::vector<DbfValue>& values) const;
 
  private:
   void ReadHeader(CodePage unmarkedCodePage);

@@ -18,24 +18,30 @@ namespace {
 
 constexpr char kNoSuchTable[] = "no such table: ";
 constexpr int kMaxTablesPerStatement = 64;
+// Rows of one insert while a table is filled.
+constexpr size_t kRowsPerInsert = 64;
+
+// The SQLite affinity of a DBF field's column.
+std::string Affinity(const DbfField& field) {
+  switch (field.type) {
+    case 'N': return "NUM";
+    case 'I':
+    case 'L': return "INTEGER";
+    case 'F':
+    case 'D':
+    case 'T':
+    case 'Y': return "REAL";
+    case 'B': return field.width == 8 ? "REAL" : "TEXT";
+    default: return "TEXT";
+  }
+}
 
 // Declared column types carry the DBF type, width and decimals back to the
 // result ("TEXT_C(10,0)"); the first word gives SQLite the right affinity, so a
 // character value such as "007" stays text.
 std::string DeclaredType(const DbfField& field) {
-  std::string affinity;
-  switch (field.type) {
-    case 'N': affinity = "NUM"; break;
-    case 'I':
-    case 'L': affinity = "INTEGER"; break;
-    case 'F':
-    case 'D':
-    case 'T':
-    case 'Y': affinity = "REAL"; break;
-    case 'B': affinity = field.width == 8 ? "REAL" : "TEXT"; break;
-    default: affinity = "TEXT"; break;
-  }
-  return affinity + "_" + field.type + "(" + std::to_string(field.width) + "," + std::to_string(field.decimals) + ")";
+  return Affinity(field) + "_" + field.type + "(" + std::to_string(field.width) + "," + std::to_string(field.decimals) +
+         ")";
 }
 
 // Reads back what DeclaredType wrote; false for any other declared type.
@@ -145,60 +151,177 @@ void LocalSqlEngine::Fail(const std::string& what) const {
   throw EDBEngineError(kErrSql, "Local SQL over " + location_.folder.string() + ": " + what);
 }
 
-void LocalSqlEngine::LoadTable(const std::string& tableName) {
-  const DbfFile file(TableFile(location_.folder, tableName), location_.unmarkedCodePage);
-  std::string create = "create table " + Quoted(tableName) + " (";
-  std::string insert = "insert into " + Quoted(tableName) + " values (";
-  for (size_t i = 0; i < file.Fields().size(); ++i) {
-    const DbfField& field = file.Fields()[i];
-    create += (i ? ", " : "") + Quoted(field.name) + " " + DeclaredType(field);
-    insert += i ? ", ?" : "?";
-  }
-  create += ")";
-  insert += ")";
-  if (sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
-
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
-  const Statement statement(raw);
-  sqlite3_exec(db_, "begin", nullptr, nullptr, nullptr);
-  std::vector<DbfValue> values;
-  for (uint32_t record = 0; record < file.RecordCount(); ++record) {
-    if (file.IsDeleted(record)) continue;
-    file.ReadRecord(record, values);
-    for (size_t f = 0; f < values.size(); ++f) {
-      const DbfValue& value = values[f];
-      const int slot = static_cast<int>(f) + 1;
-      switch (value.kind) {
-        case DbfValue::Kind::Null: sqlite3_bind_null(raw, slot); break;
-        case DbfValue::Kind::Integer: sqlite3_bind_int64(raw, slot, value.integer); break;
-        case DbfValue::Kind::Boolean: sqlite3_bind_int(raw, slot, value.boolean ? 1 : 0); break;
-        case DbfValue::Kind::Text:
-          sqlite3_bind_text(raw, slot, value.text.data(), static_cast<int>(value.text.size()), SQLITE_TRANSIENT);
-          break;
-        default: sqlite3_bind_double(raw, slot, value.number); break;
-      }
-    }
-    if (sqlite3_step(raw) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
-    sqlite3_reset(raw);
-  }
-  sqlite3_exec(db_, "commit", nullptr, nullptr, nullptr);
-  loaded_.push_back(tableName);
+void LocalSqlEngine::Exec(const std::string& sql) {
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
 }
 
-LocalSqlEngine::Result LocalSqlEngine::Run(const std::string& sql) {
-  sqlite3_stmt* raw = nullptr;
+int LocalSqlEngine::Authorize(void* self, int action, const char* table, const char* column, const char*, const char*) {
+  auto* engine = static_cast<LocalSqlEngine*>(self);
+  // For a function the second argument is its name.
+  if (action == SQLITE_FUNCTION && column != nullptr && SameText(column, "upper")) engine->callsUpper_ = true;
+  if (action != SQLITE_READ || table == nullptr || column == nullptr) return SQLITE_OK;
+  try {
+    engine->reads_.emplace_back(table, column);
+    return SQLITE_OK;
+  } catch (...) {
+    return SQLITE_DENY;  // out of memory: refuse the statement rather than fill too little
+  }
+}
+
+LocalSqlEngine::SourceTable* LocalSqlEngine::FindTable(const std::string& tableName) {
+  for (SourceTable& table : tables_)
+    if (table.name == tableName) return &table;
+  return nullptr;
+}
+
+void LocalSqlEngine::CreateTable(const std::string& tableName) {
+  auto file = std::make_unique<DbfFile>(TableFile(location_.folder, tableName), location_.unmarkedCodePage);
+  std::string create = "create table " + Quoted(tableName) + " (";
+  for (size_t i = 0; i < file->Fields().size(); ++i) {
+    const DbfField& field = file->Fields()[i];
+    create += (i ? ", " : "") + Quoted(field.name) + " " + DeclaredType(field);
+  }
+  Exec(create + ")");
+  const size_t fieldCount = file->Fields().size();
+  tables_.push_back(SourceTable{tableName, std::move(file), std::vector<bool>(fieldCount, false),
+                                std::vector<bool>(fieldCount, false), false});
+}
+
+sqlite3_stmt* LocalSqlEngine::Prepare(const std::string& sql) {
+  struct TAuthorizer {
+    LocalSqlEngine& engine;
+    explicit TAuthorizer(LocalSqlEngine& e) : engine(e) { sqlite3_set_authorizer(e.db_, Authorize, &e); }
+    ~TAuthorizer() { sqlite3_set_authorizer(engine.db_, nullptr, nullptr); }
+  } authorizer(*this);
   for (int attempt = 0;; ++attempt) {
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) == SQLITE_OK) break;
+    reads_.clear();
+    callsUpper_ = false;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) == SQLITE_OK) return raw;
     const std::string message = sqlite3_errmsg(db_);
     if (!StartsWith(message, kNoSuchTable) || attempt >= kMaxTablesPerStatement) Fail(message);
     std::string table = message.substr(sizeof kNoSuchTable - 1);
     if (StartsWith(table, "main.")) table = table.substr(5);
-    if (std::find(loaded_.begin(), loaded_.end(), table) != loaded_.end()) Fail(message);
-    LoadTable(table);
+    if (FindTable(table) != nullptr) Fail(message);
+    CreateTable(table);
   }
+}
+
+void LocalSqlEngine::FillTables(bool readOnly) {
+  for (SourceTable& table : tables_) {
+    std::vector<bool> columns = table.filledColumns;
+    if (readOnly) {
+      for (const auto& [tableName, column] : reads_) {
+        if (tableName != table.name) continue;
+        const int field = table.file->FieldIndex(column);
+        if (field >= 0) columns[static_cast<size_t>(field)] = true;  // not for ROWID
+      }
+    } else {
+      columns.assign(columns.size(), true);
+    }
+    if (!table.hasRows || columns != table.filledColumns) FillTable(table, columns);
+  }
+}
+
+sqlite3_stmt* LocalSqlEngine::PrepareInsert(const SourceTable& table, const std::vector<size_t>& fields, size_t rows) {
+  std::string text = "insert into " + Quoted(table.name) + " (rowid";
+  for (size_t field : fields) text += ", " + Quoted(table.file->Fields()[field].name);
+  text += ") values ";
+  std::string row = "(?";
+  for (size_t i = 0; i < fields.size(); ++i) row += ", ?";
+  row += ")";
+  for (size_t r = 0; r < rows; ++r) text += (r ? ", " : "") + row;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db_, text.c_str(), -1, &raw, nullptr) != SQLITE_OK) Fail(sqlite3_errmsg(db_));
+  return raw;
+}
+
+void LocalSqlEngine::FillTable(SourceTable& table, const std::vector<bool>& columns) {
+  std::vector<size_t> fields;
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i]) fields.push_back(i);
+  // The rows go in by kRowsPerInsert to one insert: most of the cost of an insert
+  // of one row is running the statement, not storing the row. The row numbers are
+  // given as SQLite would count them in an empty table, the visible records' order.
+  // The decoded texts are bound in place (SQLITE_STATIC): they outlive the insert.
+  std::vector<std::vector<DbfValue>> batch(kRowsPerInsert);
+  std::vector<int64_t> rowIds(kRowsPerInsert);
+  const Statement fullInsert(PrepareInsert(table, fields, kRowsPerInsert));
+  const auto insertBatch = [&](sqlite3_stmt* insert, size_t rows) {
+    int slot = 1;
+    for (size_t r = 0; r < rows; ++r) {
+      sqlite3_bind_int64(insert, slot++, rowIds[r]);
+      for (const DbfValue& value : batch[r]) {
+        switch (value.kind) {
+          case DbfValue::Kind::Null: sqlite3_bind_null(insert, slot); break;
+          case DbfValue::Kind::Integer: sqlite3_bind_int64(insert, slot, value.integer); break;
+          case DbfValue::Kind::Boolean: sqlite3_bind_int(insert, slot, value.boolean ? 1 : 0); break;
+          case DbfValue::Kind::Text:
+            sqlite3_bind_text(insert, slot, value.text.data(), static_cast<int>(value.text.size()), SQLITE_STATIC);
+            break;
+          default: sqlite3_bind_double(insert, slot, value.number); break;
+        }
+        ++slot;
+      }
+    }
+    if (sqlite3_step(insert) != SQLITE_DONE) Fail(sqlite3_errmsg(db_));
+    sqlite3_reset(insert);
+  };
+
+  // A savepoint, not "begin": it nests inside a transaction a statement opened.
+  Exec("savepoint fill");
+  try {
+    if (table.hasRows) Exec("delete from " + Quoted(table.name));
+    const DbfFile& file = *table.file;
+    int64_t rowId = 0;
+    size_t rows = 0;
+    for (uint32_t record = 0; record < file.RecordCount(); ++record) {
+      if (file.IsDeleted(record)) continue;
+      file.ReadFields(record, fields, batch[rows]);
+      rowIds[rows] = ++rowId;
+      if (++rows == kRowsPerInsert) {
+        insertBatch(fullInsert.get(), rows);
+        rows = 0;
+      }
+    }
+    if (rows > 0) {
+      const Statement lastInsert(PrepareInsert(table, fields, rows));
+      insertBatch(lastInsert.get(), rows);
+    }
+    Exec("release fill");
+  } catch (...) {
+    // The table keeps what it held before; a later statement can fill it again.
+    sqlite3_exec(db_, "rollback to fill; release fill", nullptr, nullptr, nullptr);
+    throw;
+  }
+  table.filledColumns = columns;
+  table.hasRows = true;
+}
+
+void LocalSqlEngine::IndexUpperColumns() {
+  for (SourceTable& table : tables_) {
+    for (const auto& [tableName, column] : reads_) {
+      if (tableName != table.name) continue;
+      const int index = table.file->FieldIndex(column);
+      if (index < 0) continue;
+      const auto field = static_cast<size_t>(index);
+      if (table.upperIndexed[field] || Affinity(table.file->Fields()[field]) != "TEXT") continue;
+      const std::string& name = table.file->Fields()[field].name;
+      Exec("create index " + Quoted(table.name + "#upper#" + name) + " on " + Quoted(table.name) + " (upper(" +
+           Quoted(name) + "))");
+      table.upperIndexed[field] = true;
+    }
+  }
+}
+
+LocalSqlEngine::Result LocalSqlEngine::Run(const std::string& sql) {
+  sqlite3_stmt* raw = Prepare(sql);
   const Statement statement(raw);
   if (raw == nullptr) Fail("the statement is empty");
+  FillTables(sqlite3_stmt_readonly(raw) != 0);
+  // The new indexes change the schema: SQLite prepares the statement again at its
+  // first step and plans it with them.
+  if (callsUpper_) IndexUpperColumns();
 
   Result result;
   const int columnCount = sqlite3_column_count(raw);

@@ -57,10 +57,11 @@ Variant ConvertToFieldType(const Variant& value, TFieldType type, int size) {
     case TFieldType::ftFixedChar: {
       if (!isText) return ConvertToFieldType(Variant(value.AsText()), type, size);
       const std::string_view text = value.TextView();
-      const auto limit = static_cast<size_t>(size);
-      // A text that fits is kept as it is, shared with the value given.
-      if (size <= 0 || !LongerThanChars(text, limit)) return value;
-      return Variant(CutToChars(text, limit));
+      if (size <= 0) return value;
+      // A text that fits is kept as it is, shared with the value given; one walk
+      // over the characters finds both whether it fits and where it is cut.
+      const std::string_view kept = FirstChars(text, static_cast<size_t>(size));
+      return kept.size() == text.size() ? value : Variant(kept);
     }
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
