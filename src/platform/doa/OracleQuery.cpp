@@ -180,9 +180,14 @@ void TOracleQuery::Execute() {
   rowsProcessed_ = 0;
   const std::string text = ExpandedText();
   std::vector<TBindVariable> binds;
-  for (const Variable& variable : variables_) {
-    if (variable.type != TOracleVarType::otSubst)
-      binds.push_back({variable.name, variable.type, ConvertForVariable(variable.value, variable.type)});
+  std::vector<size_t> declared;  // the variable each bind stands for
+  binds.reserve(variables_.size());
+  declared.reserve(variables_.size());
+  for (size_t i = 0; i < variables_.size(); ++i) {
+    const Variable& variable = variables_[i];
+    if (variable.type == TOracleVarType::otSubst) continue;
+    binds.push_back({variable.name, variable.type, ConvertForVariable(variable.value, variable.type)});
+    declared.push_back(i);
   }
   try {
     if (!prepared_ || preparedText_ != text) {
@@ -212,12 +217,9 @@ void TOracleQuery::Execute() {
   } catch (const EOracleError& error) {
     throw session_->TranslateError(error);
   }
-  for (const TBindVariable& bind : binds) {
-    const int index = VariableIndex(bind.name);
-    if (index >= 0) {
-      Variable& variable = variables_[static_cast<size_t>(index)];
-      variable.value = ConvertForVariable(bind.value, variable.type);
-    }
+  for (size_t i = 0; i < binds.size(); ++i) {
+    Variable& variable = variables_[declared[i]];
+    variable.value = ConvertForVariable(binds[i].value, variable.type);
   }
 }
 

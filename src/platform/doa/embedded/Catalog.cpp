@@ -64,7 +64,7 @@ std::vector<std::vector<Variant>> Catalog::Rows(const std::string& sql, const st
     SqliteStatement& stmt;
     ~ResetAfter() { stmt.Reset(); }
   } reset{*stmt};
-  for (size_t i = 0; i < binds.size(); ++i) stmt->Bind(static_cast<int>(i + 1), binds[i]);
+  stmt->BindAll(binds);
   std::vector<std::vector<Variant>> rows;
   while (stmt->Step()) {
     std::vector<Variant> row;
@@ -211,17 +211,49 @@ bool Catalog::DropSynonym(const std::string& owner, const std::string& name) {
 void Catalog::AddSequence(const std::string& owner, const std::string& name, long long start, long long increment) {
   Run("insert into ora$sequences values (?, ?, ?, ?)",
       {owner, name, static_cast<int64_t>(start), static_cast<int64_t>(increment)});
+  // Sessions holding values of a sequence of the same name made before know by this
+  // count that theirs is gone.
+  Run("insert into ora$counters values ('sequence', 1) on conflict(name) do update set value = value + 1", {});
 }
 
-long long Catalog::NextValue(const std::string& owner, const std::string& name) {
+namespace {
+
+std::pair<std::string, std::string> OwnerAndName(const std::string& key) {
+  size_t dot = key.find('.');
+  return {key.substr(0, dot), key.substr(dot + 1)};
+}
+
+}  // namespace
+
+SequenceStore::Block Catalog::ReserveValues(const std::string& key, long long count) {
+  auto [owner, name] = OwnerAndName(key);
   // An update and a read of the row by its key: cheaper in SQLite than one update with
   // RETURNING, which gathers its rows in a table of its own first.
-  Run("update ora$sequences set next_value = next_value + increment_by where owner = ? and name = ?", {owner, name});
+  Run("update ora$sequences set next_value = next_value + increment_by * ? where owner = ? and name = ?",
+      {static_cast<int64_t>(count), owner, name});
   if (db_.Changes() == 0) ThrowOra(2289, "sequence does not exist");
-  auto rows =
-      Rows("select next_value - increment_by from ora$sequences where owner = ? and name = ?", {owner, name}, 1);
-  return rows[0][0].AsInteger();
+  auto rows = Rows(
+      "select next_value - increment_by * ?, increment_by, "
+      "(select coalesce(max(value), 0) from ora$counters where name = 'sequence') "
+      "from ora$sequences where owner = ? and name = ?",
+      {static_cast<int64_t>(count), owner, name}, 3);
+  return {rows[0][0].AsInteger(), rows[0][1].AsInteger(), rows[0][2].AsInteger()};
 }
+
+std::optional<SequenceStore::Block> Catalog::NextInFile(const std::string& key) {
+  auto [owner, name] = OwnerAndName(key);
+  auto rows = Rows(
+      "select next_value, increment_by, "
+      "(select coalesce(max(value), 0) from ora$counters where name = 'sequence') "
+      "from ora$sequences where owner = ? and name = ?",
+      {owner, name}, 3);
+  if (rows.empty()) return std::nullopt;
+  return Block{rows[0][0].AsInteger(), rows[0][1].AsInteger(), rows[0][2].AsInteger()};
+}
+
+long long Catalog::DataVersion() { return Rows("pragma data_version", {}, 1)[0][0].AsInteger(); }
+
+bool Catalog::InTransaction() { return db_.InTransaction(); }
 
 bool Catalog::UserExists(const std::string& name) {
   return !Rows("select 1 from ora$users where name = ?", {name}, 1).empty();

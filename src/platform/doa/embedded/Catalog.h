@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/doa/embedded/OraType.h"
+#include "platform/doa/embedded/SequenceCache.h"
 #include "platform/doa/embedded/SqliteDb.h"
 
 #include <map>
@@ -36,7 +37,7 @@ struct ConstraintInfo {
 // What SQLite does not keep: Oracle types and widths, NOT NULL marks, constraint
 // names, users, roles, privileges, synonyms, sequences and stored units. It lives
 // in tables of its own ("ora$...") beside the schema's plain tables.
-class Catalog {
+class Catalog final : public SequenceStore {
  public:
   explicit Catalog(SqliteDb& db);
 
@@ -70,7 +71,10 @@ class Catalog {
 
   // ---- sequences ----
   void AddSequence(const std::string& owner, const std::string& name, long long start, long long increment);
-  long long NextValue(const std::string& owner, const std::string& name);
+  SequenceStore::Block ReserveValues(const std::string& key, long long count) override;
+  std::optional<SequenceStore::Block> NextInFile(const std::string& key) override;
+  long long DataVersion() override;
+  bool InTransaction() override;
 
   // ---- users, roles, privileges ----
   bool UserExists(const std::string& name);

@@ -32,10 +32,10 @@ class EmbeddedDriverStatement : public IDriverStatement {
     std::vector<size_t> positions;
     positions.reserve(names.size());
     size_t hint = 0;
-    for (const std::string& name : names) {
-      const size_t position = Find(variables, name, hint);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const size_t position = Find(variables, names[i], hint);
       if (position == variables.size()) ThrowOra(1008, "not all variables bound");
-      statement_->SetVariable(name, variables[position].value);
+      statement_->SetVariable(i, variables[position].value);
       positions.push_back(position);
       hint = position + 1;
     }
@@ -44,7 +44,7 @@ class EmbeddedDriverStatement : public IDriverStatement {
     rows_ = statement_->TakeRows();
     columns_.clear();
     for (const ResultColumn& column : statement_->Columns()) columns_.push_back(ColumnOf(column));
-    for (size_t i = 0; i < names.size(); ++i) variables[positions[i]].value = statement_->GetVariable(names[i]);
+    for (size_t i = 0; i < names.size(); ++i) variables[positions[i]].value = statement_->GetVariable(i);
   }
 
   bool IsQuery() const override { return statement_->IsQuery(); }

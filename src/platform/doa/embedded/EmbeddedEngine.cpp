@@ -70,10 +70,8 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
     CompileCache& cache = handle.unit ? handle.unit->cache : localCache_;
     return interpreter_->Invoke(handle.unit, *handle.routine, args, given, nullptr, cache);
   };
-  state_.nextValue = [this](const std::string& key) {
-    size_t dot = key.find('.');
-    return Variant(static_cast<int64_t>(catalog_->NextValue(key.substr(0, dot), key.substr(dot + 1))));
-  };
+  sequences_ = std::make_unique<SequenceCache>(*catalog_);
+  state_.nextValue = [this](const std::string& key) { return Variant(static_cast<int64_t>(sequences_->Next(key))); };
   RegisterNatives();
 }
 
@@ -123,11 +121,13 @@ std::unique_ptr<EmbeddedStatement> EmbeddedEngine::Prepare(const std::string& te
 
 void EmbeddedEngine::Commit() {
   if (db_->InTransaction()) Guarded([&] { db_->Exec("COMMIT"); });
+  sequences_->Committed();
   ++transaction_;
 }
 
 void EmbeddedEngine::Rollback() {
   if (db_->InTransaction()) db_->Exec("ROLLBACK");
+  sequences_->RolledBack();
   ++transaction_;
 }
 
@@ -142,13 +142,17 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
   RunOwn("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
+  std::vector<SequenceCache::Mark> sequenceMarks = sequences_->Marks();
   try {
     Guarded(body);
   } catch (...) {
     if (transaction == transaction_ && db_->InTransaction()) {
       RunOwn("ROLLBACK TO ora$statement");
       RunOwn("RELEASE ora$statement");
+      sequences_->RolledBackToSavepoint(sequenceMarks);
     }
+    // SQLite itself ends the whole transaction after some failures (a full disk).
+    if (!db_->InTransaction()) sequences_->RolledBack();
     throw;
   }
   if (transaction != transaction_ || !db_->InTransaction()) return;
@@ -258,12 +262,16 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   } running{compiled.running, compiled.running};
   compiled.running = true;
   st.Reset();
-  for (size_t i = 0; i < params.size(); ++i) st.Bind(static_cast<int>(i + 1), params[i]);
+  st.BindAll(params);
   try {
     StepRows(st, compiled.sql.columns, rows, maxRows);
-    if (returning) {
+    const sqlite3_int64 rowid = returning ? sqlite3_last_insert_rowid(db_->Handle()) : 0;
+    if (returning && compiled.sql.returnsRowidOnly) {
+      // What the select would read: the rowid, as the text a row id is handed on as.
+      if (rows) rows->push_back({Variant(std::to_string(rowid))});
+    } else if (returning) {
       returning->Reset();
-      returning->Bind(1, Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_->Handle()))));
+      returning->BindAll({Variant(static_cast<int64_t>(rowid))});
       StepRows(*returning, compiled.sql.columns, rows, maxRows);
     }
   } catch (const ESqliteError& e) {
@@ -329,7 +337,7 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
 
 // ---- statements of any kind ----
 
-void EmbeddedEngine::ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
+void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, CompileCache& cache,
                                 std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows,
                                 long long* count) {
   PlContext ctx;
@@ -467,10 +475,12 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
     Rollback();
     ++version_;
     catalog_->Invalidate();
+    sequences_->Clear();
     throw;
   }
   ++version_;
   catalog_->Invalidate();
+  sequences_->Clear();
   Commit();
 }
 
@@ -923,7 +933,8 @@ void EmbeddedEngine::RegisterNatives() {
 
 EmbeddedStatement::EmbeddedStatement(EmbeddedEngine& engine, const std::string& text)
     : engine_(engine), ast_(ParseStatement(text)), names_(BindNames(text)) {
-  for (const std::string& name : names_) binds_[name] = Variant::Null();
+  // A hashed map's values stay where they are while others are added: the slots stay good.
+  for (const std::string& name : names_) slots_.push_back(&(binds_[name] = Variant::Null()));
 }
 
 EmbeddedStatement::~EmbeddedStatement() {

@@ -4,6 +4,7 @@
 #include "platform/doa/embedded/Ast.h"
 #include "platform/doa/embedded/Catalog.h"
 #include "platform/doa/embedded/Functions.h"
+#include "platform/doa/embedded/SequenceCache.h"
 #include "platform/doa/embedded/SqlRenderer.h"
 #include "platform/doa/embedded/SqliteDb.h"
 
@@ -28,9 +29,12 @@ struct CompiledStatement {
   unsigned long long version = 0;
   int routine = -1;                   // for a procedure call: the routine it reaches
   std::vector<size_t> argumentSlots;  // and the parameter each of its arguments goes to
+  std::vector<OraType> paramTypes;    // for a routine: the types of its parameters
   bool running = false;               // being stepped now (further up the stack)
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
+// A statement's :variables by name: looked up for every use, so hashed, not sorted.
+using BindValues = std::unordered_map<std::string, Variant>;
 
 // A stored function, procedure or package, parsed once per session.
 struct LoadedUnit {
@@ -94,8 +98,8 @@ class EmbeddedEngine {
   // Runs SQLite calls of the engine's own, with SQLite's failures as the server's errors.
   void Guarded(const std::function<void()>& body);
   // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
-  void ExecuteAst(const Statement& stmt, std::map<std::string, Variant>& binds, CompileCache& cache,
-                  std::vector<ResultColumn>* columns, std::vector<std::vector<Variant>>* rows, long long* count);
+  void ExecuteAst(const Statement& stmt, BindValues& binds, CompileCache& cache, std::vector<ResultColumn>* columns,
+                  std::vector<std::vector<Variant>>* rows, long long* count);
   void ExecuteDdl(const Statement& stmt);
   void AlterSession(const Statement& stmt);
   void CreateTable(const Statement& stmt);
@@ -144,8 +148,9 @@ class EmbeddedEngine {
   SessionState state_;
   std::string rightsOwner_;  // set while a stored unit runs
   unsigned long long version_ = 1;
-  int queryDepth_ = 0;                  // queries being stepped now: the functions they call may not write
-  unsigned long long transaction_ = 0;  // counts commits and rollbacks, so a savepoint knows it is gone
+  int queryDepth_ = 0;                        // queries being stepped now: the functions they call may not write
+  unsigned long long transaction_ = 0;        // counts commits and rollbacks, so a savepoint knows it is gone
+  std::unique_ptr<SequenceCache> sequences_;  // values of sequences reserved and not handed out yet
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;
   std::vector<RoutineHandle> routines_;
   std::map<std::string, int> routineIds_;
@@ -166,6 +171,9 @@ class EmbeddedStatement {
   const std::vector<std::string>& VariableNames() const { return names_; }
   void SetVariable(const std::string& name, const Variant& value);
   Variant GetVariable(const std::string& name) const;
+  // The same by position in VariableNames(), without looking the name up.
+  void SetVariable(size_t position, const Variant& value) { *slots_.at(position) = value; }
+  const Variant& GetVariable(size_t position) const { return *slots_.at(position); }
 
   void Execute();
   bool IsQuery() const { return ast_->kind == StmtKind::Select; }
@@ -181,7 +189,8 @@ class EmbeddedStatement {
   EmbeddedEngine& engine_;
   StatementPtr ast_;
   std::vector<std::string> names_;
-  std::map<std::string, Variant> binds_;
+  BindValues binds_;
+  std::vector<Variant*> slots_;  // the value in binds_ of each of names_
   CompileCache cache_;
   std::vector<ResultColumn> columns_;
   std::vector<std::vector<Variant>> rows_;

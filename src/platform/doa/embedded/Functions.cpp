@@ -465,6 +465,21 @@ Variant NumberColumn(SessionState&, const Args& a) {
   return x;
 }
 
+// Every number column of every row written passes here: a null, or a whole number
+// within the column's precision, goes back as it came, without a copy through Variant.
+void NumberColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const int storage = sqlite3_value_type(argv[0]);
+  if (storage == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (storage == SQLITE_INTEGER) {
+    const int64_t precision = sqlite3_value_int64(argv[1]), scale = sqlite3_value_int64(argv[2]);
+    const bool checked = precision > 0 && sqlite3_value_int64(argv[3]) == 1;
+    const double x = static_cast<double>(sqlite3_value_int64(argv[0]));
+    if (!checked || std::fabs(x) < std::pow(10.0, static_cast<double>(precision - scale)))
+      return sqlite3_result_value(ctx, argv[0]);
+  }
+  Call<NumberColumn>(ctx, argc, argv);
+}
+
 // ora_raise(code, text): a server error raised from inside a statement.
 Variant Raise(SessionState&, const Args& a) { ThrowOra(static_cast<int>(a[0].AsInteger()), a[1].AsText()); }
 
@@ -568,7 +583,7 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_user", 0, Call<User>, false);
   Register(db, state, "ora_nls", 1, Call<NlsParameter>, false);
   Register(db, state, "ora_text", -1, TextColumnCall, false);
-  Register(db, state, "ora_numcol", 4, Call<NumberColumn>);
+  Register(db, state, "ora_numcol", 4, NumberColumnCall);
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
   Register(db, state, "ora_raise", 2, Call<Raise>, false);
   Register(db, state, "ora_nextval", 1, Call<NextValue>, false);

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,6 +43,9 @@ std::string Dotted(const std::vector<std::string>& names) {
   for (const std::string& n : names) AppendListItem(out, ".", n);
   return out;
 }
+
+// Compared for every argument of every call: the lengths first.
+bool IsMode(const ParamDecl& param, std::string_view mode) { return std::string_view(param.mode) == mode; }
 
 [[noreturn]] void Undeclared(const Expr& e) {
   ThrowPlsError(e.pos.line, e.pos.column, "PLS-00201: identifier '" + Dotted(e.names) + "' must be declared");
@@ -166,7 +170,7 @@ std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext&
   values.reserve(sql.params.size());
   for (const ParamRef& p : sql.params) {
     if (p.isBind) {
-      auto it = ctx.binds ? ctx.binds->find(p.bind) : std::map<std::string, Variant>::iterator();
+      auto it = ctx.binds ? ctx.binds->find(p.bind) : BindValues::iterator();
       values.push_back(ctx.binds && it != ctx.binds->end() ? it->second : Variant::Null());
     } else {
       values.push_back(p.slot ? *p.slot : *VariableSlot(ctx.frame, p.variable));
@@ -431,7 +435,7 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
   if (!v || v->cursor || v->isException) Undeclared(target);
   if (v->constant)
     ThrowPlsError(target.pos.line, target.pos.column,
-                  "PLS-00363: expression '" + v->name + "' cannot be used as an assignment target");
+                  "PLS-00363: expression '" + std::string(v->name) + "' cannot be used as an assignment target");
   if (target.names.size() == 2 && v->isRecord) {
     for (size_t k = 0; k < v->fields.size(); ++k)
       if (v->fields[k].name == target.names[1]) {
@@ -472,6 +476,22 @@ const std::vector<ResultColumn>& Interpreter::AnchorColumns(const TypeSpec& type
   return compiled.sql.columns;
 }
 
+const std::vector<OraType>& Interpreter::ParamTypes(const Routine& routine, PlContext& ctx) {
+  // Resolved once per compiled code, like its statements, and again after data definition.
+  CompiledStatement& compiled = engine_.Compile(
+      *ctx.cache, &routine.params, [] { return CompiledSql(); }, false);
+  if (compiled.paramTypes.size() != routine.params.size()) {
+    std::vector<OraType> types;
+    types.reserve(routine.params.size());
+    for (const ParamDecl& p : routine.params) {
+      types.push_back(ResolveType(p.type, ctx));
+      if (types.back().IsText()) types.back().width = 32767;  // a parameter has no width of its own
+    }
+    compiled.paramTypes = std::move(types);
+  }
+  return compiled.paramTypes;
+}
+
 void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
   PlVariable v;
   v.name = decl.name;
@@ -492,7 +512,7 @@ void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
   ctx.frame->variables.push_back(std::move(v));
 }
 
-void Interpreter::RunBlock(const PlBlock& block, std::map<std::string, Variant>& binds, CompileCache& cache) {
+void Interpreter::RunBlock(const PlBlock& block, BindValues& binds, CompileCache& cache) {
   PlContext ctx;
   ctx.binds = &binds;
   ctx.cache = &cache;
@@ -736,8 +756,11 @@ Interpreter::Flow Interpreter::ForQuery(const PlStmt& s, PlContext& ctx) {
   return Flow::Normal;
 }
 
-void Interpreter::Call(const Expr& call, PlContext& ctx) {
+bool Interpreter::BuiltInCall(const Expr& call, PlContext& ctx) {
   const std::vector<std::string>& n = call.names;
+  // Most calls go to stored code: they are told apart before any name is put together.
+  if (n.empty() || n.size() > 2 || !std::string_view(n[0]).starts_with(n.size() == 1 ? "RAISE_" : "DBMS_"))
+    return false;
   std::string name = Dotted(n);
   auto arg = [&](size_t i) { return i < call.args.size() ? Eval(*call.args[i], ctx) : Variant::Null(); };
   if (name == "RAISE_APPLICATION_ERROR") {
@@ -754,14 +777,20 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
                                   ? FormatDate(v.AsDateTime(), engine_.state_.dateFormat)
                               : v.IsNumeric() ? NumberToText(v)
                                               : v.AsText());
-    return;
+    return true;
   }
-  if (name == "DBMS_OUTPUT.ENABLE" || name == "DBMS_OUTPUT.DISABLE") return;
+  if (name == "DBMS_OUTPUT.ENABLE" || name == "DBMS_OUTPUT.DISABLE") return true;
   if (name == "DBMS_RANDOM.INITIALIZE" || name == "DBMS_RANDOM.SEED") {
     Variant seed = ConvertTo(OraType::Number(), arg(0), "");
     engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : static_cast<long long>(seed.AsFloat())));
-    return;
+    return true;
   }
+  return false;
+}
+
+void Interpreter::Call(const Expr& call, PlContext& ctx) {
+  if (BuiltInCall(call, ctx)) return;
+  const std::vector<std::string>& n = call.names;
   // The routine a call reaches is looked up once per call site and schema version.
   CompiledStatement& site = engine_.Compile(
       *ctx.cache, &call, [] { return CompiledSql(); }, false);
@@ -817,16 +846,16 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     given[slot] = true;
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
-    if (param.mode != "IN") {
+    if (!IsMode(param, "IN")) {
       if (a.kind != ExprKind::Bind && !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
         ThrowPlsError(a.pos.line, a.pos.column,
                       "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
       targets[slot] = &a;
     }
-    if (param.mode != "OUT") values[slot] = Eval(a, ctx);
+    if (!IsMode(param, "OUT")) values[slot] = Eval(a, ctx);
   }
   for (size_t p = 0; p < count; ++p)
-    if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != "IN")) wrong();
+    if (!given[p] && (!routine.params[p].defaultValue || !IsMode(routine.params[p], "IN"))) wrong();
   std::vector<Variant> outs;
   Invoke(unit, routine, values, given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
@@ -844,7 +873,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     ~DepthRelease() { --depth; }
   } release{callDepth_};
   RightsGuard rights(engine_.rightsOwner_, unit);
-  std::map<std::string, Variant> noBinds;
+  BindValues noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
   ctx.cache = unit ? &unit->cache : &callerCache;
@@ -854,23 +883,31 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   frame.routines = unit ? &unit->routines : nullptr;
   FrameGuard guard(ctx, &frame);
   frame.variables.reserve(routine.params.size());
+  // A copy: a default value may run code that compiles the routine's types anew.
+  const std::vector<OraType> types = ParamTypes(routine, ctx);
   for (size_t i = 0; i < routine.params.size(); ++i) {
     const ParamDecl& p = routine.params[i];
-    PlVariable v;
+    // ConvertTo itself makes null of an unassigned value and of the empty text.
+    auto initial = [&] {
+      if (IsMode(p, "OUT")) return Variant::Null();
+      if (i < given.size() && given[i]) return ConvertTo(types[i], args[i], engine_.state_.dateFormat);
+      if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
+      return Variant::Null();
+    };
+    Variant value = initial();
+    // Made in its place: a variable is large, and a call has dozens of them.
+    PlVariable& v = frame.variables.emplace_back();
     v.name = p.name;
-    v.type = ResolveType(p.type, ctx);
-    if (v.type.IsText()) v.type.width = 32767;  // a parameter has no width of its own
-    if (p.mode != "OUT") {
-      Variant value = i < given.size() && given[i] ? args[i]
-                      : p.defaultValue             ? Eval(*p.defaultValue, ctx)
-                                                   : Variant::Null();
-      v.value = ConvertTo(v.type, Normalized(value), engine_.state_.dateFormat);
-    }
-    frame.variables.push_back(std::move(v));
+    v.type = types[i];
+    v.value = std::move(value);
   }
   Flow flow = Block(*routine.block, ctx, &frame);
-  if (outs)
-    for (const PlVariable& v : frame.variables) outs->push_back(v.value);
+  if (outs) {
+    // Only what goes out is handed back; the frame ends here.
+    outs->reserve(frame.variables.size());
+    for (size_t i = 0; i < frame.variables.size(); ++i)
+      outs->push_back(IsMode(routine.params[i], "IN") ? Variant::Null() : std::move(frame.variables[i].value));
+  }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");
   return ConvertTo(ResolveType(routine.returnType, ctx), Normalized(ctx.returned), engine_.state_.dateFormat);
@@ -879,7 +916,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
 void Interpreter::InitPackage(LoadedUnit& unit) {
   if (!unit.body && !unit.headerDecls) return;
   RightsGuard rights(engine_.rightsOwner_, &unit);
-  std::map<std::string, Variant> noBinds;
+  BindValues noBinds;
   PlContext ctx;
   ctx.binds = &noBinds;
   ctx.cache = &unit.cache;
@@ -898,7 +935,7 @@ void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>
   StatementPtr ast = ParseStatement(text);
   std::vector<std::string> names = BindNames(text);
   if (names.size() > usingValues.size()) ThrowOra(1008, "not all variables bound");
-  std::map<std::string, Variant> binds;
+  BindValues binds;
   for (size_t i = 0; i < names.size(); ++i) binds[names[i]] = usingValues[i];
   CompileCache cache;
   long long count = 0;

@@ -6,12 +6,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A PL/SQL variable: a scalar of a declared type, a record of a loop, a cursor
 // or an exception name.
 struct PlVariable {
-  std::string name;
+  // The name as the code's tree or a literal spells it: the tree outlives the frames
+  // of the code, and a call's dozens of parameters are not copied by name.
+  std::string_view name;
   OraType type;
   Variant value = Variant::Null();
   bool constant = false;
@@ -39,7 +42,7 @@ struct PlFrame {
 // What one execution of PL/SQL code reaches: the client's :variables, the
 // cache of the code's compiled statements, the frame it runs in.
 struct PlContext {
-  std::map<std::string, Variant>* binds = nullptr;
+  BindValues* binds = nullptr;
   CompileCache* cache = nullptr;
   PlFrame* frame = nullptr;
   long long rowCount = 0;
@@ -51,9 +54,9 @@ class Interpreter {
  public:
   explicit Interpreter(EmbeddedEngine& engine) : engine_(engine) {}
 
-  void RunBlock(const PlBlock& block, std::map<std::string, Variant>& binds, CompileCache& cache);
+  void RunBlock(const PlBlock& block, BindValues& binds, CompileCache& cache);
   // Calls a stored routine with positional values (missing ones take their
-  // defaults); OUT values come back in `outs`.
+  // defaults); OUT and IN OUT values come back in `outs` (null for the IN ones).
   Variant Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
                  const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache);
   // Runs a statement of any kind inside PL/SQL (execute immediate), a select's
@@ -73,6 +76,8 @@ class Interpreter {
   Flow Statement(const PlStmt& s, PlContext& ctx);
   void Declare(const VarDecl& decl, PlContext& ctx);
   void Call(const Expr& call, PlContext& ctx);
+  // raise_application_error and the procedures of dbms_output and dbms_random; false for any other call.
+  bool BuiltInCall(const Expr& call, PlContext& ctx);
   void Sql(const PlStmt& s, PlContext& ctx);
   // The one row of a select ... into: ORA-01403 without rows, ORA-01422 with more.
   void AssignSingleRow(const std::vector<std::vector<Variant>>& rows, const std::vector<ExprPtr>& into, PlContext& ctx);
@@ -97,6 +102,8 @@ class Interpreter {
   void Assign(const Expr& target, const Variant& value, PlContext& ctx);
   PlVariable* FindVariable(const std::string& name, PlFrame* frame);
   OraType ResolveType(const TypeSpec& typeSpec, PlContext& ctx);
+  // The types of a routine's parameters, a text of any width.
+  const std::vector<OraType>& ParamTypes(const Routine& routine, PlContext& ctx);
   // The columns of the table or view `table` a %type or %rowtype `typeSpec` names.
   const std::vector<ResultColumn>& AnchorColumns(const TypeSpec& typeSpec, const std::vector<std::string>& table,
                                                  PlContext& ctx);

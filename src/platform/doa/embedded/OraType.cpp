@@ -4,6 +4,7 @@
 #include "platform/doa/embedded/DateFormat.h"
 #include "platform/doa/embedded/OraErrors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,10 +70,23 @@ const std::unordered_map<std::string_view, TypeFamily>& TypeFamilies() {
 
 }  // namespace
 
-OraType TypeOf(const TypeSpec& typeSpec) {
-  auto found = TypeFamilies().find(typeSpec.name);
+namespace {
+
+// Hashing the name costs more than comparing it with the three names nearly
+// every declaration uses, so those come first.
+TypeFamily FamilyOf(const std::string& name) {
+  if (name == "VARCHAR2") return TypeFamily::Varchar;
+  if (name == "NUMBER") return TypeFamily::Number;
+  if (name == "DATE") return TypeFamily::Date;
+  auto found = TypeFamilies().find(name);
   if (found == TypeFamilies().end()) ThrowOra(902, "invalid datatype");
-  switch (found->second) {
+  return found->second;
+}
+
+}  // namespace
+
+OraType TypeOf(const TypeSpec& typeSpec) {
+  switch (FamilyOf(typeSpec.name)) {
     case TypeFamily::Number:
       return OraType::Number(typeSpec.precision, typeSpec.scale,
                              typeSpec.hasScale || (typeSpec.name == "NUMBER" && typeSpec.precision > 0));
@@ -89,10 +103,24 @@ OraType TypeOf(const TypeSpec& typeSpec) {
 
 std::string DateToIso(TDateTime value) {
   DateParts p = DecodeDateTime(value);
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                p.second);
-  return buffer;
+  if (p.year < 0 || p.year > 9999) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second);
+    return buffer;
+  }
+  // Every date bound or stored is written here: digits by hand, not through printf.
+  std::string iso = "0000-00-00 00:00:00";
+  auto put = [&](size_t at, int number, size_t digits) {
+    for (size_t i = digits; i-- > 0; number /= 10) iso[at + i] = static_cast<char>('0' + number % 10);
+  };
+  put(0, p.year, 4);
+  put(5, p.month, 2);
+  put(8, p.day, 2);
+  put(11, p.hour, 2);
+  put(14, p.minute, 2);
+  put(17, p.second, 2);
+  return iso;
 }
 
 namespace {
@@ -132,6 +160,13 @@ std::optional<TDateTime> IsoToDate(std::string_view text) {
 }
 
 Variant TextToNumber(const std::string& text) {
+  // Most numbers are a few plain digits (literals of the code, keys): read at once.
+  if (!text.empty() && text.size() <= 18 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int64_t value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return Variant(value);
+  }
   std::string t = Trim(text);
   if (t.empty()) return Variant::Null();
   size_t i = 0;

@@ -1076,9 +1076,12 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
   }
   const size_t params = params_.size();
   const std::string returning = ReturningList(stmt, &scope, out);
-  if (!stmt.query && !returning.empty() && params_.size() == params)
+  if (!stmt.query && !returning.empty() && params_.size() == params) {
     out.returningByRowid = "SELECT " + returning + " FROM " + table.sqlFrom + " WHERE rowid = ?1";
-  else if (!returning.empty())
+    const Expr& first = *stmt.returning[0];
+    out.returnsRowidOnly = stmt.returning.size() == 1 && first.kind == ExprKind::Name && !first.names.empty() &&
+                           first.names.back() == "ROWID" && out.columns[0].type.kind == OraType::Kind::Rowid;
+  } else if (!returning.empty())
     out.sql += " RETURNING " + returning;
   return FinishDml(std::move(out), table);
 }

@@ -66,6 +66,8 @@ struct CompiledSql {
   // A single-row insert's returning list as a select of the new row (its rowid is ?1),
   // run after the insert: SQLite's RETURNING gathers its rows in a table of its own first.
   std::string returningByRowid;
+  // That list is the rowid alone: it is the new row's rowid, read without the select.
+  bool returnsRowidOnly = false;
 };
 
 // Renders Oracle SQL to SQLite with the server's semantics: (+) joins, rownum,

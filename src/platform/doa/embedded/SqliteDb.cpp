@@ -92,10 +92,13 @@ bool SqliteStatement::Step() {
   SqliteDb::Fail(db_, code);
 }
 
-void SqliteStatement::Reset() {
-  sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
+void SqliteStatement::BindAll(const std::vector<Variant>& values) {
+  // Binding every parameter anew costs less than clearing them all at each reset.
+  const int count = sqlite3_bind_parameter_count(stmt_);
+  for (int i = 0; i < count; ++i) Bind(i + 1, static_cast<size_t>(i) < values.size() ? values[i] : Variant::Null());
 }
+
+void SqliteStatement::Reset() { sqlite3_reset(stmt_); }
 
 int SqliteStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
 

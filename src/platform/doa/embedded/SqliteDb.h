@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,8 +35,11 @@ class SqliteStatement {
 
   // Parameters count from 1. A date goes in as ISO text, the empty text as null.
   void Bind(int index, const Variant& value);
+  // Binds the parameters from the first on; any further ones are null.
+  void BindAll(const std::vector<Variant>& values);
   // True while a row is there.
   bool Step();
+  // Ready to run again; the values stay bound until BindAll binds the next ones.
   void Reset();
   int ColumnCount() const;
   // The column read as the type says (numbers, ISO dates, texts, row ids as text).

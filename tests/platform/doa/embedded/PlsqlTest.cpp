@@ -352,3 +352,43 @@ TEST_F(PlsqlTest, AnchoredTypesFollowDataDefinition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A routine's parameter types are resolved once per compiled code as well: the
+// table an anchor names made anew with another type is what the next call converts to.
+TEST_F(PlsqlTest, AnchoredParameterTypesFollowDataDefinition) {
+  Exec("create table code_kind (code number(5))");
+  Exec(
+      "create or replace procedure echo_code(i_code in code_kind.code%type, o_text out varchar2) is\n"
+      "begin\n  o_text := i_code;\nend;");
+  const std::string call = "begin echo_code(:code, :text); end;";
+  struct Case {
+    const char* columnType;
+    const char* given;
+    const char* expected;  // the text back, or the error's code
+  };
+  const Case cases[] = {
+      {"number(5)", "007", "7"},     {"number(5)", "007", "7"},  // the second call reads the cached types
+      {"varchar2(5)", "007", "007"}, {"number(5)", "x", "ORA-01722"}, {"date", "01.02.24", "01.02.24"},
+  };
+  std::string current = "number(5)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.columnType) + " given " + c.given);
+    if (current != c.columnType) {
+      Exec("drop table code_kind");
+      Exec("create table code_kind (code " + std::string(c.columnType) + ")");
+      current = c.columnType;
+    }
+    std::string error = Error(call, {{"CODE", c.given}});
+    if (!error.empty()) {
+      EXPECT_EQ(error.substr(0, 9), c.expected);
+      continue;
+    }
+    EXPECT_EQ(Exec(call, {{"CODE", c.given}})["TEXT"].AsText(), c.expected);
+  }
+  Exec("drop table code_kind");
+  EXPECT_EQ(Error(call, {{"CODE", "1"}}).substr(0, 9), "ORA-00942");
+}
+
+}  // namespace

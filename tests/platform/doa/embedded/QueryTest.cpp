@@ -502,3 +502,21 @@ TEST_F(QueryTest, WithClauses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dates are stored and bound as this text; it must sort and compare as the dates do.
+TEST(DateToIsoTest, EveryPartKeepsItsLeadingZeros) {
+  struct Case {
+    DateParts parts;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{1899, 12, 30, 0, 0, 0, 0}, "1899-12-30 00:00:00"},  {{2024, 2, 29, 23, 59, 59, 0}, "2024-02-29 23:59:59"},
+      {{1, 1, 1, 7, 8, 9, 0}, "0001-01-01 07:08:09"},       {{9999, 12, 31, 12, 0, 1, 0}, "9999-12-31 12:00:01"},
+      {{2000, 10, 5, 10, 30, 0, 0}, "2000-10-05 10:30:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DateToIso(EncodeDateTime(c.parts)), c.expected);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where sequences are kept: the file, by catalog key "OWNER.NAME".
+class SequenceStore {
+ public:
+  struct Block {
+    long long first = 0;       // the first value
+    long long increment = 1;   // the sequence's step
+    long long generation = 0;  // counts the sequences ever created in the file
+  };
+  // Takes `count` values of the sequence; ORA-02289 when there is no such sequence.
+  virtual Block ReserveValues(const std::string& key, long long count) = 0;
+  // The value the file gives next and the step, nullopt when there is no such sequence.
+  virtual std::optional<Block> NextInFile(const std::string& key) = 0;
+  // Changes whenever another session commits to the file.
+  virtual long long DataVersion() = 0;
+  virtual bool InTransaction() = 0;
+
+ protected:
+  ~SequenceStore() = default;
+};
+
+// The values of sequences one session has reserved in the file and not handed out
+// yet. nextval takes the next of them; only when none is left does it reserve a
+// block in the file (one update and one read of the sequence's row). A reservation
+// is part of the transaction that makes it: one undone by a rollback is forgotten,
+// so that no number handed out here can be handed out by another session as well.
+// A block reserved in a transaction that commits is the session's for good; what is
+// left of it when the session ends is a gap, as on the server. A statement undone
+// to its savepoint gives its values back, as the file's own update would. A block
+// is checked against the file again after another session committed: a sequence
+// dropped or made anew there is not read from a block of the old one.
+class SequenceCache {
+ public:
+  // How many values a reservation takes, the server's default cache.
+  static constexpr long long kBlockSize = 20;
+
+  explicit SequenceCache(SequenceStore& store) : store_(store) {}
+
+  long long Next(const std::string& key);
+
+  // The transaction committed: its reservations stay.
+  void Committed();
+  // The transaction was rolled back: its reservations are undone.
+  void RolledBack();
+  // Where each block stood when a savepoint was set.
+  struct Mark {
+    std::string key;
+    long long end = 0;
+    long long next = 0;
+  };
+  std::vector<Mark> Marks() const;
+  // A rollback to the savepoint of `marks` undid part of the transaction. A block
+  // stays only where the file still holds its reservation, and takes up again
+  // where it stood at the savepoint.
+  void RolledBackToSavepoint(const std::vector<Mark>& marks);
+  // Data definition in this session may have dropped or made sequences anew.
+  void Clear() { blocks_.clear(); }
+
+ private:
+  struct Cached {
+    long long next = 0;  // the value to hand out next
+    long long end = 0;   // the value after the block: what the file held as next
+    long long increment = 1;
+    long long generation = 0;
+    bool committed = false;
+    long long dataVersion = 0;  // the file's as the block was last found good
+  };
+  // Whether the file still holds the block's reservation (nothing undid it, no
+  // sequence of that name began again below it).
+  bool StillReserved(const std::string& key, const Cached& cached);
+
+  SequenceStore& store_;
+  std::map<std::string, Cached> blocks_;
+};
