@@ -229,13 +229,16 @@ int TDataSet::RecNo() const {
 
 // --- field values
 
-Variant TDataSet::GetFieldValue(int index) const {
+Variant TDataSet::GetFieldValue(int index) const { return HeldFieldValue(index); }
+
+const Variant& TDataSet::HeldFieldValue(int index) const {
+  static const Variant kNoRecord = Variant::Null();
   CheckActive();
   const auto position = static_cast<size_t>(index);
   if (fieldSource_) return records_.at(*fieldSource_).values.at(position);
   if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return buffer_.at(position);
   const auto record = CurrentRecord();
-  return record ? records_[*record].values.at(position) : Variant::Null();
+  return record ? records_[*record].values.at(position) : kNoRecord;
 }
 
 void TDataSet::SetFieldValue(int index, const Variant& value) {

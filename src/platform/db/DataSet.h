@@ -119,6 +119,9 @@ class TDataSet {
 
   // Field value access used by TField.
   Variant GetFieldValue(int index) const;
+  // The same value read in place, without a copy: valid until the data set moves,
+  // changes or closes.
+  const Variant& HeldFieldValue(int index) const;
   void SetFieldValue(int index, const Variant& value);
 
  protected:

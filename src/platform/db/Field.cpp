@@ -84,27 +84,29 @@ TField::TField(TDataSet& dataSet, int index, TFieldDef def) : dataSet_(dataSet),
 
 Variant TField::Value() const { return dataSet_.GetFieldValue(index_); }
 
+const Variant& TField::HeldValue() const { return dataSet_.HeldFieldValue(index_); }
+
 void TField::SetValue(const Variant& value) { dataSet_.SetFieldValue(index_, value); }
 
-std::string TField::AsString() const { return Value().AsText(); }
+std::string TField::AsString() const { return HeldValue().AsText(); }
 
 int64_t TField::AsInteger() const {
-  const Variant value = Value();
+  const Variant& value = HeldValue();
   return value.IsEmpty() ? 0 : value.AsInteger();
 }
 
 double TField::AsFloat() const {
-  const Variant value = Value();
+  const Variant& value = HeldValue();
   return value.IsEmpty() ? 0.0 : value.AsFloat();
 }
 
 TDateTime TField::AsDateTime() const {
-  const Variant value = Value();
+  const Variant& value = HeldValue();
   return value.IsEmpty() ? 0.0 : value.AsDateTime();
 }
 
 bool TField::AsBoolean() const {
-  const Variant value = Value();
+  const Variant& value = HeldValue();
   return value.IsEmpty() ? false : value.AsBoolean();
 }
 

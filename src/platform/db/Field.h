@@ -72,8 +72,11 @@ class TField {
   const TFieldDef& Def() const { return def_; }
 
   Variant Value() const;
+  // The value read in place (TDataSet::HeldFieldValue): for a reader that only
+  // looks, valid until the data set moves or changes.
+  const Variant& HeldValue() const;
   void SetValue(const Variant& value);
-  bool IsNull() const { return Value().IsEmpty(); }
+  bool IsNull() const { return HeldValue().IsEmpty(); }
   void Clear() { SetValue(Variant::Null()); }
 
   // Null reads as "", 0, 0.0, false and 0 (the epoch) respectively.
