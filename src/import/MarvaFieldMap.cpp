@@ -30,9 +30,15 @@ Variant TMarvaFieldMap::GetSourceValue(const TDataSet* source, const std::string
 }
 
 void ApplyDefaultValue(TField& field, const TMarvaFieldMap::TGetDefaultValue& getDefault) {
+  if (std::optional<Variant> value = DefaultToStore(field.FieldName(), getDefault)) field.SetValue(*value);
+}
+
+std::optional<Variant> DefaultToStore(const std::string& fieldName,
+                                      const TMarvaFieldMap::TGetDefaultValue& getDefault) {
   Variant value;  // unassigned: not even null
-  getDefault(field.FieldName(), value);
-  if (!value.AsTextOr("not null").empty()) field.SetValue(value);
+  getDefault(fieldName, value);
+  if (value.AsTextOr("not null").empty()) return std::nullopt;
+  return value;
 }
 
 std::string MakeRequiredFieldMessage(TMarvaRecordKind kind, const TDataSet* source, const std::string& sourceFieldName,

@@ -4,6 +4,7 @@
 #include "core/Variant.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class TDataSet;
@@ -50,6 +51,9 @@ class TMarvaFieldMap {
 // field, the empty text or no default at all leaves it as it is, any other value
 // is stored.
 void ApplyDefaultValue(TField& field, const TMarvaFieldMap::TGetDefaultValue& getDefault);
+// The value ApplyDefaultValue stores in field `fieldName`; nullopt when it leaves
+// the field as it is.
+std::optional<Variant> DefaultToStore(const std::string& fieldName, const TMarvaFieldMap::TGetDefaultValue& getDefault);
 
 // Which kind of record a data object imports; it names the record in a report.
 enum class TMarvaRecordKind { Department, Pupil };

@@ -124,20 +124,24 @@ void TMarvaPupil::ImportSource(TTable& table) {
       Cancel();
       continue;
     }
-    BuildNote(table, FieldByName("NOTE"));
+    ::BuildNote(*plan.noteFields, *plan.note);
     Post();
   }
 }
 
-TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) const {
+TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) {
   TFieldPlan plan;
   const std::vector<std::string> names = SourceFieldNames();
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string& name = names[static_cast<size_t>(i)];
-    plan.sourceFields.push_back(name == TMarvaFieldMap::kNoSourceField ? nullptr : &source.FieldByName(name));
+    const bool hasSource = name != TMarvaFieldMap::kNoSourceField;
+    plan.sourceFields.push_back(hasSource ? &source.FieldByName(name) : nullptr);
+    plan.defaults.push_back(hasSource ? std::nullopt : DefaultToStore(Fields()[i]));
     plan.nameFields.push_back(NameFieldOf(Fields()[i].FieldName()));
     if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
   }
+  plan.note = &FieldByName("NOTE");
+  plan.noteFields.emplace(source);
   return plan;
 }
 
@@ -146,17 +150,18 @@ bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
     TField& field = Fields()[i];
     const TField* sourceField = plan.sourceFields[static_cast<size_t>(i)];
     if (sourceField == nullptr) {
-      ApplyDefault(field);
+      if (const std::optional<Variant>& value = plan.defaults[static_cast<size_t>(i)]) field.SetValue(*value);
       continue;
     }
-    if (sourceField->IsNull() && field.IsNull() && field.Required()) {
+    const Variant& sourceValue = sourceField->HeldValue();
+    if (sourceValue.IsEmpty() && field.IsNull() && field.Required()) {
       Messager().AddMessage(MakeRequiredFieldMessage(&source, *sourceField));
       return false;
     }
     if (i == plan.firstClassDate) {
       SetFirstClassDate(field, *sourceField, Messager());
-    } else if (!sourceField->IsNull()) {
-      const Variant value = TakeNameWord(plan.nameFields[static_cast<size_t>(i)], sourceField->Value());
+    } else if (!sourceValue.IsEmpty()) {
+      const Variant value = TakeNameWord(plan.nameFields[static_cast<size_t>(i)], sourceValue);
       if (IsTextField(field))
         field.SetValue(TrimmedText(value));
       else

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "import/PupilMapping.h"
+#include "import/PupilNote.h"
 #include "import/cMarvaData.h"
 
+#include <optional>
 #include <vector>
 
 class TKeySupply;
@@ -41,12 +43,16 @@ class TMarvaPupil final : public TAbstractMarvaData {
  private:
   // Where each field of the data set is filled from, worked out once per import:
   // looking fields up by name for every record would cost more than the rest.
+  // The pupil's defaults depend on the run alone, so they are worked out here too.
   struct TFieldPlan {
-    std::vector<const TField*> sourceFields;  // by field index; null for "#:#"
-    std::vector<TNameField> nameFields;       // by field index: the words SplitFullName takes
-    int firstClassDate = -1;                  // the index of FOR_FIRST_TIME
+    std::vector<const TField*> sourceFields;       // by field index; null for "#:#"
+    std::vector<std::optional<Variant>> defaults;  // by field index, for "#:#": what ApplyDefault stores
+    std::vector<TNameField> nameFields;            // by field index: the words SplitFullName takes
+    int firstClassDate = -1;                       // the index of FOR_FIRST_TIME
+    TField* note = nullptr;                        // NOTE
+    std::optional<TPupilNoteFields> noteFields;    // the source fields the note reads
   };
-  TFieldPlan MakeFieldPlan(const TDataSet& source) const;
+  TFieldPlan MakeFieldPlan(const TDataSet& source);
   // Fills every field of the row being inserted from the current source record;
   // false, after the required-field report, when the record is refused.
   bool AssignFields(TDataSet& source, const TFieldPlan& plan);

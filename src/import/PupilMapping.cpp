@@ -32,51 +32,83 @@ std::string FieldText(const TDataSet& data, const char* name) { return SourceFie
 
 namespace {
 
-// Reads the word that starts at or after `i` (past the separators) into `word`
-// when one is given; returns the position after it, or npos when no word is left.
-size_t ScanNameWord(std::string_view fullName, size_t i, std::string* word) {
+// Where a word of a full name lies: `start` to `end` are its characters (for a
+// quoted word the ones between the quotes, doubled quotes still doubled), `next`
+// is where the scan goes on.
+struct TWordSpan {
+  size_t start = 0;
+  size_t end = 0;
+  size_t next = 0;
+  bool quoted = false;
+};
+
+// The word that starts at or after `i` (past the separators); nullopt when no
+// word is left.
+std::optional<TWordSpan> ScanNameWord(std::string_view fullName, size_t i) {
   while (i < fullName.size() && IsWordSeparator(fullName[i])) ++i;
-  if (i >= fullName.size()) return std::string_view::npos;
+  if (i >= fullName.size()) return std::nullopt;
+  TWordSpan span;
   if (fullName[i] == '"') {
     // A quoted word ends at a quote that is not doubled (or with the text).
-    for (++i; i < fullName.size(); ++i) {
-      if (fullName[i] != '"') {
-        if (word != nullptr) word->push_back(fullName[i]);
-      } else if (i + 1 < fullName.size() && fullName[i + 1] == '"') {
-        if (word != nullptr) word->push_back('"');
+    span.quoted = true;
+    span.start = ++i;
+    for (; i < fullName.size(); ++i) {
+      if (fullName[i] != '"') continue;
+      if (i + 1 < fullName.size() && fullName[i + 1] == '"') {
         ++i;
-      } else {
-        return i + 1;
+        continue;
       }
+      span.end = i;
+      span.next = i + 1;
+      return span;
     }
-    return i;
+    span.end = span.next = i;
+    return span;
   }
-  const size_t start = i;
+  span.start = i;
   while (i < fullName.size() && !IsWordSeparator(fullName[i])) ++i;
-  if (word != nullptr) word->assign(fullName.substr(start, i - start));
-  return i;
+  span.end = span.next = i;
+  return span;
 }
 
-// Word number `index` (from 0) of a full name; nullopt when it has fewer words.
-// The words before it are walked over without being copied.
-std::optional<std::string> NameWord(std::string_view fullName, size_t index) {
-  size_t i = 0;
-  for (size_t n = 0; n < index; ++n)
-    if ((i = ScanNameWord(fullName, i, nullptr)) == std::string_view::npos) return std::nullopt;
+// The characters of a word found by ScanNameWord, a doubled quote inside a quoted
+// word taken as one.
+std::string WordText(std::string_view fullName, const TWordSpan& span) {
+  const std::string_view raw = fullName.substr(span.start, span.end - span.start);
+  if (!span.quoted) return std::string(raw);
   std::string word;
-  if (ScanNameWord(fullName, i, &word) == std::string_view::npos) return std::nullopt;
+  word.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    word.push_back(raw[i]);
+    if (raw[i] == '"') ++i;  // the second of a doubled pair (a pair is all a quote can be here)
+  }
   return word;
+}
+
+// Word number `index` (from 0) of a full name as a value; nullopt when it has
+// fewer words. The words before it are walked over without being copied, an
+// unquoted word becomes the value without a copy of its own.
+std::optional<Variant> NameWord(std::string_view fullName, size_t index) {
+  size_t i = 0;
+  for (size_t n = 0;; ++n) {
+    const std::optional<TWordSpan> span = ScanNameWord(fullName, i);
+    if (!span) return std::nullopt;
+    if (n == index)
+      return span->quoted ? Variant(WordText(fullName, *span))
+                          : Variant(fullName.substr(span->start, span->end - span->start));
+    i = span->next;
+  }
 }
 
 }  // namespace
 
 std::vector<std::string> SplitNameWords(std::string_view fullName) {
   std::vector<std::string> words;
-  size_t i = 0;
-  while (true) {
-    std::string word;
-    if ((i = ScanNameWord(fullName, i, &word)) == std::string_view::npos) return words;
-    words.push_back(std::move(word));
+  for (size_t i = 0;;) {
+    const std::optional<TWordSpan> span = ScanNameWord(fullName, i);
+    if (!span) return words;
+    words.push_back(WordText(fullName, *span));
+    i = span->next;
   }
 }
 
@@ -87,14 +119,14 @@ TNameField NameFieldOf(const std::string& targetField) {
 
 Variant TakeNameWord(TNameField nameField, const Variant& sourceValue) {
   if (!nameField.last && !nameField.first && !nameField.middle) return sourceValue;
-  const std::string fullName = sourceValue.AsText();
-  if (nameField.last) {
-    std::optional<std::string> word = NameWord(fullName, 0);
-    return word ? Variant(*word) : sourceValue;
-  }
+  // A text is read in place; only another kind of value needs its text made.
+  const bool isText = sourceValue.GetType() == Variant::Type::Text;
+  const std::string madeText = isText ? std::string() : sourceValue.AsText();
+  const std::string_view fullName = isText ? sourceValue.TextView() : std::string_view(madeText);
+  if (nameField.last) return NameWord(fullName, 0).value_or(sourceValue);
   if (nameField.first)
-    if (std::optional<std::string> word = NameWord(fullName, 1)) return Variant(*word);
-  if (nameField.middle) return Variant(NameWord(fullName, 2).value_or(std::string()));
+    if (std::optional<Variant> word = NameWord(fullName, 1)) return *word;
+  if (nameField.middle) return NameWord(fullName, 2).value_or(Variant(std::string()));
   return sourceValue;
 }
 

@@ -1,17 +1,19 @@
 #include "import/PupilNote.h"
 
+#include "core/Errors.h"
 #include "core/Format.h"
 #include "import/SourceFieldText.h"
 #include "platform/db/DataSet.h"
 
+#include <string_view>
 #include <vector>
 
 namespace {
 
 // The code of a code field: its value as a whole number, 0 when empty.
-int64_t CodeOf(const TDataSet& source, const char* name) {
-  const TField& field = source.FieldByName(name);
-  return field.IsNull() ? 0 : field.Value().AsInteger();
+int64_t CodeOf(const TField& field) {
+  const Variant& value = field.HeldValue();
+  return value.IsEmpty() ? 0 : value.AsInteger();
 }
 
 }  // namespace
@@ -62,32 +64,93 @@ std::string GetPrivilegeText(int64_t code) {
   }
 }
 
-std::string BuildNoteText(const TDataSet& source, const std::string& currentNote) {
-  const auto text = [&source](const char* name) { return Variant(SourceFieldText(source.FieldByName(name))); };
-  const std::vector<Variant> values{
-      text("MROJD"),
-      Variant(GetFamilyStatusText(CodeOf(source, "ROD"))),
-      Variant(GetPrivilegeText(CodeOf(source, "PILG"))),
-      text("RKLAS"),
-      text("KODZ"),
-      text("OBL"),
-      text("RAN"),
-      text("NSKOL"),
-      text("INOZD"),
-      text("ZAHVOR"),
-      text("KODZV"),
-      text("DATZAK"),
-      text("KUDA"),
-      text("OLIMP"),
-      text("UCHAST"),
-      text("PREDM"),
-      text("OBLIK"),
-      text("REZZAK"),
-      text("DATZP"),
-  };
-  return Format(currentNote.empty() ? PupilNoteTemplate() : currentNote, values);
+namespace {
+
+enum class TNoteValue { Text, FamilyStatus, Privilege };
+
+struct TNoteSlot {
+  const char* field;
+  TNoteValue value;
+};
+
+// The template's placeholders in order: which field fills each and how.
+constexpr TNoteSlot kNoteSlots[TPupilNoteFields::kSlots] = {
+    {"MROJD", TNoteValue::Text},  {"ROD", TNoteValue::FamilyStatus}, {"PILG", TNoteValue::Privilege},
+    {"RKLAS", TNoteValue::Text},  {"KODZ", TNoteValue::Text},        {"OBL", TNoteValue::Text},
+    {"RAN", TNoteValue::Text},    {"NSKOL", TNoteValue::Text},       {"INOZD", TNoteValue::Text},
+    {"ZAHVOR", TNoteValue::Text}, {"KODZV", TNoteValue::Text},       {"DATZAK", TNoteValue::Text},
+    {"KUDA", TNoteValue::Text},   {"OLIMP", TNoteValue::Text},       {"UCHAST", TNoteValue::Text},
+    {"PREDM", TNoteValue::Text},  {"OBLIK", TNoteValue::Text},       {"REZZAK", TNoteValue::Text},
+    {"DATZP", TNoteValue::Text},
+};
+
+// The template's text around its placeholders: the note of a new pupil is these
+// pieces and the values in turn, with no directive to read on the way.
+const std::vector<std::string_view>& TemplatePieces() {
+  static const std::vector<std::string_view> kPieces = [] {
+    const std::string_view text = PupilNoteTemplate();
+    std::vector<std::string_view> pieces;
+    size_t from = 0;
+    for (size_t at; (at = text.find("%s", from)) != std::string_view::npos; from = at + 2)
+      pieces.push_back(text.substr(from, at - from));
+    pieces.push_back(text.substr(from));
+    for (std::string_view piece : pieces)
+      Assert(piece.find('%') == std::string_view::npos, "PupilNote: the template has a directive other than %s");
+    Assert(pieces.size() == TPupilNoteFields::kSlots + 1, "PupilNote: the template does not take every value");
+    return pieces;
+  }();
+  return kPieces;
 }
 
-void BuildNote(const TDataSet& source, TField& noteField) {
-  noteField.SetAsString(BuildNoteText(source, noteField.AsString()));
+}  // namespace
+
+TPupilNoteFields::TPupilNoteFields(const TDataSet& source) : source_(source) {
+  for (size_t i = 0; i < kSlots; ++i) fields_[i] = source.FindField(kNoteSlots[i].field);
+}
+
+const TField& TPupilNoteFields::Field(size_t slot) const {
+  // A field the source lacks fails with the data set's own message.
+  return fields_[slot] != nullptr ? *fields_[slot] : source_.FieldByName(kNoteSlots[slot].field);
+}
+
+void TPupilNoteFields::AppendValue(std::string& out, size_t slot) const {
+  const TField& field = Field(slot);
+  switch (kNoteSlots[slot].value) {
+    case TNoteValue::Text: AppendSourceFieldText(out, field); return;
+    case TNoteValue::FamilyStatus: out += GetFamilyStatusText(CodeOf(field)); return;
+    case TNoteValue::Privilege: out += GetPrivilegeText(CodeOf(field)); return;
+  }
+}
+
+std::string TPupilNoteFields::Text(const std::string& currentNote) const {
+  if (!currentNote.empty()) {
+    // A text of its own is a format like any other.
+    std::vector<Variant> values;
+    values.reserve(kSlots);
+    for (size_t i = 0; i < kSlots; ++i) {
+      std::string value;
+      AppendValue(value, i);
+      values.emplace_back(value);
+    }
+    return Format(currentNote, values);
+  }
+  const std::vector<std::string_view>& pieces = TemplatePieces();
+  std::string note;
+  note.reserve(PupilNoteTemplate().size() + 64 * kSlots);
+  for (size_t i = 0; i < kSlots; ++i) {
+    note += pieces[i];
+    AppendValue(note, i);
+  }
+  note += pieces[kSlots];
+  return note;
+}
+
+std::string BuildNoteText(const TDataSet& source, const std::string& currentNote) {
+  return TPupilNoteFields(source).Text(currentNote);
+}
+
+void BuildNote(const TDataSet& source, TField& noteField) { BuildNote(TPupilNoteFields(source), noteField); }
+
+void BuildNote(const TPupilNoteFields& fields, TField& noteField) {
+  noteField.SetAsString(fields.Text(noteField.AsString()));
 }

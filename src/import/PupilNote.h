@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,3 +26,27 @@ std::string GetPrivilegeText(int64_t code);
 std::string BuildNoteText(const TDataSet& source, const std::string& currentNote);
 // Sets `noteField` to BuildNoteText of its own current text.
 void BuildNote(const TDataSet& source, TField& noteField);
+
+// The fields of a source the notes read, looked up once: a caller that builds the
+// notes of many records of one source keeps one, as looking the fields up by name
+// for every note would cost more than the note. The source must outlive it and
+// keep its fields.
+class TPupilNoteFields {
+ public:
+  static constexpr size_t kSlots = 19;  // the template's placeholders
+
+  explicit TPupilNoteFields(const TDataSet& source);
+  // BuildNoteText of the source's current record, with the same errors in the
+  // same order (a field the source lacks fails when the note reaches it).
+  std::string Text(const std::string& currentNote) const;
+
+ private:
+  const TField& Field(size_t slot) const;
+  void AppendValue(std::string& out, size_t slot) const;
+
+  const TDataSet& source_;
+  std::array<const TField*, kSlots> fields_{};  // null for a field the source lacks
+};
+
+// BuildNote with the fields looked up already.
+void BuildNote(const TPupilNoteFields& fields, TField& noteField);

@@ -65,6 +65,11 @@ void TAbstractMarvaData::ApplyDefault(TField& field) {
   ApplyDefaultValue(field, [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
 }
 
+std::optional<Variant> TAbstractMarvaData::DefaultToStore(const TField& field) {
+  return ::DefaultToStore(field.FieldName(),
+                          [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
+}
+
 bool TAbstractMarvaData::LocateByFilter(const std::string& filterText) {
   SetFiltered(false);
   SetFilter(filterText);

@@ -68,6 +68,9 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   std::vector<std::string> SourceFieldNames() const;
   // Gives `field` its default the one way every kind does (ApplyDefaultValue).
   void ApplyDefault(TField& field);
+  // The value ApplyDefault stores in `field`, nullopt for none: for a kind whose
+  // defaults stay the same for the whole import, worked out once.
+  std::optional<Variant> DefaultToStore(const TField& field);
   // Filtering off, `filterText` set, filtering on; true when a row is visible.
   bool LocateByFilter(const std::string& filterText);
   // Writes the cache of `table`'s records in one transaction and commits

@@ -70,6 +70,10 @@ TEST(SplitFullName, EachNameFieldTakesItsWord) {
   for (const auto& c : cases) EXPECT_EQ(SplitFullName(c.field, Variant(c.fullName)), c.value) << c.field;
   EXPECT_EQ(SplitFullName("LAST_NAME", Variant::Null()), Variant::Null());
   EXPECT_EQ(SplitFullName("PHONE", Variant(5)), Variant(5));
+  // A value that is not a text is split as its text; a missing word keeps the value.
+  EXPECT_EQ(SplitFullName("LAST_NAME", Variant(42)), Variant("42"));
+  EXPECT_EQ(SplitFullName("FIRST_NAME", Variant(42)), Variant(42));
+  EXPECT_EQ(SplitFullName("MIDDLE_NAME", Variant(42)), Variant(""));
 }
 
 const std::string kAbsentYear =

@@ -41,13 +41,17 @@ TEST(PupilNoteCodes, TheTemplateHasNineteenLines) {
 class PupilNoteTest : public ::testing::Test {
  protected:
   std::unique_ptr<TTable> WriteKadr(const std::vector<Variant>& record, char rodType = 'N') {
+    return WriteKadrRecords({record}, rodType);
+  }
+
+  std::unique_ptr<TTable> WriteKadrRecords(const std::vector<std::vector<Variant>>& records, char rodType = 'N') {
     DbfWriter kadr;
     kadr.Field("MROJD", 'C', 30).Field("ROD", rodType, 1).Field("PILG", 'N', 1).Field("RKLAS", 'N', 4);
     kadr.Field("KODZ", 'N', 4).Field("OBL", 'C', 20).Field("RAN", 'C', 20).Field("NSKOL", 'C', 20);
     kadr.Field("INOZD", 'C', 20).Field("ZAHVOR", 'C', 20).Field("KODZV", 'N', 2).Field("DATZAK", 'N', 4);
     kadr.Field("KUDA", 'C', 20).Field("OLIMP", 'C', 10).Field("UCHAST", 'C', 10).Field("PREDM", 'C', 20);
     kadr.Field("OBLIK", 'C', 10).Field("REZZAK", 'N', 1).Field("DATZP", 'D', 8);
-    kadr.Record(record);
+    for (const std::vector<Variant>& record : records) kadr.Record(record);
     kadr.Write(dir_ / "kadr.DBF");
     std::unique_ptr<TTable> table = OpenSourceTable((dir_ / "kadr.DBF").string());
     table->Open();
@@ -92,6 +96,77 @@ TEST_F(PupilNoteTest, AnEmptyCardLeavesEveryPlaceholderEmpty) {
   for (size_t at; (at = expected.find("%s")) != std::string::npos;) expected.erase(at, 2);
 
   EXPECT_EQ(BuildNoteText(*kadr, ""), expected);
+}
+
+// Cards whose values are hard on the note: empty fields, codes outside the
+// tables, texts that fill their field, a percent sign or a directive in a value.
+TEST_F(PupilNoteTest, AwkwardCardsGiveTheTemplateFilledAsAFormatWouldFillIt) {
+  const Variant null = Variant::Null();
+  const std::string wide = "ЇжакҐудзьЄвгенійЩука";  // 20 characters, the width of OBL
+  std::vector<std::vector<Variant>> cards(4, std::vector<Variant>(19, null));
+  cards[1] = {Variant("  з пробілами %s %d %%"),
+              Variant(9),
+              Variant(0),
+              Variant(-5),
+              null,
+              Variant(wide),
+              Variant("'лапки' \"подвійні\""),
+              null,
+              null,
+              null,
+              Variant(0),
+              null,
+              null,
+              null,
+              null,
+              null,
+              null,
+              Variant(0),
+              Variant::FromDateTime(EncodeDate(1999, 12, 31))};
+  cards[2][1] = Variant(4);
+  cards[2][2] = Variant(6);
+  cards[2][12] = Variant(wide);
+  cards[3][0] = Variant(std::string(30, 'x'));
+  cards[3][1] = Variant(1);
+  cards[3][2] = Variant(1);
+  std::unique_ptr<TTable> kadr = WriteKadrRecords(cards);
+
+  // One set of fields for the whole table, as the import keeps it.
+  const TPupilNoteFields fields(*kadr);
+  std::vector<std::string> notes;
+  for (kadr->First(); !kadr->Eof(); kadr->Next()) {
+    notes.push_back(fields.Text(""));
+    // The template given as the note's own text takes the way of any format.
+    EXPECT_EQ(notes.back(), fields.Text(PupilNoteTemplate())) << kadr->RecNo();
+    EXPECT_EQ(notes.back(), BuildNoteText(*kadr, "")) << kadr->RecNo();
+  }
+  ASSERT_EQ(notes.size(), cards.size());
+  EXPECT_EQ(notes[1],
+            "місце народження:   з пробілами %s %d %%;\r\n"
+            "дані про батьків: ;\r\n"
+            "пільгова категорія: ;\r\n"
+            "рік зарахування в 1 клас: -5;\r\n"
+            "рік зарахування в дану школу: ;\r\n"
+            "область в котрій раніше вчився учень: ЇжакҐудзьЄвгенійЩука;\r\n"
+            "назва району, в якому раніше вчився учень: 'лапки' \"подвійні\";\r\n"
+            "школа, в якій раніше вчився учень: ;\r\n"
+            "назва іншої держави, в якій раніше вчився учень: ;\r\n"
+            "назва хронічного захворювання учня: ;\r\n"
+            "код відрахування: 0;\r\n"
+            "рік закінчення школи: ;\r\n"
+            "куди пішов після школи: ;\r\n"
+            "участь в олімпіадах, тип: ;\r\n"
+            "участь в олімпіадах, результат: ;\r\n"
+            "участь в олімпіадах, предмет: ;\r\n"
+            "стоїть на обліку: ;\r\n"
+            "закінчив без атестата: 0\r\n"
+            "дата заповнення картки: 31.12.1999;");
+  EXPECT_NE(notes[2].find("дані про батьків: позбавл. батьківського піклування;\r\n"
+                          "пільгова категорія:  користується безплатним харчуванням;\r\n"),
+            std::string::npos);
+  EXPECT_NE(notes[2].find("куди пішов після школи: " + wide + ";\r\n"), std::string::npos);
+  EXPECT_TRUE(notes[3].starts_with("місце народження: " + std::string(30, 'x') +
+                                   ";\r\nдані про батьків: є батькі;\r\nпільгова категорія:  інвалід;\r\n"));
 }
 
 TEST_F(PupilNoteTest, TheNoteFieldIsFilledFromItsOwnTextAndCutToItsWidth) {
