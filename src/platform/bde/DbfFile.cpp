@@ -277,6 +277,21 @@ void DbfFile::ReadRecord(uint32_t record, std::vector<DbfValue>& values) const {
   for (size_t f = 0; f < fields_.size(); ++f) DecodeField(record, bytes, fields_[f], values[f]);
 }
 
+void DbfFile::ReadChanges(uint32_t record, uint32_t other, std::vector<DbfValue>& values,
+                          std::vector<uint8_t>& repeated) const {
+  const char* bytes = RecordBytes(record);
+  const char* otherBytes = RecordBytes(other);
+  values.resize(fields_.size());
+  repeated.resize(fields_.size());
+  for (size_t f = 0; f < fields_.size(); ++f) {
+    const DbfField& field = fields_[f];
+    const bool sameFlag =
+        field.nullBit < 0 || FlaggedNull(bytes, field.nullBit) == FlaggedNull(otherBytes, field.nullBit);
+    repeated[f] = sameFlag && std::memcmp(bytes + field.offset, otherBytes + field.offset, field.width) == 0;
+    if (!repeated[f]) DecodeField(record, bytes, field, values[f]);
+  }
+}
+
 void DbfFile::ReadFields(uint32_t record, std::span<const size_t> fieldIndexes, std::vector<DbfValue>& values) const {
   const char* bytes = RecordBytes(record);
   values.resize(fieldIndexes.size());

@@ -56,6 +56,11 @@ class DbfFile {
   // Decodes every field of one record into `values` (one per field, reused from
   // record to record: the fast way through a whole table).
   void ReadRecord(uint32_t record, std::vector<DbfValue>& values) const;
+  // ReadRecord for a scan that keeps the values of record `other`: a field whose
+  // bytes and null flag are those of `other` (it decodes to the same value) is not
+  // decoded but marked in `repeated`, one flag per field.
+  void ReadChanges(uint32_t record, uint32_t other, std::vector<DbfValue>& values,
+                   std::vector<uint8_t>& repeated) const;
   // Decodes only the fields at `fieldIndexes` (in that order) into `values`.
   void ReadFields(uint32_t record, std::span<const size_t> fieldIndexes, std::vector<DbfValue>& values) const;
 

@@ -7,6 +7,8 @@
 #include "platform/bde/EngineErrors.h"
 #include "platform/bde/FolderFiles.h"
 
+#include <optional>
+
 std::filesystem::path TableFile(const std::filesystem::path& folder, const std::string& tableName) {
   const std::string fileName =
       SameText(std::filesystem::path(tableName).extension().string(), ".dbf") ? tableName : tableName + ".dbf";
@@ -38,13 +40,26 @@ void TTable::InternalOpen() {
   filePath_ = TableFile(location.folder, tableName_);
   const DbfFile file(filePath_, location.unmarkedCodePage);
   for (const DbfField& field : file.Fields()) Fields().Add(FieldDefOf(field));
+  // A value whose bytes are those of the record loaded before is that record's
+  // value: a column that repeats down the table is decoded once per change.
+  const size_t fieldCount = file.Fields().size();
   std::vector<DbfValue> decoded;
+  std::vector<uint8_t> repeated(fieldCount, 0);
+  std::optional<uint32_t> previous;
   for (uint32_t record = 0; record < file.RecordCount(); ++record) {
     if (file.IsDeleted(record)) continue;
-    file.ReadRecord(record, decoded);
+    const std::vector<Variant>* held = nullptr;
+    if (previous) {
+      held = &StoredRecord(RecordStoreSize() - 1).values;
+      file.ReadChanges(record, *previous, decoded, repeated);
+    } else {
+      file.ReadRecord(record, decoded);
+    }
     std::vector<Variant> values;
-    values.reserve(decoded.size());
-    for (const DbfValue& value : decoded) values.push_back(value.ToVariant());
+    values.reserve(fieldCount);
+    for (size_t field = 0; field < fieldCount; ++field)
+      values.push_back(repeated[field] != 0 ? (*held)[field] : decoded[field].ToVariant());
     LoadRecord(std::move(values), std::to_string(record + 1));
+    previous = record;
   }
 }

@@ -100,6 +100,43 @@ TEST_F(SourceFolderTest, TableReadsVisibleRecordsWithTypedFields) {
   EXPECT_FALSE(table.Active());
 }
 
+// Records after the first often repeat a value byte for byte, which the table
+// decodes once; every record still reads as its own bytes and null flags say.
+TEST_F(SourceFolderTest, ValuesRepeatedDownAColumnReadAsEachRecordHoldsThem) {
+  DbfWriter writer(DbfWriter::kVisualFoxPro);
+  writer.CodePageMark(0xC9)
+      .Field("KOD", 'I', 4, 0, true)
+      .Field("NAME", 'C', 10)
+      .Field("PRIM", 'M', 4)
+      .Field("SUM", 'N', 20);
+  const Variant null = Variant::Null();
+  writer.Record({0, "Ада", "примітка", 5})
+      .Record({null, "Ада", "примітка", 5})  // KOD: the same bytes, flagged null
+      .Record({0, "Ада", null, 5})
+      .Record({7, "Борис", null, 5}, true)
+      .Record({7, "Борис", null, 6});
+  writer.Write(dir_ / "kadr.DBF");
+  TTable table;
+  table.SetDatabaseName(Folder());
+  table.SetTableName("kadr");
+  table.Open();
+
+  const std::vector<std::vector<Variant>> expected = {
+      {Variant(0), Variant("Ада"), Variant("примітка"), Variant(5.0)},
+      {null, Variant("Ада"), Variant("примітка"), Variant(5.0)},
+      {Variant(0), Variant("Ада"), null, Variant(5.0)},
+      {Variant(7), Variant("Борис"), null, Variant(6.0)},
+  };
+  ASSERT_EQ(table.RecordCount(), 4);
+  table.First();
+  for (const std::vector<Variant>& row : expected) {
+    for (int field = 0; field < 4; ++field)
+      EXPECT_EQ(table.Fields()[field].Value(), row[static_cast<size_t>(field)])
+          << "record " << table.RecNo() << ", " << table.Fields()[field].FieldName();
+    table.Next();
+  }
+}
+
 TEST_F(SourceFolderTest, UnknownDatabaseAndMissingTable) {
   TTable table;
   table.SetDatabaseName((dir_ / "no such folder").string());
