@@ -8,6 +8,7 @@
 #include "shared/KeySupply.h"
 
 #include <charconv>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -163,15 +164,22 @@ bool SkipSource(const TDataSet& source, IExpImpMessager& messager) {
       {"PIB", " \"ПІБ\"", " \"ПІБ\" - "},
       {"DATR", " \"дата народження\"", " \"дата народження\" - "},
   };
+  // Most records have all three: their texts are made only for a report.
+  const TField* fields[std::size(kKeyFields)];
+  bool anyMissing = false;
+  for (size_t i = 0; i < std::size(kKeyFields); ++i) {
+    fields[i] = &source.FieldByName(kKeyFields[i].name);
+    anyMissing = anyMissing || fields[i]->IsNull();
+  }
+  if (!anyMissing) return false;
   std::string missing;
   std::string present;
-  for (const TKeyField& key : kKeyFields) {
-    const TField& field = source.FieldByName(key.name);
+  for (size_t i = 0; i < std::size(kKeyFields); ++i) {
+    const TField& field = *fields[i];
     std::string& list = field.IsNull() ? missing : present;
     if (!list.empty()) list += ",";
-    list += field.IsNull() ? std::string(key.missing) : key.present + SourceFieldText(field);
+    list += field.IsNull() ? std::string(kKeyFields[i].missing) : kKeyFields[i].present + SourceFieldText(field);
   }
-  if (missing.empty()) return false;
   std::string message = "Невизначено" + missing;
   if (!present.empty()) message += "\r\n для учня: " + present + "\r\n";
   messager.AddMessage(message);
