@@ -123,6 +123,43 @@ TEST(Text, FirstCharsCutsWhereLongerThanCharsSaysATextIsLonger) {
     }
 }
 
+// Long texts are cut eight bytes at a time where they can be; the cut is still
+// where walking the text character by character puts it, broken bytes included.
+TEST(Text, FirstCharsOfLongTextsCutsWhereACharacterWalkDoes) {
+  const auto walkedBytes = [](std::string_view text, size_t count) {
+    size_t offset = 0;
+    for (; count > 0 && offset < text.size(); --count) {
+      const auto lead = static_cast<unsigned char>(text[offset]);
+      offset += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    return std::min(offset, text.size());
+  };
+  const std::string texts[] = {
+      "abcdefghijklmnopqrstuvwxyz0123456789",
+      "Шевченко Тарас Григорович, Київ",
+      "місце народження: м. Київ;\r\nдані про батьків: є батькі;\r\n",
+      "abcdefgЖzyx Ґудзь",  // a character across eight bytes
+      "abcdefg\xD0"
+      "abcdefgh",  // a cut sequence inside a word
+      "\x80\x80\x80\x80\x80\x80\x80\x80"
+      "abcdefgh",  // stray continuing bytes
+      "\xC0\xC0\xC0\xC0\xC0\xC0\xC0\xC0"
+      "abcdefgh",                                        // leads with no continuation
+      "Київ\xE2\x82\xAC\xF0\x9F\x98\x80Київ Київ Київ",  // three- and four-byte characters
+      "ЇЇЇЇЇЇЇЇ\xD0",
+      "a\x80"
+      "b\x80"
+      "c\x80"
+      "d\x80"
+      "abcdefgh",  // stray continuing bytes among ASCII
+      "\xC0\xC0"
+      "abcdefabcdefgh",  // a lead whose next byte does not continue it
+  };
+  for (const std::string& text : texts)
+    for (size_t count = 0; count <= text.size() + 1; ++count)
+      EXPECT_EQ(FirstChars(text, count).size(), walkedBytes(text, count)) << text << " " << count;
+}
+
 TEST(Text, CharacterOperationsCountCharactersNotBytes) {
   EXPECT_EQ(CharLength("5-Б"), 3u);
   // A broken text still counts: a stray byte is one character, a cut sequence ends the text.
