@@ -42,16 +42,17 @@ bool IsTextField(const TField& field) {
   return field.DataType() == TFieldType::ftString || field.DataType() == TFieldType::ftFixedChar;
 }
 
-// Trim(value.AsText()) as a value: a text with nothing to trim is the value
-// itself, shared rather than copied twice.
-Variant TrimmedText(const Variant& value) {
+// Stores `value` in `field`, a text field's value as Trim(value.AsText()): a text
+// with nothing to trim is stored as it is, shared rather than copied.
+void SetMappedValue(TField& field, const Variant& value) {
+  if (!IsTextField(field)) return field.SetValue(value);
   if (value.GetType() == Variant::Type::Text) {
     const std::string_view text = value.TextView();
     if (!text.empty() && static_cast<unsigned char>(text.front()) > ' ' &&
         static_cast<unsigned char>(text.back()) > ' ')
-      return value;
+      return field.SetValue(value);
   }
-  return Variant(Trim(value.AsText()));
+  field.SetValue(Variant(Trim(value.AsText())));
 }
 
 }  // namespace
@@ -161,11 +162,11 @@ bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
     if (i == plan.firstClassDate) {
       SetFirstClassDate(field, *sourceField, Messager());
     } else if (!sourceValue.IsEmpty()) {
-      const Variant value = TakeNameWord(plan.nameFields[static_cast<size_t>(i)], sourceValue);
-      if (IsTextField(field))
-        field.SetValue(TrimmedText(value));
+      const TNameField& nameField = plan.nameFields[static_cast<size_t>(i)];
+      if (nameField.last || nameField.first || nameField.middle)
+        SetMappedValue(field, TakeNameWord(nameField, sourceValue));
       else
-        field.SetValue(value);
+        SetMappedValue(field, sourceValue);
     }
   }
   return true;
