@@ -147,6 +147,7 @@ TEST(Text, FirstCharsOfLongTextsCutsWhereACharacterWalkDoes) {
       "abcdefgh",                                        // leads with no continuation
       "Київ\xE2\x82\xAC\xF0\x9F\x98\x80Київ Київ Київ",  // three- and four-byte characters
       "ЇЇЇЇЇЇЇЇ\xD0",
+      "abcdefg\xD0",  // a lead that is the last byte
       "a\x80"
       "b\x80"
       "c\x80"
