@@ -1,9 +1,6 @@
 #include "core/Text.h"
 
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -38,41 +35,10 @@ size_t SequenceLength(unsigned char lead) {
   return kLengths[lead];
 }
 
-// Eight bytes read as a little-endian word that begin a run of one- and two-byte
-// characters (all of ASCII and Cyrillic are): how many characters start in them
-// and how many bytes those take (nine when the last starts at the eighth byte);
-// no characters for any other bytes. Walking the text one character at a time
-// steps over exactly these.
-struct TShortChars {
-  size_t chars = 0;
-  size_t bytes = 0;
-};
-
-TShortChars ShortCharsOf(uint64_t word) {
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  const uint64_t continuing = word & ~(word << 1) & kHigh;                 // 10xxxxxx
-  const uint64_t twoByteLead = word & (word << 1) & ~(word << 2) & kHigh;  // 110xxxxx
-  const uint64_t longerLead = word & (word << 1) & (word << 2) & kHigh;    // 111xxxxx
-  if (longerLead != 0 || continuing != twoByteLead << 8) return {};
-  return {8 - static_cast<size_t>(std::popcount(continuing)), (twoByteLead >> 63) != 0 ? 9u : 8u};
-}
-
 // Byte offset of character number `index`, or text.size() past the end.
 size_t OffsetOfChar(std::string_view text, size_t index) {
   size_t offset = 0;
   while (index > 0 && offset < text.size()) {
-    // Eight bytes at a time where they are short characters and the one sought
-    // lies beyond them: a long note is cut to its width this way.
-    if (std::endian::native == std::endian::little && offset + 8 <= text.size()) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + offset, sizeof word);
-      const TShortChars run = ShortCharsOf(word);
-      if (run.chars != 0 && run.chars <= index) {
-        index -= run.chars;
-        offset += run.bytes;
-        continue;
-      }
-    }
     offset += SequenceLength(static_cast<unsigned char>(text[offset]));
     --index;
   }
