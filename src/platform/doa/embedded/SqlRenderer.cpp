@@ -156,6 +156,14 @@ bool WorthOnce(const Expr& e) {
   return std::any_of(parts.begin(), parts.end(), [](const Expr* part) { return !KnownConcatPiece(*part); });
 }
 
+// A case whose results are all pieces known now (a missing else is null, nothing).
+bool HasKnownResults(const Expr& e) {
+  if (e.kind != ExprKind::Case) return false;
+  for (size_t i = 2; i + 1 < e.args.size(); i += 2)
+    if (!KnownConcatPiece(*e.args[i])) return false;
+  return !e.args.back() || KnownConcatPiece(*e.args.back()).has_value();
+}
+
 }  // namespace
 
 SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
@@ -213,25 +221,11 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
       if (!IsNumber(x.type)) x.sql = "ora_num(" + x.sql + ")";
       return {"(" + e.text + x.sql + ")", OraType::Number()};
     }
-    case ExprKind::Case: {
-      std::string sql = "(CASE";
-      OraType type;
-      std::optional<Typed> operand;
-      if (e.args[0]) operand = Render(*e.args[0], scope);
-      size_t pairs = (e.args.size() - 2) / 2;
-      for (size_t i = 0; i < pairs; ++i) {
-        Typed when = Render(*e.args[1 + 2 * i], scope);
-        Typed then = Render(*e.args[2 + 2 * i], scope);
-        sql += " WHEN " + (operand ? Compare("=", *operand, when) : when.sql) + " THEN " + then.sql;
-        type = Wider(type, then.type);
-      }
-      if (e.args.back()) {
-        Typed otherwise = Render(*e.args.back(), scope);
-        sql += " ELSE " + otherwise.sql;
-        type = Wider(type, otherwise.type);
-      }
-      return {sql + " END)", type};
-    }
+    case ExprKind::Case:
+      return RenderCase(e, scope, [this, scope](const Expr* result) -> std::optional<Typed> {
+        if (!result) return std::nullopt;
+        return Render(*result, scope);
+      });
     case ExprKind::Subquery: {
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
@@ -552,6 +546,53 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   Invalid({e.names.back()});
 }
 
+// Known pieces around one case of known results (a template with one optional
+// part) are that case with the whole text in each result: a literal per row
+// instead of the pieces joined again for every row. The case's conditions are
+// evaluated as before, once, and yield the same branch.
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderConcatAroundCase(const std::vector<const Expr*>& parts,
+                                                                      Scope* scope) {
+  auto unknown = [](const Expr* part) { return !KnownConcatPiece(*part).has_value(); };
+  const auto choice = std::find_if(parts.begin(), parts.end(), unknown);
+  if (choice == parts.end() || !HasKnownResults(**choice) || std::any_of(choice + 1, parts.end(), unknown))
+    return std::nullopt;
+  std::string before, after;
+  int width = 0;
+  for (auto part = parts.begin(); part != parts.end(); ++part) {
+    if (part == choice) continue;
+    (part < choice ? before : after) += *KnownConcatPiece(**part);
+    width += TextWidth(Render(**part, scope).type);
+  }
+  int widest = 0;
+  Typed chosen = RenderCase(**choice, scope, [&](const Expr* result) -> std::optional<Typed> {
+    const std::string text = before + (result ? *KnownConcatPiece(*result) : std::string()) + after;
+    if (result) widest = std::max(widest, TextWidth(Render(*result, scope).type));
+    // The empty text is null.
+    return Typed{text.empty() ? "NULL" : QuoteLiteral(text), OraType::Varchar2(static_cast<int>(CharLength(text)))};
+  });
+  return Typed{chosen.sql, OraType::Varchar2(width + widest)};
+}
+
+SqlRenderer::Typed SqlRenderer::RenderCase(const Expr& e, Scope* scope,
+                                           const std::function<std::optional<Typed>(const Expr*)>& result) {
+  std::string sql = "(CASE";
+  OraType type;
+  std::optional<Typed> operand;
+  if (e.args[0]) operand = Render(*e.args[0], scope);
+  size_t pairs = (e.args.size() - 2) / 2;
+  for (size_t i = 0; i < pairs; ++i) {
+    Typed when = Render(*e.args[1 + 2 * i], scope);
+    Typed then = *result(e.args[2 + 2 * i].get());
+    sql += " WHEN " + (operand ? Compare("=", *operand, when) : when.sql) + " THEN " + then.sql;
+    type = Wider(type, then.type);
+  }
+  if (std::optional<Typed> otherwise = result(e.args.back().get())) {
+    sql += " ELSE " + otherwise->sql;
+    type = Wider(type, otherwise->type);
+  }
+  return {sql + " END)", type};
+}
+
 // A whole chain is one call of the variadic ora_concat (a few for a very long
 // chain): nested calls, one per "||", overflow SQLite's parser stack. Neighbouring
 // pieces known now (texts, nulls, chr of a number) are joined into one literal,
@@ -560,6 +601,7 @@ SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
   constexpr size_t kArgumentsPerCall = 100;
   std::vector<const Expr*> parts;
   Flatten(e, "||", parts);
+  if (std::optional<Typed> folded = RenderConcatAroundCase(parts, scope)) return *folded;
   std::vector<std::string> texts;
   std::string known;
   auto addKnown = [&] {

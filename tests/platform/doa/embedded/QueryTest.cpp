@@ -310,6 +310,14 @@ TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
       {"'s' || chr(p.sex_id + 64) || chr(10)", {"sA\n", "sA\n"}, false},
       {"p.pupil_id || chr(10) || nvl(p.first_name, '-') || chr(10)", {"P1\nТарас\n", "P2\n-\n"}, false},
       {"case when p.department_id is null then chr(78) || 'o' else 'Y' || chr(101) || 's' end", {"Yes", "No"}, false},
+      // Known pieces around a case of known results: each branch gives the whole text.
+      {"'<' || case when p.department_id is null then null else '%s' end || chr(59)", {"<%s;", "<;"}, false},
+      {"chr(40) || case p.pupil_id when 'P1' then 'one' end || ')'", {"(one)", "()"}, false},
+      {"case when p.department_id is null then null end || null", {"<null>", "<null>"}, false},
+      {"'[' || case when :v is null then 'z' when p.department_id is null then 'n' else 'y' end || ']'",
+       {"[y]", "[n]"},
+       false},
+      {"'a' || case when p.department_id is null then p.pupil_id end", {"a", "aP2"}, false},
       {"p.date_of_birth || chr(10) || to_char(p.date_of_birth, 'YYYY')", {"09.03.2014\n2014", "\n"}, false},
       {"(select 'k:' || chr(10) || d.department_name || chr(59) from department d "
        "where d.department_id = p.department_id)",
@@ -325,6 +333,13 @@ TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
       EXPECT_EQ(Rows("select " + c.expr + " from dual", binds), std::vector<std::string>{c.rows[0]}) << c.expr;
     }
   }
+}
+
+// The case that takes in the known pieces around it reports the width of the whole chain.
+TEST_F(QueryTest, ACaseAmongKnownPiecesKeepsTheChainsWidth) {
+  auto stmt = engine_->Prepare("select 'ab' || case when p.department_id is null then 'xyz' end || 'c' t from pupil p");
+  stmt->Execute();
+  EXPECT_EQ(stmt->Columns()[0].type.Name(), "VARCHAR2(6)");
 }
 
 // Selects over dual with and without its column: one row, or none where the
