@@ -24,6 +24,8 @@ struct SqlRenderer::Scope {
   Scope* parent = nullptr;
   std::set<size_t> outerMarks;  // entries whose columns carried (+) in the conjunct being rendered
   bool manyRows = false;        // its expressions may be worked out for many rows in one execution
+  // Where set, a select item's lookup of one row by unique key joins its table here.
+  std::vector<std::string>* lookupJoins = nullptr;
 };
 
 namespace {
@@ -96,6 +98,16 @@ long long WholeNumberOr(const std::string& text) {
 bool IsRownum(const Expr& e) { return e.kind == ExprKind::Name && e.names.size() == 1 && e.names[0] == "ROWNUM"; }
 
 const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
+
+// An aggregate anywhere in the expression, outside its subqueries.
+bool ContainsAggregate(const Expr& e) {
+  if (e.kind == ExprKind::Star) return true;
+  if (e.kind == ExprKind::Call && e.names.size() == 1 &&
+      std::any_of(std::begin(kAggregates), std::end(kAggregates),
+                  [&](const char* aggregate) { return e.names[0] == aggregate; }))
+    return true;
+  return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsAggregate(*arg); });
+}
 
 }  // namespace
 
@@ -227,6 +239,7 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
         return Render(*result, scope);
       });
     case ExprKind::Subquery: {
+      if (std::optional<Typed> joined = RenderLookupJoin(*e.query, scope)) return *joined;
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
@@ -734,6 +747,61 @@ bool SqlRenderer::PinsUniqueKey(const Query& q, Scope* outer) {
   });
 }
 
+// A select item's lookup of a column of one row by a unique key, where each
+// condition is an equality of a column of the table and a column of the query
+// around it of the same kind (no conversion that could fail), is a left join of
+// the table in that query: one row or none either way, null for none, and the
+// table's cursors opened once instead of for every row.
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderLookupJoin(const Query& q, Scope* scope) {
+  if (scope == nullptr || scope->lookupJoins == nullptr || q.distinct || q.items.size() != 1 || !q.items[0].expr ||
+      !q.orderBy.empty() || !PinsUniqueKey(q, scope))
+    return std::nullopt;
+  const std::optional<ResolvedTable> table = SingleTable(q);
+  const FromItem& item = q.from[0];
+  const std::string alias = item.alias.empty() ? item.name.back() : item.alias;
+  auto ownColumn = [&](const Expr& e) -> std::optional<OraType> {
+    if (e.kind != ExprKind::Name || e.outerMark || e.names.size() > 2) return std::nullopt;
+    if (e.names.size() == 2 && e.names[0] != alias) return std::nullopt;
+    for (const ColumnInfo& column : table->columns)
+      if (column.name == e.names.back()) return column.type;
+    return std::nullopt;
+  };
+  auto aroundColumn = [&](const Expr& e) -> std::optional<OraType> {
+    if (e.kind != ExprKind::Name || e.outerMark || e.names.size() != 2 || e.names[0] == alias) return std::nullopt;
+    for (const Scope::Entry& entry : scope->entries) {
+      if (entry.alias != e.names[0]) continue;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == e.names[1]) return column.type;
+    }
+    return std::nullopt;
+  };
+  auto sameKind = [](const OraType& a, const OraType& b) {
+    return (a.IsText() && b.IsText()) || (IsNumber(a) && IsNumber(b)) || (IsDate(a) && IsDate(b));
+  };
+  if (!ownColumn(*q.items[0].expr)) return std::nullopt;
+  std::vector<const Expr*> conjuncts;
+  Flatten(*q.where, "AND", conjuncts);
+  for (const Expr* c : conjuncts) {
+    if (c->kind != ExprKind::Binary || c->text != "=") return std::nullopt;
+    std::optional<OraType> own = ownColumn(*c->args[0]), around = aroundColumn(*c->args[1]);
+    if (!own || !around) own = ownColumn(*c->args[1]), around = aroundColumn(*c->args[0]);
+    if (!own || !around || !sameKind(*own, *around)) return std::nullopt;
+  }
+  Scope inner;
+  inner.parent = scope;
+  inner.manyRows = true;
+  Scope::Entry entry;
+  entry.sqlAlias = "\"t" + std::to_string(++aliasCounter_) + "\"";
+  entry.alias = alias;
+  entry.columns = table->columns;
+  entry.hasRowid = table->hasRowid;
+  inner.entries.push_back(entry);
+  Typed value = Render(*q.items[0].expr, &inner);
+  const std::string condition = Render(*q.where, &inner).sql;
+  scope->lookupJoins->push_back(" LEFT JOIN " + table->sqlFrom + " " + entry.sqlAlias + " ON " + condition);
+  return value;
+}
+
 std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {
   // The named queries of a with clause are visible to this query and to the ones after them.
   size_t before = named_.size();
@@ -876,6 +944,12 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       addColumn(sql, {col.name, col.type, col.nullable || entry.outer});
     }
   };
+  // An aggregate or grouping query keeps its lookups as subqueries.
+  std::vector<std::string> lookupJoins;
+  if (!dualAlone && q.groupBy.empty() && !q.having &&
+      std::none_of(q.items.begin(), q.items.end(),
+                   [](const SelectItem& item) { return item.expr && ContainsAggregate(*item.expr); }))
+    scope.lookupJoins = &lookupJoins;
   for (const SelectItem& item : q.items) {
     if (!item.expr) {
       bool matched = false;
@@ -899,6 +973,8 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
     addColumn(value.sql, column);
   }
+  scope.lookupJoins = nullptr;
+  for (const std::string& join : lookupJoins) from += join;
 
   std::string head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select;
   std::string body = " FROM " + from;

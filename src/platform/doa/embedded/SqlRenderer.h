@@ -105,6 +105,7 @@ class SqlRenderer {
   // True for a query over one table whose where clause gives every column of one of
   // its unique keys with "=" a value from outside that table: one row at most.
   bool PinsUniqueKey(const Query& q, Scope* outer);
+  std::optional<Typed> RenderLookupJoin(const Query& q, Scope* scope);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
   // An expression that has the same value for every row of the statement and would

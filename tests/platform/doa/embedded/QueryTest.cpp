@@ -396,6 +396,38 @@ TEST_F(QueryTest, ScalarSubqueriesByAUniqueKeyAndOthers) {
   }
 }
 
+// A lookup of a column by a unique key gives the same as the scalar subquery it
+// is written as: null where no row has the key, whatever surrounds the lookup.
+TEST_F(QueryTest, LookupsOfAColumnByAUniqueKey) {
+  Exec("create table cls (cls_id varchar2(12) constraint pk_cls primary key, yr number not null, label varchar2(10))");
+  Exec("insert into cls values ('D1', 2025, 'first')");
+  Exec("insert into cls values ('D2', 2026, null)");
+  struct Case {
+    std::string expr;
+    std::vector<std::string> rows;  // for P1 (class D1), P2 (no class)
+  };
+  const Case cases[] = {
+      {"nvl((select c.yr from cls c where c.cls_id = p.department_id), 0)", {"2025", "0"}},
+      {"(select label from cls where cls_id = p.department_id)", {"first", "<null>"}},
+      {"(select c.yr from cls c where p.department_id = c.cls_id) || '/' || "
+       "(select c.label from cls c where c.cls_id = p.department_id)",
+       {"2025/first", "/"}},
+      {"case when p.pupil_id = 'P2' then (select c.yr from cls c where c.cls_id = p.department_id) end",
+       {"<null>", "<null>"}},
+      // What a subquery computes from its row is not computed where there is none.
+      {"(select nvl(c.label, 'none') from cls c where c.cls_id = p.department_id)", {"first", "<null>"}},
+      {"(select count(*) from cls c where c.cls_id = p.department_id)", {"1", "0"}},
+      {"(select c.label from cls c where c.cls_id = p.department_id and c.yr = 2026)", {"<null>", "<null>"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Rows("select " + c.expr + " from pupil p order by p.pupil_id"), c.rows) << c.expr;
+  EXPECT_EQ(Rows("select max((select c.yr from cls c where c.cls_id = p.department_id)), count(*) from pupil p"),
+            (std::vector<std::string>{"2025|2"}));
+  EXPECT_EQ(Rows("select d.department_id, (select c.label from cls c where c.cls_id = d.department_id) "
+                 "from department d, pupil p where d.department_id = p.department_id(+) and rownum < 3 order by 1"),
+            (std::vector<std::string>{"D1|first", "D2|<null>"}));
+}
+
 // What differs from row to row is never worked out once: rownum, a sequence's
 // next value, stored code.
 TEST_F(QueryTest, RowDependentExpressionsStayPerRow) {
