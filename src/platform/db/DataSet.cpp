@@ -263,12 +263,11 @@ size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, st
   // from the skipped column on; that column is read before it is written over.
   const std::vector<Variant>* previous = records_.empty() ? nullptr : &records_.back().values;
   for (size_t i = 0; i < fieldCount; ++i) {
-    Variant& value = row[i < skipped ? i : i + 1];
+    const Variant& value = row[i < skipped ? i : i + 1];
     if (previous != nullptr && value == (*previous)[i])
       row[i] = (*previous)[i];
     else
-      row[i] = ConvertToFieldType(std::move(value), fields_[static_cast<int>(i)].DataType(),
-                                  fields_[static_cast<int>(i)].Size());
+      row[i] = ConvertToFieldType(value, fields_[static_cast<int>(i)].DataType(), fields_[static_cast<int>(i)].Size());
   }
   row.resize(fieldCount);
   TDataRecord record;

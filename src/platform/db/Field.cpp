@@ -46,7 +46,7 @@ bool IsDateFieldType(TFieldType type) {
   return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime;
 }
 
-Variant ConvertToFieldType(Variant value, TFieldType type, int size) {
+Variant ConvertToFieldType(const Variant& value, TFieldType type, int size) {
   if (value.IsEmpty()) return Variant::Null();
   // An empty text is no value, for every kind of field: a required field
   // assigned "" is still empty at post.
@@ -61,8 +61,7 @@ Variant ConvertToFieldType(Variant value, TFieldType type, int size) {
       // A text that fits is kept as it is, shared with the value given; one walk
       // over the characters finds both whether it fits and where it is cut.
       const std::string_view kept = FirstChars(text, static_cast<size_t>(size));
-      if (kept.size() == text.size()) return value;
-      return Variant(kept);
+      return kept.size() == text.size() ? value : Variant(kept);
     }
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
@@ -76,9 +75,7 @@ Variant ConvertToFieldType(Variant value, TFieldType type, int size) {
     case TFieldType::ftDateTime: return Variant::FromDateTime(value.AsDateTime());
     case TFieldType::ftMemo:
     case TFieldType::ftBlob:
-    case TFieldType::ftUnknown:
-      if (isText) return value;
-      return Variant(value.AsText());
+    case TFieldType::ftUnknown: return isText ? value : Variant(value.AsText());
   }
   return value;
 }
