@@ -44,15 +44,18 @@ bool IsTextField(const TField& field) {
 
 // Stores `value` in `field`, a text field's value as Trim(value.AsText()): a text
 // with nothing to trim is stored as it is, shared rather than copied.
+bool NeedsNoTrim(const Variant& value) {
+  if (value.GetType() != Variant::Type::Text) return false;
+  const std::string_view text = value.TextView();
+  return !text.empty() && static_cast<unsigned char>(text.front()) > ' ' &&
+         static_cast<unsigned char>(text.back()) > ' ';
+}
+
 void SetMappedValue(TField& field, const Variant& value) {
-  if (!IsTextField(field)) return field.SetValue(value);
-  if (value.GetType() == Variant::Type::Text) {
-    const std::string_view text = value.TextView();
-    if (!text.empty() && static_cast<unsigned char>(text.front()) > ' ' &&
-        static_cast<unsigned char>(text.back()) > ' ')
-      return field.SetValue(value);
-  }
-  field.SetValue(Variant(Trim(value.AsText())));
+  if (!IsTextField(field) || NeedsNoTrim(value))
+    field.SetValue(value);
+  else
+    field.SetValue(Variant(Trim(value.AsText())));
 }
 
 }  // namespace
