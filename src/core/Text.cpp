@@ -38,6 +38,15 @@ size_t SequenceLength(unsigned char lead) {
 // Byte offset of character number `index`, or text.size() past the end.
 size_t OffsetOfChar(std::string_view text, size_t index) {
   size_t offset = 0;
+  // Four characters at a time while sixteen bytes are left, so that none of the
+  // four can start past the end: a long note is cut to its width this way.
+  while (index >= 4 && offset + 16 <= text.size()) {
+    offset += SequenceLength(static_cast<unsigned char>(text[offset]));
+    offset += SequenceLength(static_cast<unsigned char>(text[offset]));
+    offset += SequenceLength(static_cast<unsigned char>(text[offset]));
+    offset += SequenceLength(static_cast<unsigned char>(text[offset]));
+    index -= 4;
+  }
   while (index > 0 && offset < text.size()) {
     offset += SequenceLength(static_cast<unsigned char>(text[offset]));
     --index;
