@@ -18,6 +18,7 @@
 
 class EmbeddedStatement;
 class Interpreter;
+class NativeValue;
 struct PlFrame;
 struct PlVariable;
 
@@ -31,6 +32,9 @@ struct CompiledStatement {
   std::vector<size_t> argumentSlots;  // and the parameter each of its arguments goes to
   std::vector<OraType> paramTypes;    // for a routine: the types of its parameters
   bool running = false;               // being stepped now (further up the stack)
+  // For a PL/SQL expression: its value worked out without SQLite, when it can be (looked for once).
+  std::shared_ptr<const NativeValue> native;
+  bool nativeSought = false;
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
 // A statement's :variables by name: looked up for every use, so hashed, not sorted.

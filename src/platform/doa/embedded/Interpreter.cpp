@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "platform/doa/embedded/DateFormat.h"
 #include "platform/doa/embedded/Lexer.h"
+#include "platform/doa/embedded/NativeValue.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
 
@@ -211,8 +212,21 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
     default: break;
   }
   CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Value(e); });
+  std::vector<Variant> params = ParamValues(compiled.sql, ctx);
+  if (!compiled.nativeSought) {
+    compiled.native = NativeValue::FromSelect(compiled.sql.sql);
+    compiled.nativeSought = true;
+  }
+  if (compiled.native) {
+    // A value or error that is not plain (a bad date, a result only SQLite reads) is
+    // left to the select, which gives it as always.
+    try {
+      return compiled.native->Evaluate(engine_.state_, params, compiled.sql.columns[0].type);
+    } catch (const std::exception&) {
+    }
+  }
   std::vector<std::vector<Variant>> rows;
-  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'E', 1);
+  engine_.Run(compiled, params, &rows, 'E', 1);
   return rows.empty() ? Variant::Null() : rows[0][0];
 }
 
