@@ -37,8 +37,21 @@ struct CompiledStatement {
   bool nativeSought = false;
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
-// A statement's :variables by name: looked up for every use, so hashed, not sorted.
-using BindValues = std::unordered_map<std::string, Variant>;
+// A statement's :variables by name, hashed. Nothing is ever erased, so a value
+// stays where it is while the map lives; each map has an id of its own, never
+// given to another, so a place of the code that found its value once goes there
+// again without hashing the name.
+class BindValues : public std::unordered_map<std::string, Variant> {
+ public:
+  BindValues();
+  BindValues(const BindValues&) = delete;
+  BindValues& operator=(const BindValues&) = delete;
+  // The value of `name` (nullptr when there is none), remembered in `slot`.
+  Variant* Find(const std::string& name, BindSlot& slot);
+
+ private:
+  unsigned long long id_;
+};
 
 // A stored function, procedure or package, parsed once per session.
 struct LoadedUnit {

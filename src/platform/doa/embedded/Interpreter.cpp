@@ -171,8 +171,8 @@ std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext&
   values.reserve(sql.params.size());
   for (const ParamRef& p : sql.params) {
     if (p.isBind) {
-      auto it = ctx.binds ? ctx.binds->find(p.bind) : BindValues::iterator();
-      values.push_back(ctx.binds && it != ctx.binds->end() ? it->second : Variant::Null());
+      const Variant* value = ctx.binds ? ctx.binds->Find(p.bind, p.bindSlot) : nullptr;
+      values.push_back(value ? *value : Variant::Null());
     } else {
       values.push_back(p.slot ? *p.slot : *VariableSlot(ctx.frame, p.variable));
     }
@@ -193,8 +193,8 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
     case ExprKind::Number: return TextToNumber(e.text);
     case ExprKind::String: return Variant(e.text);
     case ExprKind::Bind: {
-      auto it = ctx.binds->find(e.text);
-      return it == ctx.binds->end() ? Variant::Null() : Normalized(it->second);
+      const Variant* value = ctx.binds->Find(e.text, e.bindSlot);
+      return value ? Normalized(*value) : Variant::Null();
     }
     case ExprKind::Case:
       if (auto value = PlainCase(e, ctx)) return *value;
@@ -430,7 +430,10 @@ std::optional<Variant> Interpreter::PlainCase(const Expr& e, PlContext& ctx) {
 
 void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ctx) {
   if (target.kind == ExprKind::Bind) {
-    (*ctx.binds)[target.text] = Normalized(value);
+    if (Variant* slot = ctx.binds->Find(target.text, target.bindSlot))
+      *slot = Normalized(value);
+    else
+      (*ctx.binds)[target.text] = Normalized(value);
     return;
   }
   if (target.kind != ExprKind::Name)
