@@ -189,9 +189,12 @@ struct Statement {
 struct PlStmt;
 using PlStmtPtr = std::unique_ptr<PlStmt>;
 
+// Told apart for every argument of every call: no text to compare.
+enum class ParamMode { In, Out, InOut };
+
 struct ParamDecl {
   std::string name;
-  std::string mode = "IN";  // IN, OUT, IN OUT
+  ParamMode mode = ParamMode::In;
   TypeSpec type;
   ExprPtr defaultValue;
 };

@@ -45,8 +45,7 @@ std::string Dotted(const std::vector<std::string>& names) {
   return out;
 }
 
-// Compared for every argument of every call: the lengths first.
-bool IsMode(const ParamDecl& param, std::string_view mode) { return std::string_view(param.mode) == mode; }
+bool IsMode(const ParamDecl& param, ParamMode mode) { return param.mode == mode; }
 
 [[noreturn]] void Undeclared(const Expr& e) {
   ThrowPlsError(e.pos.line, e.pos.column, "PLS-00201: identifier '" + Dotted(e.names) + "' must be declared");
@@ -863,16 +862,16 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     given[slot] = true;
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
-    if (!IsMode(param, "IN")) {
+    if (!IsMode(param, ParamMode::In)) {
       if (a.kind != ExprKind::Bind && !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
         ThrowPlsError(a.pos.line, a.pos.column,
                       "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
       targets[slot] = &a;
     }
-    if (!IsMode(param, "OUT")) values[slot] = Eval(a, ctx);
+    if (!IsMode(param, ParamMode::Out)) values[slot] = Eval(a, ctx);
   }
   for (size_t p = 0; p < count; ++p)
-    if (!given[p] && (!routine.params[p].defaultValue || !IsMode(routine.params[p], "IN"))) wrong();
+    if (!given[p] && (!routine.params[p].defaultValue || !IsMode(routine.params[p], ParamMode::In))) wrong();
   std::vector<Variant> outs;
   Invoke(unit, routine, values, given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
@@ -906,7 +905,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     const ParamDecl& p = routine.params[i];
     // ConvertTo itself makes null of an unassigned value and of the empty text.
     auto initial = [&] {
-      if (IsMode(p, "OUT")) return Variant::Null();
+      if (IsMode(p, ParamMode::Out)) return Variant::Null();
       if (i < given.size() && given[i]) return ConvertTo(types[i], args[i], engine_.state_.dateFormat);
       if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
       return Variant::Null();
@@ -923,7 +922,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     // Only what goes out is handed back; the frame ends here.
     outs->reserve(frame.variables.size());
     for (size_t i = 0; i < frame.variables.size(); ++i)
-      outs->push_back(IsMode(routine.params[i], "IN") ? Variant::Null() : std::move(frame.variables[i].value));
+      outs->push_back(IsMode(routine.params[i], ParamMode::In) ? Variant::Null() : std::move(frame.variables[i].value));
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");
