@@ -5,6 +5,7 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 TDataSet::TDataSet() : fields_(*this) {}
@@ -249,21 +250,28 @@ void TDataSet::SetFieldValue(int index, const Variant& value) {
 }
 
 size_t TDataSet::LoadRecord(std::vector<Variant> values, std::string rowId) {
-  values.resize(static_cast<size_t>(fields_.Count()));
+  return LoadRecordSkipping(std::move(values), std::numeric_limits<size_t>::max(), std::move(rowId));
+}
+
+size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, std::string rowId) {
+  const auto fieldCount = static_cast<size_t>(fields_.Count());
+  const size_t columns = skipped < fieldCount + 1 ? fieldCount + 1 : fieldCount;
+  if (row.size() < columns) row.resize(columns);
   // A value equal to the one the record before holds is stored as that one: a held
   // value is converted already (converting it again changes nothing), and a long
-  // text repeated down a column is then held once.
+  // text repeated down a column is then held once. Field i reads column i, or i + 1
+  // from the skipped column on; that column is read before it is written over.
   const std::vector<Variant>* previous = records_.empty() ? nullptr : &records_.back().values;
-  for (int i = 0; i < fields_.Count(); ++i) {
-    const auto position = static_cast<size_t>(i);
-    Variant& value = values[position];
-    if (previous != nullptr && value == (*previous)[position])
-      value = (*previous)[position];
+  for (size_t i = 0; i < fieldCount; ++i) {
+    const Variant& value = row[i < skipped ? i : i + 1];
+    if (previous != nullptr && value == (*previous)[i])
+      row[i] = (*previous)[i];
     else
-      value = ConvertToFieldType(value, fields_[i].DataType(), fields_[i].Size());
+      row[i] = ConvertToFieldType(value, fields_[static_cast<int>(i)].DataType(), fields_[static_cast<int>(i)].Size());
   }
+  row.resize(fieldCount);
   TDataRecord record;
-  record.values = std::move(values);
+  record.values = std::move(row);
   record.rowId = std::move(rowId);
   record.fromSource = true;
   records_.push_back(std::move(record));

@@ -147,6 +147,12 @@ class TDataSet {
 
   // Adds a loaded record (values in field order, converted to the field types).
   size_t LoadRecord(std::vector<Variant> values, std::string rowId = {});
+  // As LoadRecord, from a source row that holds one more column at `skipped` (the
+  // row id a select reads along) which is no field: the row becomes the record in
+  // place, without first moving the values after that column down one by one.
+  size_t LoadRecordSkipping(std::vector<Variant> row, size_t skipped, std::string rowId);
+  // Room for `count` more loaded records, so a large load does not move the held ones.
+  void ReserveRecords(size_t count) { records_.reserve(records_.size() + count); }
 
   // The records held, deleted ones included (status usDeleted), in record order.
   size_t RecordStoreSize() const { return records_.size(); }

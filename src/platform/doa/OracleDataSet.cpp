@@ -152,13 +152,16 @@ void TOracleDataSet::InternalOpen() {
   const std::vector<std::string> names = UniqueColumnNames(fieldColumns);
   for (size_t i = 0; i < fieldColumns.size(); ++i) Fields().Add(FieldDefOfColumn(fieldColumns[i], names[i]));
   // The rows move from the query into the records, so a large select is held once.
-  for (std::vector<Variant>& row : selectQuery_.TakeRows()) {
-    std::string rowId;
-    if (rowIdColumn >= 0) {
-      rowId = row[static_cast<size_t>(rowIdColumn)].AsText();
-      row.erase(row.begin() + rowIdColumn);
+  std::vector<std::vector<Variant>> rows = selectQuery_.TakeRows();
+  ReserveRecords(rows.size());
+  for (std::vector<Variant>& row : rows) {
+    if (rowIdColumn < 0) {
+      LoadRecord(std::move(row));
+      continue;
     }
-    LoadRecord(std::move(row), std::move(rowId));
+    const auto position = static_cast<size_t>(rowIdColumn);
+    std::string rowId = row[position].AsText();
+    LoadRecordSkipping(std::move(row), position, std::move(rowId));
   }
 }
 

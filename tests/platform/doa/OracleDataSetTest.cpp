@@ -69,6 +69,33 @@ TEST_F(OracleDataSet, FieldsComeFromTheResultColumns) {
   EXPECT_EQ(departments.FieldByName("rate").AsFloat(), 1.25);
 }
 
+// Wherever the row id column stands, it is no field, the fields keep the other
+// columns in order, and each record has its own row's id.
+TEST_F(OracleDataSet, TheRowIdColumnMayStandAnywhere) {
+  TOracleQuery ids(&session);
+  ids.SetText("select department_id, rowid from department order by department_id");
+  ids.Execute();
+  std::string expected;
+  for (; !ids.Eof(); ids.Next()) expected += ids.Field(0).AsText() + ":" + ids.Field(1).AsText() + ";";
+  for (const char* select : {"select rowid, department_id, department_name, rate from department order by 2",
+                             "select department_id, department_name, rowid, rate from department order by 1",
+                             "select department_id, department_name, rate, rowid from department order by 1"}) {
+    TOracleDataSet data(&session);
+    data.SQL().SetText(select);
+    data.Open();
+    std::vector<std::string> names;
+    for (const auto& field : data.Fields()) names.push_back(field->FieldName());
+    EXPECT_EQ(names, (std::vector<std::string>{"DEPARTMENT_ID", "DEPARTMENT_NAME", "RATE"})) << select;
+    std::string read, values;
+    for (data.First(); !data.Eof(); data.Next()) {
+      read += data.FieldByName("DEPARTMENT_ID").AsString() + ":" + data.RowId() + ";";
+      values += data.FieldByName("DEPARTMENT_NAME").AsString() + "|" + data.FieldByName("RATE").AsString() + ";";
+    }
+    EXPECT_EQ(read, expected) << select;
+    EXPECT_EQ(values, "5-А|1.25;6-Б|;5-А|2.5;") << select;
+  }
+}
+
 TEST_F(OracleDataSet, DuplicateColumnNamesAreNumbered) {
   Exec("insert into pupil values ('P1', 'K1', 'Bondar', 'Kyiv')");
   TOracleDataSet pupils(&session);

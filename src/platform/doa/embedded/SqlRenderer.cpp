@@ -24,6 +24,8 @@ struct SqlRenderer::Scope {
   Scope* parent = nullptr;
   std::set<size_t> outerMarks;  // entries whose columns carried (+) in the conjunct being rendered
   bool manyRows = false;        // its expressions may be worked out for many rows in one execution
+  // Where set, a select item's lookup of one row by unique key joins its table here.
+  std::vector<std::string>* lookupJoins = nullptr;
 };
 
 namespace {
@@ -97,6 +99,16 @@ bool IsRownum(const Expr& e) { return e.kind == ExprKind::Name && e.names.size()
 
 const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
 
+// An aggregate anywhere in the expression, outside its subqueries.
+bool ContainsAggregate(const Expr& e) {
+  if (e.kind == ExprKind::Star) return true;
+  if (e.kind == ExprKind::Call && e.names.size() == 1 &&
+      std::any_of(std::begin(kAggregates), std::end(kAggregates),
+                  [&](const char* aggregate) { return e.names[0] == aggregate; }))
+    return true;
+  return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsAggregate(*arg); });
+}
+
 }  // namespace
 
 std::string ColumnHeading(const Expr& e) {
@@ -156,6 +168,14 @@ bool WorthOnce(const Expr& e) {
   return std::any_of(parts.begin(), parts.end(), [](const Expr* part) { return !KnownConcatPiece(*part); });
 }
 
+// A case whose results are all pieces known now (a missing else is null, nothing).
+bool HasKnownResults(const Expr& e) {
+  if (e.kind != ExprKind::Case) return false;
+  for (size_t i = 2; i + 1 < e.args.size(); i += 2)
+    if (!KnownConcatPiece(*e.args[i])) return false;
+  return !e.args.back() || KnownConcatPiece(*e.args.back()).has_value();
+}
+
 }  // namespace
 
 SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
@@ -213,26 +233,13 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
       if (!IsNumber(x.type)) x.sql = "ora_num(" + x.sql + ")";
       return {"(" + e.text + x.sql + ")", OraType::Number()};
     }
-    case ExprKind::Case: {
-      std::string sql = "(CASE";
-      OraType type;
-      std::optional<Typed> operand;
-      if (e.args[0]) operand = Render(*e.args[0], scope);
-      size_t pairs = (e.args.size() - 2) / 2;
-      for (size_t i = 0; i < pairs; ++i) {
-        Typed when = Render(*e.args[1 + 2 * i], scope);
-        Typed then = Render(*e.args[2 + 2 * i], scope);
-        sql += " WHEN " + (operand ? Compare("=", *operand, when) : when.sql) + " THEN " + then.sql;
-        type = Wider(type, then.type);
-      }
-      if (e.args.back()) {
-        Typed otherwise = Render(*e.args.back(), scope);
-        sql += " ELSE " + otherwise.sql;
-        type = Wider(type, otherwise.type);
-      }
-      return {sql + " END)", type};
-    }
+    case ExprKind::Case:
+      return RenderCase(e, scope, [this, scope](const Expr* result) -> std::optional<Typed> {
+        if (!result) return std::nullopt;
+        return Render(*result, scope);
+      });
     case ExprKind::Subquery: {
+      if (std::optional<Typed> joined = RenderLookupJoin(*e.query, scope)) return *joined;
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
@@ -552,6 +559,53 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   Invalid({e.names.back()});
 }
 
+// Known pieces around one case of known results (a template with one optional
+// part) are that case with the whole text in each result: a literal per row
+// instead of the pieces joined again for every row. The case's conditions are
+// evaluated as before, once, and yield the same branch.
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderConcatAroundCase(const std::vector<const Expr*>& parts,
+                                                                      Scope* scope) {
+  auto unknown = [](const Expr* part) { return !KnownConcatPiece(*part).has_value(); };
+  const auto choice = std::find_if(parts.begin(), parts.end(), unknown);
+  if (choice == parts.end() || !HasKnownResults(**choice) || std::any_of(choice + 1, parts.end(), unknown))
+    return std::nullopt;
+  std::string before, after;
+  int width = 0;
+  for (auto part = parts.begin(); part != parts.end(); ++part) {
+    if (part == choice) continue;
+    (part < choice ? before : after) += *KnownConcatPiece(**part);
+    width += TextWidth(Render(**part, scope).type);
+  }
+  int widest = 0;
+  Typed chosen = RenderCase(**choice, scope, [&](const Expr* result) -> std::optional<Typed> {
+    const std::string text = before + (result ? *KnownConcatPiece(*result) : std::string()) + after;
+    if (result) widest = std::max(widest, TextWidth(Render(*result, scope).type));
+    // The empty text is null.
+    return Typed{text.empty() ? "NULL" : QuoteLiteral(text), OraType::Varchar2(static_cast<int>(CharLength(text)))};
+  });
+  return Typed{chosen.sql, OraType::Varchar2(width + widest)};
+}
+
+SqlRenderer::Typed SqlRenderer::RenderCase(const Expr& e, Scope* scope,
+                                           const std::function<std::optional<Typed>(const Expr*)>& result) {
+  std::string sql = "(CASE";
+  OraType type;
+  std::optional<Typed> operand;
+  if (e.args[0]) operand = Render(*e.args[0], scope);
+  size_t pairs = (e.args.size() - 2) / 2;
+  for (size_t i = 0; i < pairs; ++i) {
+    Typed when = Render(*e.args[1 + 2 * i], scope);
+    Typed then = *result(e.args[2 + 2 * i].get());
+    sql += " WHEN " + (operand ? Compare("=", *operand, when) : when.sql) + " THEN " + then.sql;
+    type = Wider(type, then.type);
+  }
+  if (std::optional<Typed> otherwise = result(e.args.back().get())) {
+    sql += " ELSE " + otherwise->sql;
+    type = Wider(type, otherwise->type);
+  }
+  return {sql + " END)", type};
+}
+
 // A whole chain is one call of the variadic ora_concat (a few for a very long
 // chain): nested calls, one per "||", overflow SQLite's parser stack. Neighbouring
 // pieces known now (texts, nulls, chr of a number) are joined into one literal,
@@ -560,6 +614,7 @@ SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
   constexpr size_t kArgumentsPerCall = 100;
   std::vector<const Expr*> parts;
   Flatten(e, "||", parts);
+  if (std::optional<Typed> folded = RenderConcatAroundCase(parts, scope)) return *folded;
   std::vector<std::string> texts;
   std::string known;
   auto addKnown = [&] {
@@ -690,6 +745,61 @@ bool SqlRenderer::PinsUniqueKey(const Query& q, Scope* outer) {
   return std::any_of(table.uniqueKeys.begin(), table.uniqueKeys.end(), [&](const std::vector<std::string>& key) {
     return std::all_of(key.begin(), key.end(), [&](const std::string& column) { return pinned.count(column) > 0; });
   });
+}
+
+// A select item's lookup of a column of one row by a unique key, where each
+// condition is an equality of a column of the table and a column of the query
+// around it of the same kind (no conversion that could fail), is a left join of
+// the table in that query: one row or none either way, null for none, and the
+// table's cursors opened once instead of for every row.
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderLookupJoin(const Query& q, Scope* scope) {
+  if (scope == nullptr || scope->lookupJoins == nullptr || q.distinct || q.items.size() != 1 || !q.items[0].expr ||
+      !q.orderBy.empty() || !PinsUniqueKey(q, scope))
+    return std::nullopt;
+  const std::optional<ResolvedTable> table = SingleTable(q);
+  const FromItem& item = q.from[0];
+  const std::string alias = item.alias.empty() ? item.name.back() : item.alias;
+  auto ownColumn = [&](const Expr& e) -> std::optional<OraType> {
+    if (e.kind != ExprKind::Name || e.outerMark || e.names.size() > 2) return std::nullopt;
+    if (e.names.size() == 2 && e.names[0] != alias) return std::nullopt;
+    for (const ColumnInfo& column : table->columns)
+      if (column.name == e.names.back()) return column.type;
+    return std::nullopt;
+  };
+  auto aroundColumn = [&](const Expr& e) -> std::optional<OraType> {
+    if (e.kind != ExprKind::Name || e.outerMark || e.names.size() != 2 || e.names[0] == alias) return std::nullopt;
+    for (const Scope::Entry& entry : scope->entries) {
+      if (entry.alias != e.names[0]) continue;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == e.names[1]) return column.type;
+    }
+    return std::nullopt;
+  };
+  auto sameKind = [](const OraType& a, const OraType& b) {
+    return (a.IsText() && b.IsText()) || (IsNumber(a) && IsNumber(b)) || (IsDate(a) && IsDate(b));
+  };
+  if (!ownColumn(*q.items[0].expr)) return std::nullopt;
+  std::vector<const Expr*> conjuncts;
+  Flatten(*q.where, "AND", conjuncts);
+  for (const Expr* c : conjuncts) {
+    if (c->kind != ExprKind::Binary || c->text != "=") return std::nullopt;
+    std::optional<OraType> own = ownColumn(*c->args[0]), around = aroundColumn(*c->args[1]);
+    if (!own || !around) own = ownColumn(*c->args[1]), around = aroundColumn(*c->args[0]);
+    if (!own || !around || !sameKind(*own, *around)) return std::nullopt;
+  }
+  Scope inner;
+  inner.parent = scope;
+  inner.manyRows = true;
+  Scope::Entry entry;
+  entry.sqlAlias = "\"t" + std::to_string(++aliasCounter_) + "\"";
+  entry.alias = alias;
+  entry.columns = table->columns;
+  entry.hasRowid = table->hasRowid;
+  inner.entries.push_back(entry);
+  Typed value = Render(*q.items[0].expr, &inner);
+  const std::string condition = Render(*q.where, &inner).sql;
+  scope->lookupJoins->push_back(" LEFT JOIN " + table->sqlFrom + " " + entry.sqlAlias + " ON " + condition);
+  return value;
 }
 
 std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {
@@ -834,6 +944,12 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       addColumn(sql, {col.name, col.type, col.nullable || entry.outer});
     }
   };
+  // An aggregate or grouping query keeps its lookups as subqueries.
+  std::vector<std::string> lookupJoins;
+  if (!dualAlone && q.groupBy.empty() && !q.having &&
+      std::none_of(q.items.begin(), q.items.end(),
+                   [](const SelectItem& item) { return item.expr && ContainsAggregate(*item.expr); }))
+    scope.lookupJoins = &lookupJoins;
   for (const SelectItem& item : q.items) {
     if (!item.expr) {
       bool matched = false;
@@ -857,6 +973,8 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
     addColumn(value.sql, column);
   }
+  scope.lookupJoins = nullptr;
+  for (const std::string& join : lookupJoins) from += join;
 
   std::string head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select;
   std::string body = " FROM " + from;

@@ -3,6 +3,7 @@
 #include "platform/doa/embedded/Ast.h"
 #include "platform/doa/embedded/Catalog.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +106,7 @@ class SqlRenderer {
   // True for a query over one table whose where clause gives every column of one of
   // its unique keys with "=" a value from outside that table: one row at most.
   bool PinsUniqueKey(const Query& q, Scope* outer);
+  std::optional<Typed> RenderLookupJoin(const Query& q, Scope* scope);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
   // An expression that has the same value for every row of the statement and would
@@ -120,6 +122,10 @@ class SqlRenderer {
   Typed RenderCall(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
   Typed RenderConcat(const Expr& e, Scope* scope);
+  std::optional<Typed> RenderConcatAroundCase(const std::vector<const Expr*>& parts, Scope* scope);
+  // A case expression whose results `result` renders (given null for a missing
+  // else, where nullopt leaves the else out).
+  Typed RenderCase(const Expr& e, Scope* scope, const std::function<std::optional<Typed>(const Expr*)>& result);
   std::string Compare(const std::string& op, Typed a, Typed b);
   std::string Param(ParamRef ref);
   std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);

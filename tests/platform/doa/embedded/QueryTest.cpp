@@ -310,6 +310,14 @@ TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
       {"'s' || chr(p.sex_id + 64) || chr(10)", {"sA\n", "sA\n"}, false},
       {"p.pupil_id || chr(10) || nvl(p.first_name, '-') || chr(10)", {"P1\nТарас\n", "P2\n-\n"}, false},
       {"case when p.department_id is null then chr(78) || 'o' else 'Y' || chr(101) || 's' end", {"Yes", "No"}, false},
+      // Known pieces around a case of known results: each branch gives the whole text.
+      {"'<' || case when p.department_id is null then null else '%s' end || chr(59)", {"<%s;", "<;"}, false},
+      {"chr(40) || case p.pupil_id when 'P1' then 'one' end || ')'", {"(one)", "()"}, false},
+      {"case when p.department_id is null then null end || null", {"<null>", "<null>"}, false},
+      {"'[' || case when :v is null then 'z' when p.department_id is null then 'n' else 'y' end || ']'",
+       {"[y]", "[n]"},
+       false},
+      {"'a' || case when p.department_id is null then p.pupil_id end", {"a", "aP2"}, false},
       {"p.date_of_birth || chr(10) || to_char(p.date_of_birth, 'YYYY')", {"09.03.2014\n2014", "\n"}, false},
       {"(select 'k:' || chr(10) || d.department_name || chr(59) from department d "
        "where d.department_id = p.department_id)",
@@ -325,6 +333,13 @@ TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
       EXPECT_EQ(Rows("select " + c.expr + " from dual", binds), std::vector<std::string>{c.rows[0]}) << c.expr;
     }
   }
+}
+
+// The case that takes in the known pieces around it reports the width of the whole chain.
+TEST_F(QueryTest, ACaseAmongKnownPiecesKeepsTheChainsWidth) {
+  auto stmt = engine_->Prepare("select 'ab' || case when p.department_id is null then 'xyz' end || 'c' t from pupil p");
+  stmt->Execute();
+  EXPECT_EQ(stmt->Columns()[0].type.Name(), "VARCHAR2(6)");
 }
 
 // Selects over dual with and without its column: one row, or none where the
@@ -379,6 +394,38 @@ TEST_F(QueryTest, ScalarSubqueriesByAUniqueKeyAndOthers) {
     else
       EXPECT_EQ(Rows(select, binds), c.rows) << c.subquery;
   }
+}
+
+// A lookup of a column by a unique key gives the same as the scalar subquery it
+// is written as: null where no row has the key, whatever surrounds the lookup.
+TEST_F(QueryTest, LookupsOfAColumnByAUniqueKey) {
+  Exec("create table cls (cls_id varchar2(12) constraint pk_cls primary key, yr number not null, label varchar2(10))");
+  Exec("insert into cls values ('D1', 2025, 'first')");
+  Exec("insert into cls values ('D2', 2026, null)");
+  struct Case {
+    std::string expr;
+    std::vector<std::string> rows;  // for P1 (class D1), P2 (no class)
+  };
+  const Case cases[] = {
+      {"nvl((select c.yr from cls c where c.cls_id = p.department_id), 0)", {"2025", "0"}},
+      {"(select label from cls where cls_id = p.department_id)", {"first", "<null>"}},
+      {"(select c.yr from cls c where p.department_id = c.cls_id) || '/' || "
+       "(select c.label from cls c where c.cls_id = p.department_id)",
+       {"2025/first", "/"}},
+      {"case when p.pupil_id = 'P2' then (select c.yr from cls c where c.cls_id = p.department_id) end",
+       {"<null>", "<null>"}},
+      // What a subquery computes from its row is not computed where there is none.
+      {"(select nvl(c.label, 'none') from cls c where c.cls_id = p.department_id)", {"first", "<null>"}},
+      {"(select count(*) from cls c where c.cls_id = p.department_id)", {"1", "0"}},
+      {"(select c.label from cls c where c.cls_id = p.department_id and c.yr = 2026)", {"<null>", "<null>"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Rows("select " + c.expr + " from pupil p order by p.pupil_id"), c.rows) << c.expr;
+  EXPECT_EQ(Rows("select max((select c.yr from cls c where c.cls_id = p.department_id)), count(*) from pupil p"),
+            (std::vector<std::string>{"2025|2"}));
+  EXPECT_EQ(Rows("select d.department_id, (select c.label from cls c where c.cls_id = d.department_id) "
+                 "from department d, pupil p where d.department_id = p.department_id(+) and rownum < 3 order by 1"),
+            (std::vector<std::string>{"D1|first", "D2|<null>"}));
 }
 
 // What differs from row to row is never worked out once: rownum, a sequence's

@@ -92,8 +92,13 @@ TEST(RenderFoldingTest, DualIsLeftOutWhereNothingNamesIt) {
 
 // A scalar subquery by a unique key is read as it is, without the count of its rows.
 TEST(RenderFoldingTest, ASubqueryByAUniqueKeyIsNotCounted) {
+  // A column of the row is read through a left join, without a subquery per row.
   EXPECT_EQ(Rendered("select (select q.sex_id from pupil q where q.pupil_id = p.pupil_id) e from pupil p"),
-            "SELECT (SELECT \"t2\".\"sex_id\" AS \"c1\" FROM \"pupil\" \"t2\" WHERE (\"t2\".\"pupil_id\" = "
+            "SELECT \"t2\".\"sex_id\" AS \"c1\" FROM \"pupil\" \"t1\" LEFT JOIN \"pupil\" \"t2\" ON "
+            "(\"t2\".\"pupil_id\" = \"t1\".\"pupil_id\")");
+  // Anything else computed from the row stays a subquery, null where there is no row.
+  EXPECT_EQ(Rendered("select (select q.sex_id + 1 from pupil q where q.pupil_id = p.pupil_id) e from pupil p"),
+            "SELECT (SELECT (\"t2\".\"sex_id\" + 1) AS \"c1\" FROM \"pupil\" \"t2\" WHERE (\"t2\".\"pupil_id\" = "
             "\"t1\".\"pupil_id\")) AS \"c1\" FROM \"pupil\" \"t1\"");
   EXPECT_NE(Rendered("select (select q.sex_id from pupil q where q.sex_id = p.sex_id) e from pupil p").find("count(*)"),
             std::string::npos);
