@@ -3,7 +3,8 @@
 // built `nelt3-marva-cli import` into a fresh embedded target that already holds
 // E pupils (with parents and states, in the classes of the previous study year),
 // and the same pupil, parent, privilege and state rows inserted straight into a
-// copy of that target with SQLite in one transaction (the median of three runs).
+// copy of that target with SQLite in one transaction (each the median of three
+// runs; the peak memory is the largest of the three imports).
 // Runs the district at half size too, to see how the time grows. Prints pupils
 // per second, the command's peak memory and both ratios.
 #include "DistrictTables.h"
@@ -232,6 +233,24 @@ fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing
   return dir;
 }
 
+// A target file put back as it was; a write-ahead log left beside it would belong
+// to the file it replaces.
+void CopyTarget(const fs::path& from, const fs::path& to) {
+  fs::remove(to.string() + "-wal");
+  fs::remove(to.string() + "-shm");
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+void CheckDistrictWritten(const fs::path& target, int pupils, int classes, int existing) {
+  Sqlite check(target);
+  const long long written = check.Count("select count(*) from pupil") - existing;
+  const long long parents = check.Count("select count(*) from pupil_parent") - 2LL * existing;
+  if (written != pupils || parents != DistrictParentRows(pupils) ||
+      check.Count("select count(*) from pupil_privilege") != DistrictPrivilegeRows(pupils) ||
+      check.Count("select count(*) from department where study_year_id = 2") != classes)
+    throw std::runtime_error("the import did not write the district's rows");
+}
+
 SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, bool parentIndex) {
   const fs::path dir = PrepareSize(work, pupils, classes, existing, parentIndex);
   const fs::path target = dir / "marva.db";
@@ -240,22 +259,24 @@ SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, 
 
   SizeResult result;
   result.pupils = pupils;
-  result.import = RunImport(dir, target);
-  Sqlite check(target);
-  const long long written = check.Count("select count(*) from pupil") - existing;
-  const long long parents = check.Count("select count(*) from pupil_parent") - 2LL * existing;
-  if (written != pupils || parents != DistrictParentRows(pupils) ||
-      check.Count("select count(*) from pupil_privilege") != DistrictPrivilegeRows(pupils) ||
-      check.Count("select count(*) from department where study_year_id = 2") != classes)
-    throw std::runtime_error("the import did not write the district's rows");
-  // One straight run takes a second or two and varies with the machine's load: the
-  // median of three, each into a copy of the target as it was before the import.
+  // A run takes seconds and varies with the machine's load: the import and the
+  // straight inserts are timed three times each, taking turns, each into a copy of
+  // the target as it was before, and the medians are compared.
+  std::vector<ImportRun> imports;
   std::vector<double> straightRuns;
   for (int run = 0; run < 3; ++run) {
+    CopyTarget(untouched, target);
+    imports.push_back(RunImport(dir, target));
+    CheckDistrictWritten(target, pupils, classes, existing);
     const fs::path straight = dir / "straight.db";
-    fs::copy_file(untouched, straight, fs::copy_options::overwrite_existing);
+    CopyTarget(untouched, straight);
     straightRuns.push_back(InsertStraight(straight, pupils, classes));
   }
+  std::sort(imports.begin(), imports.end(),
+            [](const ImportRun& a, const ImportRun& b) { return a.seconds < b.seconds; });
+  result.import = imports[1];
+  for (const ImportRun& run : imports)
+    result.import.peakKilobytes = std::max(result.import.peakKilobytes, run.peakKilobytes);
   std::sort(straightRuns.begin(), straightRuns.end());
   result.straightSeconds = straightRuns[1];
   return result;

@@ -47,10 +47,12 @@ std::string FloatToText(double value) {
 
 Variant::SharedText::SharedText(std::string_view text) {
   if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("Variant: text too long");
-  void* memory = std::malloc(sizeof(Block) + text.size());
+  void* memory = std::malloc(sizeof(Block) + text.size() + 1);
   if (memory == nullptr) throw std::bad_alloc();
   block_ = new (memory) Block{{1}, static_cast<uint32_t>(text.size())};
-  if (!text.empty()) std::memcpy(static_cast<char*>(memory) + sizeof(Block), text.data(), text.size());
+  char* characters = static_cast<char*>(memory) + sizeof(Block);
+  if (!text.empty()) std::memcpy(characters, text.data(), text.size());
+  characters[text.size()] = '\0';
 }
 
 Variant::SharedText::SharedText(const SharedText& other) noexcept : block_(other.block_) {

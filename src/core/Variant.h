@@ -42,7 +42,8 @@ class Variant {
   // As AsText, but `nullText` for a null value.
   std::string AsTextOr(const std::string& nullText) const;
   // The text of a Text value, read in place (valid while this value or a copy of it
-  // lives); "" for every other type.
+  // lives; a NUL follows its characters, so a C library may take them without a
+  // copy); "" for every other type.
   std::string_view TextView() const;
   // Conversions throw EConvertError naming the value when it does not convert.
   int64_t AsInteger() const;
@@ -78,8 +79,8 @@ class Variant {
     bool operator==(const SharedText& other) const { return block_ == other.block_ || View() == other.View(); }
 
    private:
-    // The characters follow the block in the same allocation; a small header keeps
-    // a short text within the smallest allocation.
+    // The characters and a NUL follow the block in the same allocation; a small
+    // header keeps a short text within the smallest allocation.
     struct Block {
       std::atomic<uint32_t> references;
       uint32_t size;

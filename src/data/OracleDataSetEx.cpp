@@ -98,6 +98,20 @@ void TOracleDataSetEx::PrepareStatement(TOracleQuery& query, const std::string& 
   }
 }
 
+const TField* TOracleDataSetEx::VariableField(const TOracleQuery& query, int variable,
+                                              std::vector<int>& positions) const {
+  if (positions.size() != static_cast<size_t>(query.VariableCount()))
+    positions.assign(static_cast<size_t>(query.VariableCount()), -1);
+  const std::string& name = query.VariableName(variable);
+  int& position = positions[static_cast<size_t>(variable)];
+  // Field names are unique: the field of that very name is the one FindField finds.
+  if (position >= 0 && position < Fields().Count() && Fields()[position].FieldName() == name)
+    return &Fields()[position];
+  const TField* field = FindField(name);
+  position = field != nullptr ? field->Index() : -1;
+  return field;
+}
+
 bool TOracleDataSetEx::ApplyRecord(char action, std::string& newRowId) {
   if (TOracleDataSet::ApplyRecord(action, newRowId)) return true;
   const TStringList* text = TextOf(action);
@@ -106,13 +120,15 @@ bool TOracleDataSetEx::ApplyRecord(char action, std::string& newRowId) {
   PrepareStatement(query, text->Text());
 
   const std::string rowId = RowId();
-  for (const char* name : {"ROWID", "DOA__ROWID"}) {
-    if (query.VariableIndex(name) >= 0) query.SetVariable(name, Variant(rowId));
+  const int doaRowId = query.VariableIndex("DOA__ROWID");
+  for (const int variable : {query.VariableIndex("ROWID"), doaRowId}) {
+    if (variable >= 0) query.SetVariable(variable, Variant(rowId));
   }
   const bool writesRow = action == 'I' || action == 'U';
+  std::vector<int>& fieldPositions = variableFields_[&query];
   for (int i = 0; i < query.VariableCount(); ++i) {
-    const std::string name = query.VariableName(i);
-    const TField* field = FindField(name);
+    const std::string& name = query.VariableName(i);
+    const TField* field = VariableField(query, i, fieldPositions);
     if (!IsLargeObject(query.VariableType(i))) {
       if (field != nullptr) query.SetVariable(i, field->Value());
     } else if (writesRow) {
@@ -125,13 +141,14 @@ bool TOracleDataSetEx::ApplyRecord(char action, std::string& newRowId) {
   query.Optimize = Optimize;
   query.Execute();
 
-  if (query.VariableIndex("O_ROW_ID") >= 0) newRowId = query.GetVariable("O_ROW_ID").AsText();
-  if (query.VariableIndex("DOA__ROWID") >= 0) newRowId = query.GetVariable("DOA__ROWID").AsText();
+  if (const int outRowId = query.VariableIndex("O_ROW_ID"); outRowId >= 0)
+    newRowId = query.GetVariable(outRowId).AsText();
+  if (doaRowId >= 0) newRowId = query.GetVariable(doaRowId).AsText();
 
   if (writesRow && ReturnOutParamIntoField) {
     for (int i = 0; i < query.VariableCount(); ++i) {
       if (IsLargeObject(query.VariableType(i))) continue;
-      const TField* field = FindField(query.VariableName(i));
+      const TField* field = VariableField(query, i, fieldPositions);
       if (field == nullptr) continue;
       const Variant after = ConvertToFieldType(query.GetVariable(i), field->DataType(), field->Size());
       if (!(after == field->Value())) StoreAppliedValue(*field, after);

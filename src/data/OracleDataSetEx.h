@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,10 @@ class TOracleDataSetEx : public TOracleDataSet, public IModifiedFlag {
   const TStringList* TextOf(char action) const;
   TOracleQuery* QueryOf(char action) const;
   void PrepareStatement(TOracleQuery& query, const std::string& text);
+  // The field variable `variable` of `query` takes its value from (nullptr for none):
+  // found by name at a statement's first record, and at the others checked by name
+  // where `positions` (of this query's variables) says it was.
+  const TField* VariableField(const TOracleQuery& query, int variable, std::vector<int>& positions) const;
   void CheckAllowed(TODSOperation operation) const;
 
   std::unique_ptr<TOracleQuery> insertQuery_;
@@ -91,6 +96,7 @@ class TOracleDataSetEx : public TOracleDataSet, public IModifiedFlag {
   std::unique_ptr<TOracleQuery> lockQuery_;
   std::unique_ptr<TOracleQuery> refreshQuery_;
   bool isModified_ = false;
+  std::map<const TOracleQuery*, std::vector<int>> variableFields_;  // positions of fields, -1 for none
 };
 
 // True when a statement text counts as present: longer than 10 characters.

@@ -97,6 +97,17 @@ TEST(Variant, TextsCompareByTheirCharacters) {
   EXPECT_EQ(Variant::Null().TextView(), "");
 }
 
+TEST(Variant, ATextReadInPlaceEndsInNul) {
+  for (const std::string& text : {std::string(), std::string("a"), std::string("Київ"), std::string(300, 'z')}) {
+    const Variant value(text);
+    const std::string_view view = value.TextView();
+    ASSERT_NE(view.data(), nullptr) << text;
+    EXPECT_EQ(view.data()[view.size()], '\0') << text;
+    const Variant copy = value;  // a copy shares the same characters and their end
+    EXPECT_EQ(copy.TextView().data()[view.size()], '\0') << text;
+  }
+}
+
 TEST(Variant, AssignmentsAndMovesKeepEveryValue) {
   Variant a("перший");
   Variant b("другий");

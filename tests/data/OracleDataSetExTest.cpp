@@ -71,6 +71,26 @@ TEST_F(OracleDataSetExTest, InsertAndUpdateTextsWriteTheCacheWithFieldValuesAndH
   EXPECT_TRUE(update.GetVariable("OLD_PUPIL_COUNT").IsNull());
 }
 
+// Which field a variable takes is remembered from the records before: fields
+// opened anew in another order still give each variable its own field's value.
+TEST_F(OracleDataSetExTest, VariablesFollowTheFieldsWhenTheyAreOpenedAnew) {
+  dataSet_.SQLInsert = Lines(insertText_);
+  dataSet_.Open();
+  InsertRow("D2", "6-б");
+  Apply();
+  dataSet_.Close();
+  dataSet_.SQL().SetText("select rowid, d.pupil_count, d.department_name, d.department_id from department d");
+  dataSet_.Open();
+  dataSet_.Insert();
+  dataSet_.FieldByName("PUPIL_COUNT").SetAsInteger(31);
+  dataSet_.FieldByName("DEPARTMENT_NAME").SetAsString("8-г");
+  dataSet_.FieldByName("DEPARTMENT_ID").SetAsString("D3");
+  dataSet_.Post();
+  Apply();
+  EXPECT_EQ(Rows("select department_id, department_name, pupil_count from department order by 1"),
+            (std::vector<std::string>{"D1|5-а|20", "D2|6-б|<null>", "D3|8-г|31"}));
+}
+
 TEST_F(OracleDataSetExTest, DeleteAndRowIdVariables) {
   dataSet_.SQLDelete = Lines("delete from department where rowid = :rowid and department_id = :department_id");
   dataSet_.Open();

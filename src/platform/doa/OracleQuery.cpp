@@ -113,7 +113,7 @@ void TOracleQuery::DeleteVariable(const std::string& name) {
 
 void TOracleQuery::DeleteVariables() { variables_.clear(); }
 
-std::string TOracleQuery::VariableName(int index) const { return VariableAt(index).name; }
+const std::string& TOracleQuery::VariableName(int index) const { return VariableAt(index).name; }
 
 TOracleVarType TOracleQuery::VariableType(int index) const { return VariableAt(index).type; }
 

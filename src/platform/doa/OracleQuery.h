@@ -46,7 +46,7 @@ class TOracleQuery {
   int VariableCount() const { return static_cast<int>(variables_.size()); }
   // -1 when not declared.
   int VariableIndex(const std::string& name) const;
-  std::string VariableName(int index) const;
+  const std::string& VariableName(int index) const;
   TOracleVarType VariableType(int index) const;
   // Setting or reading an undeclared variable throws EDatabaseError.
   void SetVariable(const std::string& name, const Variant& value);

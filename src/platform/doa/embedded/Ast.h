@@ -39,6 +39,15 @@ enum class ExprKind {
   IsNull     // args[0] is [not] null; negated
 };
 
+class Variant;
+
+// Where a :variable's value was found in the variables of one statement run
+// (BindValues::Find), so that each further use goes there without the name.
+struct BindSlot {
+  unsigned long long bindsId = 0;  // the BindValues it was found in; 0 for none yet
+  Variant* value = nullptr;
+};
+
 struct Expr {
   ExprKind kind = ExprKind::Null;
   SourcePos pos;
@@ -48,9 +57,10 @@ struct Expr {
   std::vector<std::string> argNames;
   QueryPtr query;
   bool negated = false;
-  bool outerMark = false;  // column followed by (+)
-  bool distinct = false;   // count(distinct x)
-  std::string source;      // the text as written, for naming result columns
+  bool outerMark = false;     // column followed by (+)
+  bool distinct = false;      // count(distinct x)
+  std::string source;         // the text as written, for naming result columns
+  mutable BindSlot bindSlot;  // for a Bind
 };
 
 struct SelectItem {
@@ -179,9 +189,12 @@ struct Statement {
 struct PlStmt;
 using PlStmtPtr = std::unique_ptr<PlStmt>;
 
+// Told apart for every argument of every call: no text to compare.
+enum class ParamMode { In, Out, InOut };
+
 struct ParamDecl {
   std::string name;
-  std::string mode = "IN";  // IN, OUT, IN OUT
+  ParamMode mode = ParamMode::In;
   TypeSpec type;
   ExprPtr defaultValue;
 };

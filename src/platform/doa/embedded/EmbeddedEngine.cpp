@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -179,6 +180,22 @@ void EmbeddedEngine::Guarded(const std::function<void()>& body) {
       ThrowOra(54, "resource busy and acquire with NOWAIT specified or timeout expired");
     ThrowOra(600, "internal error code, arguments: [sqlite], [" + std::string(e.what()) + "]");
   }
+}
+
+// ---- bind variables ----
+
+BindValues::BindValues() {
+  static std::atomic<unsigned long long> lastId{0};
+  id_ = ++lastId;
+}
+
+Variant* BindValues::Find(const std::string& name, BindSlot& slot) {
+  if (slot.bindsId == id_) return slot.value;
+  auto it = find(name);
+  // Not remembered when missing: an assignment may add it later.
+  if (it == end()) return nullptr;
+  slot = {id_, &it->second};
+  return slot.value;
 }
 
 // ---- compiled statements ----

@@ -18,6 +18,7 @@
 
 class EmbeddedStatement;
 class Interpreter;
+class NativeValue;
 struct PlFrame;
 struct PlVariable;
 
@@ -31,10 +32,26 @@ struct CompiledStatement {
   std::vector<size_t> argumentSlots;  // and the parameter each of its arguments goes to
   std::vector<OraType> paramTypes;    // for a routine: the types of its parameters
   bool running = false;               // being stepped now (further up the stack)
+  // For a PL/SQL expression: its value worked out without SQLite, when it can be (looked for once).
+  std::shared_ptr<const NativeValue> native;
+  bool nativeSought = false;
 };
 using CompileCache = std::unordered_map<const void*, CompiledStatement>;
-// A statement's :variables by name: looked up for every use, so hashed, not sorted.
-using BindValues = std::unordered_map<std::string, Variant>;
+// A statement's :variables by name, hashed. Nothing is ever erased, so a value
+// stays where it is while the map lives; each map has an id of its own, never
+// given to another, so a place of the code that found its value once goes there
+// again without hashing the name.
+class BindValues : public std::unordered_map<std::string, Variant> {
+ public:
+  BindValues();
+  BindValues(const BindValues&) = delete;
+  BindValues& operator=(const BindValues&) = delete;
+  // The value of `name` (nullptr when there is none), remembered in `slot`.
+  Variant* Find(const std::string& name, BindSlot& slot);
+
+ private:
+  unsigned long long id_;
+};
 
 // A stored function, procedure or package, parsed once per session.
 struct LoadedUnit {

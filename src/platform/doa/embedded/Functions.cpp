@@ -89,6 +89,14 @@ void CallOnText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// The same choice worked out without SQLite: a text (never empty here: the empty
+// text arrives as null) takes the text's way.
+template <Body body, TextBody onText>
+Variant OnTextWithoutSqlite(SessionState& s, const Args& a) {
+  if (a[0].GetType() != Variant::Type::Text) return body(s, a);
+  return Variant(onText(a[0].TextView()));
+}
+
 // A blank is one byte that no other UTF-8 character contains, so bytes may be cut.
 std::string TrimBlanks(std::string_view text) {
   size_t begin = text.find_first_not_of(' ');
@@ -534,6 +542,46 @@ int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const vo
   return caseOrder == 0 ? 0 : caseOrder == 1 ? -1 : 1;
 }
 
+struct PureFunction {
+  std::string_view name;
+  Body body;
+};
+
+// The functions whose value depends on their arguments and the session's formats alone.
+constexpr PureFunction kPureFunctions[] = {
+    {"ora_num", Num},
+    {"ora_date", ToDateDefault},
+    {"ora_to_date", ToDate},
+    {"ora_date_to_char", DateToChar},
+    {"ora_num_to_char", NumberToChar},
+    {"ora_div", Divide},
+    {"ora_date_add", DateAdd},
+    {"ora_date_diff", DateDiff},
+    {"ora_upper", OnTextWithoutSqlite<Upper, UpperText>},
+    {"ora_lower", OnTextWithoutSqlite<Lower, LowerText>},
+    {"ora_trim", OnTextWithoutSqlite<TrimBoth, TrimBlanks>},
+    {"ora_ltrim", TrimLeading},
+    {"ora_rtrim", TrimTrailing},
+    {"ora_replace", Replace},
+    {"ora_substr", Substr},
+    {"ora_instr", Instr},
+    {"ora_length", Length},
+    {"ora_chr", Chr},
+    {"ora_trunc_date", TruncDate},
+    {"ora_trunc_num", TruncNumber},
+    {"ora_lpad", LeftPad},
+    {"ora_rpad", RightPad},
+    {"ora_round", RoundNumber},
+    {"ora_mod", Modulo},
+    {"ora_floor", Floor},
+    {"ora_ceil", Ceil},
+    {"ora_add_months", AddMonths},
+    {"ora_last_day", LastDay},
+    {"ora_months_between", MonthsBetween},
+    {"ora_initcap", InitialCapitals},
+    {"ora_sign", Sign},
+};
+
 void Register(sqlite3* db, SessionState* state, const char* name, int args,
               void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true) {
   int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -541,6 +589,12 @@ void Register(sqlite3* db, SessionState* state, const char* name, int args,
 }
 
 }  // namespace
+
+OracleFunctionBody FindPureOracleFunction(std::string_view name) {
+  for (const PureFunction& f : kPureFunctions)
+    if (f.name == name) return f.body;
+  return nullptr;
+}
 
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);

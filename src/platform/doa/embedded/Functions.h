@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -33,3 +34,11 @@ struct SessionState {
 // (concatenation with null as empty text, conversions with the server's errors, the text functions working on
 // characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
 void RegisterOracleFunctions(sqlite3* db, SessionState* state);
+
+// The body of an ora_* function whose value depends on its arguments and the
+// session's formats alone (no sysdate, sequences, calls or writes), for a value
+// worked out without SQLite; null for any other name. It takes its arguments as
+// the registered function receives them (numbers, null for the empty text, dates
+// as ISO text) and gives back what it would hand to SQLite.
+using OracleFunctionBody = Variant (*)(SessionState&, const std::vector<Variant>&);
+OracleFunctionBody FindPureOracleFunction(std::string_view name);

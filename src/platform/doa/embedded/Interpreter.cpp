@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "platform/doa/embedded/DateFormat.h"
 #include "platform/doa/embedded/Lexer.h"
+#include "platform/doa/embedded/NativeValue.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
 
@@ -44,8 +45,7 @@ std::string Dotted(const std::vector<std::string>& names) {
   return out;
 }
 
-// Compared for every argument of every call: the lengths first.
-bool IsMode(const ParamDecl& param, std::string_view mode) { return std::string_view(param.mode) == mode; }
+bool IsMode(const ParamDecl& param, ParamMode mode) { return param.mode == mode; }
 
 [[noreturn]] void Undeclared(const Expr& e) {
   ThrowPlsError(e.pos.line, e.pos.column, "PLS-00201: identifier '" + Dotted(e.names) + "' must be declared");
@@ -170,8 +170,8 @@ std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext&
   values.reserve(sql.params.size());
   for (const ParamRef& p : sql.params) {
     if (p.isBind) {
-      auto it = ctx.binds ? ctx.binds->find(p.bind) : BindValues::iterator();
-      values.push_back(ctx.binds && it != ctx.binds->end() ? it->second : Variant::Null());
+      const Variant* value = ctx.binds ? ctx.binds->Find(p.bind, p.bindSlot) : nullptr;
+      values.push_back(value ? *value : Variant::Null());
     } else {
       values.push_back(p.slot ? *p.slot : *VariableSlot(ctx.frame, p.variable));
     }
@@ -192,8 +192,8 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
     case ExprKind::Number: return TextToNumber(e.text);
     case ExprKind::String: return Variant(e.text);
     case ExprKind::Bind: {
-      auto it = ctx.binds->find(e.text);
-      return it == ctx.binds->end() ? Variant::Null() : Normalized(it->second);
+      const Variant* value = ctx.binds->Find(e.text, e.bindSlot);
+      return value ? Normalized(*value) : Variant::Null();
     }
     case ExprKind::Case:
       if (auto value = PlainCase(e, ctx)) return *value;
@@ -211,8 +211,21 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
     default: break;
   }
   CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Value(e); });
+  std::vector<Variant> params = ParamValues(compiled.sql, ctx);
+  if (!compiled.nativeSought) {
+    compiled.native = NativeValue::FromSelect(compiled.sql.sql);
+    compiled.nativeSought = true;
+  }
+  if (compiled.native) {
+    // A value or error that is not plain (a bad date, a result only SQLite reads) is
+    // left to the select, which gives it as always.
+    try {
+      return compiled.native->Evaluate(engine_.state_, params, compiled.sql.columns[0].type);
+    } catch (const std::exception&) {
+    }
+  }
   std::vector<std::vector<Variant>> rows;
-  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'E', 1);
+  engine_.Run(compiled, params, &rows, 'E', 1);
   return rows.empty() ? Variant::Null() : rows[0][0];
 }
 
@@ -416,7 +429,10 @@ std::optional<Variant> Interpreter::PlainCase(const Expr& e, PlContext& ctx) {
 
 void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ctx) {
   if (target.kind == ExprKind::Bind) {
-    (*ctx.binds)[target.text] = Normalized(value);
+    if (Variant* slot = ctx.binds->Find(target.text, target.bindSlot))
+      *slot = Normalized(value);
+    else
+      (*ctx.binds)[target.text] = Normalized(value);
     return;
   }
   if (target.kind != ExprKind::Name)
@@ -846,16 +862,16 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     given[slot] = true;
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
-    if (!IsMode(param, "IN")) {
+    if (!IsMode(param, ParamMode::In)) {
       if (a.kind != ExprKind::Bind && !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
         ThrowPlsError(a.pos.line, a.pos.column,
                       "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
       targets[slot] = &a;
     }
-    if (!IsMode(param, "OUT")) values[slot] = Eval(a, ctx);
+    if (!IsMode(param, ParamMode::Out)) values[slot] = Eval(a, ctx);
   }
   for (size_t p = 0; p < count; ++p)
-    if (!given[p] && (!routine.params[p].defaultValue || !IsMode(routine.params[p], "IN"))) wrong();
+    if (!given[p] && (!routine.params[p].defaultValue || !IsMode(routine.params[p], ParamMode::In))) wrong();
   std::vector<Variant> outs;
   Invoke(unit, routine, values, given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
@@ -889,7 +905,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     const ParamDecl& p = routine.params[i];
     // ConvertTo itself makes null of an unassigned value and of the empty text.
     auto initial = [&] {
-      if (IsMode(p, "OUT")) return Variant::Null();
+      if (IsMode(p, ParamMode::Out)) return Variant::Null();
       if (i < given.size() && given[i]) return ConvertTo(types[i], args[i], engine_.state_.dateFormat);
       if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
       return Variant::Null();
@@ -906,7 +922,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     // Only what goes out is handed back; the frame ends here.
     outs->reserve(frame.variables.size());
     for (size_t i = 0; i < frame.variables.size(); ++i)
-      outs->push_back(IsMode(routine.params[i], "IN") ? Variant::Null() : std::move(frame.variables[i].value));
+      outs->push_back(IsMode(routine.params[i], ParamMode::In) ? Variant::Null() : std::move(frame.variables[i].value));
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");

@@ -1101,9 +1101,9 @@ class Parser {
       ParamDecl p;
       p.name = NameToken();
       if (AcceptWord("IN"))
-        p.mode = AcceptWord("OUT") ? "IN OUT" : "IN";
+        p.mode = AcceptWord("OUT") ? ParamMode::InOut : ParamMode::In;
       else if (AcceptWord("OUT"))
-        p.mode = "OUT";
+        p.mode = ParamMode::Out;
       AcceptWord("NOCOPY");
       p.type = Type(false);
       if (Accept(":=") || AcceptWord("DEFAULT")) p.defaultValue = Expression();

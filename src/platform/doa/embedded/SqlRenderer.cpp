@@ -222,7 +222,7 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
     case ExprKind::Null: return {"NULL", OraType()};
     case ExprKind::Number: return {e.text, OraType::Number()};
     case ExprKind::String: return {QuoteLiteral(e.text), OraType::Char(static_cast<int>(CharLength(e.text)))};
-    case ExprKind::Bind: return {Param({true, e.text, 0}), OraType()};
+    case ExprKind::Bind: return {Param({true, e.text, 0, nullptr, {}}), OraType()};
     case ExprKind::Name: return RenderName(e, scope);
     case ExprKind::Call: return RenderCall(e, scope);
     case ExprKind::Binary: return RenderBinary(e, scope);
@@ -349,7 +349,7 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
     }
   }
   if (auto variable = context_.FindVariable(n))
-    return {Param({false, "", variable->id, variable->slot}), variable->type};
+    return {Param({false, "", variable->id, variable->slot, {}}), variable->type};
   if (n.size() == 1) {
     if (n[0] == "SYSDATE") return {"ora_sysdate()", OraType::Date()};
     if (n[0] == "USER") return {"ora_user()", OraType::Varchar2(128)};

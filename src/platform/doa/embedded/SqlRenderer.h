@@ -50,6 +50,7 @@ struct ParamRef {
   std::string bind;  // upper-case name of a :variable
   int variable = 0;  // VariableRef id
   Variant* slot = nullptr;
+  mutable BindSlot bindSlot;  // for a :variable
 };
 
 struct ResultColumn {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr int kStatementJournalInMemoryBytes = 1 << 20;
@@ -74,8 +75,16 @@ void SqliteStatement::Bind(int index, const Variant& value) {
     }
     case Variant::Type::Text: {
       const std::string_view text = value.TextView();
-      rc = text.empty() ? sqlite3_bind_null(stmt_, index)
-                        : sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      if (text.empty()) {
+        rc = sqlite3_bind_null(stmt_, index);
+      } else if (std::strlen(text.data()) == text.size()) {
+        // A value's text ends in a NUL and outlives the run: bound where it is and as
+        // ending there (length -1), SQLite neither copies it nor copies it again to
+        // end it when a function (ora_text, for every text column written) reads it.
+        rc = sqlite3_bind_text(stmt_, index, text.data(), -1, SQLITE_STATIC);
+      } else {
+        rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      }
       break;
     }
     default: rc = sqlite3_bind_null(stmt_, index);

@@ -34,12 +34,14 @@ class SqliteStatement {
   SqliteStatement& operator=(const SqliteStatement&) = delete;
 
   // Parameters count from 1. A date goes in as ISO text, the empty text as null.
+  // A text is bound in place, without a copy: `value` must live until the statement
+  // is reset (the next run binds its own values before it steps).
   void Bind(int index, const Variant& value);
   // Binds the parameters from the first on; any further ones are null.
   void BindAll(const std::vector<Variant>& values);
   // True while a row is there.
   bool Step();
-  // Ready to run again; the values stay bound until BindAll binds the next ones.
+  // Ready to run again; the statement is not stepped again before it is bound anew.
   void Reset();
   int ColumnCount() const;
   // The column read as the type says (numbers, ISO dates, texts, row ids as text).

@@ -392,3 +392,37 @@ TEST_F(PlsqlTest, AnchoredParameterTypesFollowDataDefinition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement finds each of its variables once and then goes there directly: every
+// run must still read the values given for it, and write where its caller reads,
+// and another statement of the same text keeps variables of its own.
+TEST_F(PlsqlTest, EachRunUsesTheVariablesOfItsOwnStatement) {
+  Exec("insert into department (department_id, department_name) values ('D1', 'a')");
+  const std::string text =
+      "begin :label := upper(:name) || :n; if :n > 1 then :flag := 'many'; else :flag := 'one'; end if;"
+      " select count(*) into :found from department where department_name = :name; end;";
+  auto first = engine_->Prepare(text);
+  auto second = engine_->Prepare(text);
+  auto run = [](EmbeddedStatement& st, const Variant& name, const Variant& n) {
+    st.SetVariable("NAME", name);
+    st.SetVariable("N", n);
+    st.Execute();
+    return st.GetVariable("LABEL").AsTextOr("<null>") + "|" + st.GetVariable("FLAG").AsText() + "|" +
+           st.GetVariable("FOUND").AsText();
+  };
+  EXPECT_EQ(run(*first, Variant("a"), Variant(1)), "A1|one|1");
+  EXPECT_EQ(run(*first, Variant("b"), Variant(2)), "B2|many|0");
+  EXPECT_EQ(run(*second, Variant::Null(), Variant::Null()), "<null>|one|0");
+  EXPECT_EQ(first->GetVariable("LABEL").AsText(), "B2");
+  EXPECT_EQ(run(*first, Variant("a"), Variant(3)), "A3|many|1");
+  // Dynamic statements make variables of their own at every run.
+  auto vars = Exec(
+      "declare n number; t number := 0; begin for i in 1 .. 3 loop execute immediate"
+      " 'select count(*) + :1 from department where department_name = :2' into n using i, 'a'; t := t + n;"
+      " end loop; :total := t; end;");
+  EXPECT_EQ(vars["TOTAL"].AsText(), "9");
+}
+
+}  // namespace
