@@ -58,8 +58,8 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   db_->Exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
   // A school's tables run to hundreds of megabytes and an import inserts at random
   // places of their key indexes: with SQLite's 2 MB page cache, writing 50,000 pupils
-  // reads or writes a page half a million times; 32 MB cuts that by more than half.
-  db_->Exec("PRAGMA cache_size = -32768");
+  // reads or writes a page half a million times; 64 MB cuts that by more than half.
+  db_->Exec("PRAGMA cache_size = -65536");
   sqlite3_busy_timeout(db_->Handle(), kLockWaitMs);
   catalog_ = std::make_unique<Catalog>(*db_);
   interpreter_ = std::make_unique<Interpreter>(*this);
