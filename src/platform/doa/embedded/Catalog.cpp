@@ -232,12 +232,9 @@ SequenceStore::Block Catalog::ReserveValues(const std::string& key, long long co
   Run("update ora$sequences set next_value = next_value + increment_by * ? where owner = ? and name = ?",
       {static_cast<int64_t>(count), owner, name});
   if (db_.Changes() == 0) ThrowOra(2289, "sequence does not exist");
-  auto rows = Rows(
-      "select next_value - increment_by * ?, increment_by, "
-      "(select coalesce(max(value), 0) from ora$counters where name = 'sequence') "
-      "from ora$sequences where owner = ? and name = ?",
-      {static_cast<int64_t>(count), owner, name}, 3);
-  return {rows[0][0].AsInteger(), rows[0][1].AsInteger(), rows[0][2].AsInteger()};
+  Block reserved = *NextInFile(key);
+  reserved.first -= reserved.increment * count;
+  return reserved;
 }
 
 std::optional<SequenceStore::Block> Catalog::NextInFile(const std::string& key) {

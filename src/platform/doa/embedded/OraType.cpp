@@ -68,10 +68,6 @@ const std::unordered_map<std::string_view, TypeFamily>& TypeFamilies() {
   return families;
 }
 
-}  // namespace
-
-namespace {
-
 // Hashing the name costs more than comparing it with the three names nearly
 // every declaration uses, so those come first.
 TypeFamily FamilyOf(const std::string& name) {
