@@ -28,28 +28,13 @@ Variant ValueOf(sqlite3_value* v) {
 }
 
 void SetResult(sqlite3_context* ctx, const Variant& value) {
-  switch (value.GetType()) {
-    case Variant::Type::Integer: sqlite3_result_int64(ctx, value.AsInteger()); break;
-    case Variant::Type::Float: {
-      double d = value.AsFloat();
-      if (d == std::floor(d) && std::fabs(d) < 9e15)
-        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
-      else
-        sqlite3_result_double(ctx, d);
-      break;
-    }
-    case Variant::Type::Boolean: sqlite3_result_int(ctx, value.AsBoolean() ? 1 : 0); break;
-    case Variant::Type::DateTime: {
-      std::string iso = DateToIso(value.AsDateTime());
-      sqlite3_result_text(ctx, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
-      break;
-    }
+  const Variant kept = AsSqliteResult(value);
+  switch (kept.GetType()) {
+    case Variant::Type::Integer: sqlite3_result_int64(ctx, kept.AsInteger()); break;
+    case Variant::Type::Float: sqlite3_result_double(ctx, kept.AsFloat()); break;
     case Variant::Type::Text: {
-      std::string text = value.AsText();
-      if (text.empty())
-        sqlite3_result_null(ctx);
-      else
-        sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      const std::string_view text = kept.TextView();
+      sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
       break;
     }
     default: sqlite3_result_null(ctx);
@@ -589,6 +574,21 @@ void Register(sqlite3* db, SessionState* state, const char* name, int args,
 }
 
 }  // namespace
+
+Variant AsSqliteResult(Variant value) {
+  switch (value.GetType()) {
+    case Variant::Type::Integer: return value;
+    case Variant::Type::Float: {
+      const double d = value.AsFloat();
+      if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
+      return value;
+    }
+    case Variant::Type::Boolean: return Variant(static_cast<int64_t>(value.AsBoolean() ? 1 : 0));
+    case Variant::Type::DateTime: return Variant(DateToIso(value.AsDateTime()));
+    case Variant::Type::Text: return value.TextView().empty() ? Variant::Null() : std::move(value);
+    default: return Variant::Null();
+  }
+}
 
 OracleFunctionBody FindPureOracleFunction(std::string_view name) {
   for (const PureFunction& f : kPureFunctions)

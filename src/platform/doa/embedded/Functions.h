@@ -40,5 +40,8 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state);
 // worked out without SQLite; null for any other name. It takes its arguments as
 // the registered function receives them (numbers, null for the empty text, dates
 // as ISO text) and gives back what it would hand to SQLite.
+// A function's result as SQLite keeps it and hands it on: whole floats below 9e15 as
+// integers, booleans as 1 or 0, dates as ISO text, the empty text as null.
+Variant AsSqliteResult(Variant value);
 using OracleFunctionBody = Variant (*)(SessionState&, const std::vector<Variant>&);
 OracleFunctionBody FindPureOracleFunction(std::string_view name);

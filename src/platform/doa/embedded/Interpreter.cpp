@@ -45,8 +45,6 @@ std::string Dotted(const std::vector<std::string>& names) {
   return out;
 }
 
-bool IsMode(const ParamDecl& param, ParamMode mode) { return param.mode == mode; }
-
 [[noreturn]] void Undeclared(const Expr& e) {
   ThrowPlsError(e.pos.line, e.pos.column, "PLS-00201: identifier '" + Dotted(e.names) + "' must be declared");
 }
@@ -374,8 +372,6 @@ bool CompareNumbers(const std::string& op, const Variant& a, const Variant& b) {
   return order >= 0;
 }
 
-bool IsNumber(const Variant& v) { return v.GetType() == Variant::Type::Integer || v.GetType() == Variant::Type::Float; }
-
 }  // namespace
 
 bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& result) {
@@ -388,13 +384,13 @@ bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& 
   if (e.kind == ExprKind::Binary && e.args.size() == 2 && ComparisonOperators().count(e.text) > 0) {
     std::optional<Variant> a = PlainValue(*e.args[0], ctx);
     std::optional<Variant> b = a ? PlainValue(*e.args[1], ctx) : std::nullopt;
-    if (!a || !b || (!a->IsNull() && !IsNumber(*a)) || (!b->IsNull() && !IsNumber(*b))) return false;
+    if (!a || !b || (!a->IsNull() && !a->IsNumeric()) || (!b->IsNull() && !b->IsNumeric())) return false;
     result = a->IsNull() || b->IsNull() ? std::nullopt : std::optional<bool>(CompareNumbers(e.text, *a, *b));
     return true;
   }
   if (e.kind == ExprKind::In && !e.query) {
     std::optional<Variant> value = PlainValue(*e.args[0], ctx);
-    if (!value || (!value->IsNull() && !IsNumber(*value))) return false;
+    if (!value || (!value->IsNull() && !value->IsNumeric())) return false;
     bool found = false;
     for (size_t i = 1; i < e.args.size(); ++i) {
       if (e.args[i]->kind != ExprKind::Number) return false;
@@ -862,16 +858,16 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     given[slot] = true;
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
-    if (!IsMode(param, ParamMode::In)) {
+    if (param.mode != ParamMode::In) {
       if (a.kind != ExprKind::Bind && !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
         ThrowPlsError(a.pos.line, a.pos.column,
                       "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
       targets[slot] = &a;
     }
-    if (!IsMode(param, ParamMode::Out)) values[slot] = Eval(a, ctx);
+    if (param.mode != ParamMode::Out) values[slot] = Eval(a, ctx);
   }
   for (size_t p = 0; p < count; ++p)
-    if (!given[p] && (!routine.params[p].defaultValue || !IsMode(routine.params[p], ParamMode::In))) wrong();
+    if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != ParamMode::In)) wrong();
   std::vector<Variant> outs;
   Invoke(unit, routine, values, given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
@@ -905,7 +901,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     const ParamDecl& p = routine.params[i];
     // ConvertTo itself makes null of an unassigned value and of the empty text.
     auto initial = [&] {
-      if (IsMode(p, ParamMode::Out)) return Variant::Null();
+      if (p.mode == ParamMode::Out) return Variant::Null();
       if (i < given.size() && given[i]) return ConvertTo(types[i], args[i], engine_.state_.dateFormat);
       if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
       return Variant::Null();
@@ -922,7 +918,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
     // Only what goes out is handed back; the frame ends here.
     outs->reserve(frame.variables.size());
     for (size_t i = 0; i < frame.variables.size(); ++i)
-      outs->push_back(IsMode(routine.params[i], ParamMode::In) ? Variant::Null() : std::move(frame.variables[i].value));
+      outs->push_back(routine.params[i].mode == ParamMode::In ? Variant::Null() : std::move(frame.variables[i].value));
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");

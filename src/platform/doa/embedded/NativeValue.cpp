@@ -131,30 +131,9 @@ Variant AsBound(const Variant& v) {
   }
 }
 
-// A function's result, as SQLite keeps it and hands it on.
-Variant AsResult(Variant v) {
-  switch (v.GetType()) {
-    case Variant::Type::Integer: return v;
-    case Variant::Type::Float: {
-      const double d = v.AsFloat();
-      if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
-      return v;
-    }
-    case Variant::Type::Boolean: return Variant(static_cast<int64_t>(v.AsBoolean() ? 1 : 0));
-    case Variant::Type::DateTime: return Variant(DateToIso(v.AsDateTime()));
-    case Variant::Type::Text: return NonEmpty(std::move(v));
-    default: return Variant::Null();
-  }
-}
-
 struct SqliteDecides : std::runtime_error {
   SqliteDecides() : std::runtime_error("left to SQLite") {}
 };
-
-Variant WholeOrReal(double d) {
-  if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
-  return Variant(d);
-}
 
 // The column as a statement's row gives it.
 Variant AsColumn(const Variant& v, const OraType& type) {
@@ -163,15 +142,15 @@ Variant AsColumn(const Variant& v, const OraType& type) {
   switch (type.kind) {
     case OraType::Kind::Number:
       if (text) return TextToNumber(v.AsText());
-      return v.GetType() == Variant::Type::Float ? WholeOrReal(v.AsFloat()) : v;
+      return v.GetType() == Variant::Type::Float ? AsSqliteResult(v) : v;
     case OraType::Kind::Date: {
       if (!text) throw SqliteDecides();  // a number read as text is written by SQLite
       if (auto date = IsoToDate(v.TextView())) return Variant::FromDateTime(*date);
       return v;
     }
-    case OraType::Kind::Unknown: return v.GetType() == Variant::Type::Float ? WholeOrReal(v.AsFloat()) : v;
+    case OraType::Kind::Unknown: return v.GetType() == Variant::Type::Float ? AsSqliteResult(v) : v;
     default:
-      if (v.GetType() == Variant::Type::Float) return Variant(NumberToText(WholeOrReal(v.AsFloat())));
+      if (v.GetType() == Variant::Type::Float) return Variant(NumberToText(AsSqliteResult(v)));
       if (v.GetType() == Variant::Type::Integer) return Variant(std::to_string(v.AsInteger()));
       return v;
   }
@@ -192,7 +171,7 @@ Variant Value(const Node& node, SessionState& state, const std::vector<Variant>&
       std::vector<Variant> args;
       args.reserve(node.args.size());
       for (const Node& arg : node.args) args.push_back(Value(arg, state, params));
-      return AsResult(node.body(state, args));
+      return AsSqliteResult(node.body(state, args));
     }
   }
   return Variant::Null();
