@@ -6,7 +6,7 @@
 #include "import/MarvaDepartmentStatements.h"
 #include "import/SourceChecks.h"
 #include "platform/bde/Table.h"
-#include "shared/KeySupply.h"
+#include "shared/RandomGenerator.h"
 #include "shared/libDOA.h"
 
 namespace {
@@ -72,7 +72,6 @@ void TMarvaDepartment::ImportSource(TTable& table) {
   if (!Active()) Open();
   if (!OpenAtFirstRecord(table)) return;
   const std::vector<std::string> sourceNames = SourceFieldNames();
-  TKeySupply keys;
   while (!table.Eof()) {
     ReportImported(table, table.RecNo());
     if (LocateTarget(table)) {
@@ -80,7 +79,7 @@ void TMarvaDepartment::ImportSource(TTable& table) {
     } else {
       Insert();
       // Only lets the row be posted: the insert text takes the stored key from get_unique_12.
-      FieldByName("DEPARTMENT_ID").SetAsString(keys.Take());
+      FieldByName("DEPARTMENT_ID").SetAsString(RandomKey());
     }
     for (int i = 0; i < FieldCount(); ++i) AssignField(Fields()[i], sourceNames[static_cast<size_t>(i)], table);
     table.Next();

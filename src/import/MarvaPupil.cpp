@@ -98,8 +98,6 @@ std::string TMarvaPupil::MakeMatchMessage(TDataSet& source) const { return ::Mak
 
 void TMarvaPupil::AssignNewKeys(TKeySupply& keys) { ::AssignNewKeys(*this, keys); }
 
-void TMarvaPupil::BuildNote(TDataSet& source, TField& noteField) { ::BuildNote(source, noteField); }
-
 void TMarvaPupil::ImportSource(TTable& table) {
   if (table.TableName() != kOwnTable) return;
   // The check phase has opened the source already; its size is wanted here.

@@ -35,7 +35,6 @@ class TMarvaPupil final : public TAbstractMarvaData {
   // The four keys of the row being inserted.
   void AssignNewKeys(TKeySupply& keys);
   // NOTE of the row being inserted, from the current source record.
-  void BuildNote(TDataSet& source, TField& noteField);
 
  protected:
   TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Pupil; }

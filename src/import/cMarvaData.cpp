@@ -45,9 +45,12 @@ std::string TAbstractMarvaData::GetFieldCaption(const std::string& fieldName) co
   return fieldMap_.GetFieldCaption(fieldName);
 }
 
+TMarvaFieldMap::TGetDefaultValue TAbstractMarvaData::DefaultGetter() {
+  return [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); };
+}
+
 Variant TAbstractMarvaData::GetSourceValue(const TDataSet* source, const std::string& fieldName) {
-  return fieldMap_.GetSourceValue(source, fieldName,
-                                  [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
+  return fieldMap_.GetSourceValue(source, fieldName, DefaultGetter());
 }
 
 std::string TAbstractMarvaData::MakeRequiredFieldMessage(const TDataSet* source, const TField& field) const {
@@ -61,13 +64,10 @@ std::vector<std::string> TAbstractMarvaData::SourceFieldNames() const {
   return names;
 }
 
-void TAbstractMarvaData::ApplyDefault(TField& field) {
-  ApplyDefaultValue(field, [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
-}
+void TAbstractMarvaData::ApplyDefault(TField& field) { ApplyDefaultValue(field, DefaultGetter()); }
 
 std::optional<Variant> TAbstractMarvaData::DefaultToStore(const TField& field) {
-  return ::DefaultToStore(field.FieldName(),
-                          [this](const std::string& name, Variant& value) { GetDefaultValue(name, value); });
+  return ::DefaultToStore(field.FieldName(), DefaultGetter());
 }
 
 bool TAbstractMarvaData::LocateByFilter(const std::string& filterText) {

@@ -66,6 +66,8 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   // GetSourceFieldName of every field of the data set, by field index: worked out
   // once per import, since the map does not change while records are imported.
   std::vector<std::string> SourceFieldNames() const;
+  // GetDefaultValue as the field map's rules ask for it.
+  TMarvaFieldMap::TGetDefaultValue DefaultGetter();
   // Gives `field` its default the one way every kind does (ApplyDefaultValue).
   void ApplyDefault(TField& field);
   // The value ApplyDefault stores in `field`, nullopt for none: for a kind whose

@@ -154,14 +154,10 @@ void TOracleDataSet::InternalOpen() {
   // The rows move from the query into the records, so a large select is held once.
   std::vector<std::vector<Variant>> rows = selectQuery_.TakeRows();
   ReserveRecords(rows.size());
+  const size_t skipped = rowIdColumn < 0 ? SIZE_MAX : static_cast<size_t>(rowIdColumn);
   for (std::vector<Variant>& row : rows) {
-    if (rowIdColumn < 0) {
-      LoadRecord(std::move(row));
-      continue;
-    }
-    const auto position = static_cast<size_t>(rowIdColumn);
-    std::string rowId = row[position].AsText();
-    LoadRecordSkipping(std::move(row), position, std::move(rowId));
+    std::string rowId = rowIdColumn < 0 ? std::string() : row[skipped].AsText();
+    LoadRecordSkipping(std::move(row), skipped, std::move(rowId));
   }
 }
 
