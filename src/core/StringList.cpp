@@ -76,7 +76,7 @@ void TStringList::SetValue(const std::string& name, const std::string& value) {
   }
 }
 
-std::string TStringList::Text() const {
+const std::string& TStringList::Text() const {
   if (!joined_) {
     joined_.emplace();
     for (const Line& line : lines_) joined_->append(line.text).append("\r\n");
@@ -85,19 +85,22 @@ std::string TStringList::Text() const {
 }
 
 void TStringList::SetText(const std::string& text) {
-  Clear();
+  // Split before anything is cleared: `text` may be this list's own Text().
+  std::vector<Line> lines;
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      Add(line);
+      lines.push_back({std::move(line), 0});
       line.clear();
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       line.push_back(c);
     }
   }
-  if (!line.empty()) Add(line);
+  if (!line.empty()) lines.push_back({std::move(line), 0});
+  lines_ = std::move(lines);
+  joined_.reset();
 }
 
 std::vector<std::string> TStringList::Lines() const {

@@ -41,8 +41,8 @@ class TStringList {
   // value removes the line.
   void SetValue(const std::string& name, const std::string& value);
 
-  // Lines joined by CR LF, each line followed by one.
-  std::string Text() const;
+  // Lines joined by CR LF, each line followed by one; valid until the list changes.
+  const std::string& Text() const;
   // Splits at CR LF, LF or CR; a last line without a break counts.
   void SetText(const std::string& text);
 

@@ -58,6 +58,14 @@ TEST(StringList, TextSplitsOnEveryLineBreakKind) {
   EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "", "b"}));
 }
 
+// Text() is the list's own joined text: setting a list from it must not read it after clearing.
+TEST(StringList, SetTextTakesTheListsOwnText) {
+  TStringList list{"one", "two"};
+  list.SetText(list.Text());
+  EXPECT_EQ(list.Lines(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(list.Text(), "one\r\ntwo\r\n");
+}
+
 TEST(StringList, ObjectsKeepKeys) {
   TStringList list;
   list.AddObject("2024/2025", 17);

@@ -69,8 +69,6 @@ void TOracleQuery::SetSession(TOracleSession* session) {
   if (session_ != nullptr) session_->AttachQuery(this);
 }
 
-std::string TOracleQuery::Text() const { return sql_.Text(); }
-
 void TOracleQuery::SetText(const std::string& text) { sql_.SetText(text); }
 
 // --- variables
@@ -83,7 +81,8 @@ int TOracleQuery::VariableIndex(const std::string& name) const {
   };
   // Names mostly come as declared already; only the others need normalising.
   const int index = indexOf(name);
-  return index >= 0 ? index : indexOf(NormalVariableName(name));
+  if (index >= 0 || IsNormalVariableName(name)) return index;
+  return indexOf(NormalVariableName(name));
 }
 
 int TOracleQuery::RequireVariable(const std::string& name) const {
@@ -99,6 +98,7 @@ const TOracleQuery::Variable& TOracleQuery::VariableAt(int index) const {
 
 void TOracleQuery::DeclareVariable(const std::string& name, TOracleVarType type) {
   const int index = VariableIndex(name);
+  bindsDeclared_ = false;
   if (index >= 0) {
     variables_[static_cast<size_t>(index)].type = type;
     return;
@@ -109,9 +109,13 @@ void TOracleQuery::DeclareVariable(const std::string& name, TOracleVarType type)
 void TOracleQuery::DeleteVariable(const std::string& name) {
   const int index = VariableIndex(name);
   if (index >= 0) variables_.erase(variables_.begin() + index);
+  bindsDeclared_ = false;
 }
 
-void TOracleQuery::DeleteVariables() { variables_.clear(); }
+void TOracleQuery::DeleteVariables() {
+  variables_.clear();
+  bindsDeclared_ = false;
+}
 
 const std::string& TOracleQuery::VariableName(int index) const { return VariableAt(index).name; }
 
@@ -132,12 +136,15 @@ Variant TOracleQuery::GetVariable(int index) const { return VariableAt(index).va
 
 // --- execution
 
+bool TOracleQuery::Substitutes() const {
+  return std::any_of(variables_.begin(), variables_.end(),
+                     [](const Variable& v) { return v.type == TOracleVarType::otSubst; });
+}
+
 std::string TOracleQuery::ExpandedText() const {
-  std::string text = Text();
+  const std::string& text = Text();
   // Most statements substitute nothing, and a long block need not be scanned for it.
-  if (std::none_of(variables_.begin(), variables_.end(),
-                   [](const Variable& v) { return v.type == TOracleVarType::otSubst; }))
-    return text;
+  if (!Substitutes()) return text;
   std::string out;
   size_t from = 0;
   for (const TSqlVariableRef& ref : ScanSqlVariables(text)) {
@@ -178,16 +185,14 @@ void TOracleQuery::Execute() {
   }
   Close();
   rowsProcessed_ = 0;
-  const std::string text = ExpandedText();
-  std::vector<TBindVariable> binds;
-  std::vector<size_t> declared;  // the variable each bind stands for
-  binds.reserve(variables_.size());
-  declared.reserve(variables_.size());
-  for (size_t i = 0; i < variables_.size(); ++i) {
-    const Variable& variable = variables_[i];
-    if (variable.type == TOracleVarType::otSubst) continue;
-    binds.push_back({variable.name, variable.type, ConvertForVariable(variable.value, variable.type)});
-    declared.push_back(i);
+  // Without substitutions the statement is the text itself, read in place.
+  const bool substitutes = Substitutes();
+  const std::string expanded = substitutes ? ExpandedText() : std::string();
+  const std::string& text = substitutes ? expanded : Text();
+  DeclareBinds();
+  for (size_t k = 0; k < binds_.size(); ++k) {
+    const Variable& variable = variables_[bound_[k]];
+    binds_[k].value = ConvertForVariable(variable.value, variable.type);
   }
   try {
     if (!prepared_ || preparedText_ != text) {
@@ -196,7 +201,7 @@ void TOracleQuery::Execute() {
       prepared_ = session_->AcquireStatement(text);
       preparedText_ = text;
     }
-    prepared_->Execute(binds);
+    prepared_->Execute(binds_);
     if (prepared_->IsQuery()) {
       columns_ = prepared_->Columns();
       std::vector<Variant> row;
@@ -217,10 +222,23 @@ void TOracleQuery::Execute() {
   } catch (const EOracleError& error) {
     throw session_->TranslateError(error);
   }
-  for (size_t i = 0; i < binds.size(); ++i) {
-    Variable& variable = variables_[declared[i]];
-    variable.value = ConvertForVariable(binds[i].value, variable.type);
+  for (size_t k = 0; k < binds_.size(); ++k) {
+    Variable& variable = variables_[bound_[k]];
+    variable.value = ConvertForVariable(binds_[k].value, variable.type);
   }
+}
+
+void TOracleQuery::DeclareBinds() {
+  if (bindsDeclared_) return;
+  binds_.clear();
+  bound_.clear();
+  for (size_t i = 0; i < variables_.size(); ++i) {
+    const Variable& variable = variables_[i];
+    if (variable.type == TOracleVarType::otSubst) continue;
+    binds_.push_back({variable.name, variable.type, Variant::Null()});
+    bound_.push_back(i);
+  }
+  bindsDeclared_ = true;
 }
 
 // --- rows

@@ -153,6 +153,33 @@ TEST_F(OracleQuery, RepeatedExecutionPreparesOnce) {
   EXPECT_EQ(Scalar("select count(*) from pupil"), Variant(int64_t{20}));
 }
 
+// The binds are kept between executions; a variable declared, retyped or deleted
+// after one must show in the next.
+TEST_F(OracleQuery, VariablesChangedAfterAnExecutionBindAsChanged) {
+  TOracleQuery query(&session);
+  query.SetText("select count(*) c from department where school_id = :school");
+  query.DeclareVariable("school", TOracleVarType::otString);
+  query.SetVariable("school", Variant("7"));
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{2}));
+
+  query.DeleteVariable("school");
+  EXPECT_THROW(query.Execute(), EOracleError) << "a variable deleted is no longer bound";
+
+  query.SetText("select count(*) c from department where school_id = :school and parallel_id = :parallel");
+  query.DeclareVariable("parallel", TOracleVarType::otInteger);
+  query.DeclareVariable("school", TOracleVarType::otInteger);
+  query.SetVariable("school", Variant("8"));
+  query.SetVariable("parallel", Variant("5"));
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{1}));
+
+  query.DeclareVariable("parallel", TOracleVarType::otSubst);
+  query.SetVariable("parallel", Variant("6"));
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{0})) << "a substituted variable is put into the text, not bound";
+}
+
 TEST_F(OracleQuery, DebugShowsTheStatementBeforeItRuns) {
   TOracleQuery query(&session);
   query.SetName("oqryInsert");
