@@ -488,18 +488,18 @@ const std::vector<ResultColumn>& Interpreter::AnchorColumns(const TypeSpec& type
   return compiled.sql.columns;
 }
 
-const std::vector<OraType>& Interpreter::ParamTypes(const Routine& routine, PlContext& ctx) {
+std::shared_ptr<const std::vector<OraType>> Interpreter::ParamTypes(const Routine& routine, PlContext& ctx) {
   // Resolved once per compiled code, like its statements, and again after data definition.
   CompiledStatement& compiled = engine_.Compile(
       *ctx.cache, &routine.params, [] { return CompiledSql(); }, false);
-  if (compiled.paramTypes.size() != routine.params.size()) {
+  if (!compiled.paramTypes) {
     std::vector<OraType> types;
     types.reserve(routine.params.size());
     for (const ParamDecl& p : routine.params) {
       types.push_back(ResolveType(p.type, ctx));
       if (types.back().IsText()) types.back().width = 32767;  // a parameter has no width of its own
     }
-    compiled.paramTypes = std::move(types);
+    compiled.paramTypes = std::make_shared<const std::vector<OraType>>(std::move(types));
   }
   return compiled.paramTypes;
 }
@@ -824,14 +824,14 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   LoadedUnit* unit = handle.unit;  // the handle itself may move while the arguments are evaluated
   size_t count = routine.params.size();
   std::vector<Variant> values(count, Variant::Null());
-  std::vector<bool> given(count, false);
+  std::vector<char> given(count, 0);
   std::vector<const Expr*> targets(count, nullptr);
   auto wrong = [&] {
     ThrowPlsError(call.pos.line, call.pos.column,
                   "PLS-00306: wrong number or types of arguments in call to '" + n.back() + "'");
   };
   // Which parameter each argument goes to is worked out once per call site.
-  if (site.argumentSlots.size() != call.args.size()) {
+  if (!site.argumentSlots) {
     std::vector<size_t> slots;
     std::vector<bool> taken(count, false);
     size_t positional = 0;
@@ -850,12 +850,12 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
       taken[slot] = true;
       slots.push_back(slot);
     }
-    site.argumentSlots = std::move(slots);
+    site.argumentSlots = std::make_shared<const std::vector<size_t>>(std::move(slots));
   }
-  const std::vector<size_t> slots = site.argumentSlots;  // the site may be compiled anew while arguments run
+  const std::shared_ptr<const std::vector<size_t>> slots = site.argumentSlots;
   for (size_t i = 0; i < call.args.size(); ++i) {
-    const size_t slot = slots[i];
-    given[slot] = true;
+    const size_t slot = (*slots)[i];
+    given[slot] = 1;
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
     if (param.mode != ParamMode::In) {
@@ -869,13 +869,13 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   for (size_t p = 0; p < count; ++p)
     if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != ParamMode::In)) wrong();
   std::vector<Variant> outs;
-  Invoke(unit, routine, values, given, &outs, *ctx.cache);
+  Invoke(unit, routine, std::move(values), given, &outs, *ctx.cache);
   for (size_t p = 0; p < count; ++p)
     if (targets[p]) Assign(*targets[p], outs[p], ctx);
 }
 
-Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
-                            const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
+Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args,
+                            const std::vector<char>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
   // Each level of PL/SQL calls also runs SQLite underneath: endless recursion must
   // end in an error, not in an overflowing stack.
   if (callDepth_ >= kMaxCallDepth) ThrowOra(6500, "PL/SQL: storage error");
@@ -895,14 +895,15 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   frame.routines = unit ? &unit->routines : nullptr;
   FrameGuard guard(ctx, &frame);
   frame.variables.reserve(routine.params.size());
-  // A copy: a default value may run code that compiles the routine's types anew.
-  const std::vector<OraType> types = ParamTypes(routine, ctx);
+  // Held: a default value may run code that compiles the routine's types anew.
+  const std::shared_ptr<const std::vector<OraType>> typesHeld = ParamTypes(routine, ctx);
+  const std::vector<OraType>& types = *typesHeld;
   for (size_t i = 0; i < routine.params.size(); ++i) {
     const ParamDecl& p = routine.params[i];
     // ConvertTo itself makes null of an unassigned value and of the empty text.
     auto initial = [&] {
       if (p.mode == ParamMode::Out) return Variant::Null();
-      if (i < given.size() && given[i]) return ConvertTo(types[i], args[i], engine_.state_.dateFormat);
+      if (i < given.size() && given[i]) return ConvertTo(types[i], std::move(args[i]), engine_.state_.dateFormat);
       if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
       return Variant::Null();
     };

@@ -55,10 +55,11 @@ class Interpreter {
   explicit Interpreter(EmbeddedEngine& engine) : engine_(engine) {}
 
   void RunBlock(const PlBlock& block, BindValues& binds, CompileCache& cache);
-  // Calls a stored routine with positional values (missing ones take their
-  // defaults); OUT and IN OUT values come back in `outs` (null for the IN ones).
-  Variant Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
-                 const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache);
+  // Calls a stored routine with positional values, those not `given` taking their
+  // defaults (none given past the end of `given`); OUT and IN OUT values come back
+  // in `outs` (null for the IN ones).
+  Variant Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args, const std::vector<char>& given,
+                 std::vector<Variant>* outs, CompileCache& callerCache);
   // Runs a statement of any kind inside PL/SQL (execute immediate), a select's
   // single row going into `into`.
   void RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, const std::vector<ExprPtr>& into,
@@ -103,7 +104,7 @@ class Interpreter {
   PlVariable* FindVariable(const std::string& name, PlFrame* frame);
   OraType ResolveType(const TypeSpec& typeSpec, PlContext& ctx);
   // The types of a routine's parameters, a text of any width.
-  const std::vector<OraType>& ParamTypes(const Routine& routine, PlContext& ctx);
+  std::shared_ptr<const std::vector<OraType>> ParamTypes(const Routine& routine, PlContext& ctx);
   // The columns of the table or view `table` a %type or %rowtype `typeSpec` names.
   const std::vector<ResultColumn>& AnchorColumns(const TypeSpec& typeSpec, const std::vector<std::string>& table,
                                                  PlContext& ctx);

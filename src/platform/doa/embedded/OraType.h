@@ -48,3 +48,5 @@ std::string NumberToText(const Variant& number);
 // numbers (ORA-01722, ORA-06502), texts cut to nothing (ORA-06502 when too long),
 // dates from text through the session's date format.
 Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat);
+// The same for a value no longer needed: one held as it is moves on.
+Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat);
