@@ -8,7 +8,6 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -350,13 +349,24 @@ std::optional<Variant> Interpreter::PlainValue(const Expr& e, PlContext& ctx) {
 
 namespace {
 
-const std::set<std::string>& ComparisonOperators() {
-  static const std::set<std::string> operators{"=", "<>", "!=", "<", ">", "<=", ">="};
-  return operators;
+enum class Comparison { None, Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
+
+// The comparison an operator's text names (None for any other operator): told
+// apart by its characters, as every condition of the code passes here.
+Comparison ComparisonOf(const std::string& op) {
+  if (op.size() == 1)
+    return op[0] == '='   ? Comparison::Equal
+           : op[0] == '<' ? Comparison::Less
+           : op[0] == '>' ? Comparison::Greater
+                          : Comparison::None;
+  if (op.size() != 2) return Comparison::None;
+  if ((op[0] == '<' && op[1] == '>') || (op[0] == '!' && op[1] == '=')) return Comparison::NotEqual;
+  if (op[1] != '=') return Comparison::None;
+  return op[0] == '<' ? Comparison::LessOrEqual : op[0] == '>' ? Comparison::GreaterOrEqual : Comparison::None;
 }
 
-// `op` one of ComparisonOperators, both values numbers.
-bool CompareNumbers(const std::string& op, const Variant& a, const Variant& b) {
+// Both values numbers.
+bool CompareNumbers(Comparison op, const Variant& a, const Variant& b) {
   const bool exact = a.GetType() == Variant::Type::Integer && b.GetType() == Variant::Type::Integer;
   const int order = exact ? (a.AsInteger() < b.AsInteger()   ? -1
                              : a.AsInteger() > b.AsInteger() ? 1
@@ -364,12 +374,14 @@ bool CompareNumbers(const std::string& op, const Variant& a, const Variant& b) {
                           : (a.AsFloat() < b.AsFloat()   ? -1
                              : a.AsFloat() > b.AsFloat() ? 1
                                                          : 0);
-  if (op == "=") return order == 0;
-  if (op == "<>" || op == "!=") return order != 0;
-  if (op == "<") return order < 0;
-  if (op == ">") return order > 0;
-  if (op == "<=") return order <= 0;
-  return order >= 0;
+  switch (op) {
+    case Comparison::Equal: return order == 0;
+    case Comparison::NotEqual: return order != 0;
+    case Comparison::Less: return order < 0;
+    case Comparison::Greater: return order > 0;
+    case Comparison::LessOrEqual: return order <= 0;
+    default: return order >= 0;
+  }
 }
 
 }  // namespace
@@ -381,11 +393,12 @@ bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& 
     result = value->IsNull() != e.negated;
     return true;
   }
-  if (e.kind == ExprKind::Binary && e.args.size() == 2 && ComparisonOperators().count(e.text) > 0) {
+  const Comparison comparison = e.kind == ExprKind::Binary ? ComparisonOf(e.text) : Comparison::None;
+  if (comparison != Comparison::None && e.args.size() == 2) {
     std::optional<Variant> a = PlainValue(*e.args[0], ctx);
     std::optional<Variant> b = a ? PlainValue(*e.args[1], ctx) : std::nullopt;
     if (!a || !b || (!a->IsNull() && !a->IsNumeric()) || (!b->IsNull() && !b->IsNumeric())) return false;
-    result = a->IsNull() || b->IsNull() ? std::nullopt : std::optional<bool>(CompareNumbers(e.text, *a, *b));
+    result = a->IsNull() || b->IsNull() ? std::nullopt : std::optional<bool>(CompareNumbers(comparison, *a, *b));
     return true;
   }
   if (e.kind == ExprKind::In && !e.query) {
@@ -394,7 +407,7 @@ bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& 
     bool found = false;
     for (size_t i = 1; i < e.args.size(); ++i) {
       if (e.args[i]->kind != ExprKind::Number) return false;
-      found = found || (!value->IsNull() && CompareNumbers("=", *value, Eval(*e.args[i], ctx)));
+      found = found || (!value->IsNull() && CompareNumbers(Comparison::Equal, *value, Eval(*e.args[i], ctx)));
     }
     result = value->IsNull() ? std::nullopt : std::optional<bool>(found != e.negated);
     return true;
@@ -907,12 +920,8 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
       if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
       return Variant::Null();
     };
-    Variant value = initial();
     // Made in its place: a variable is large, and a call has dozens of them.
-    PlVariable& v = frame.variables.emplace_back();
-    v.name = p.name;
-    v.type = types[i];
-    v.value = std::move(value);
+    frame.variables.emplace_back(p.name, types[i], initial());
   }
   Flow flow = Block(*routine.block, ctx, &frame);
   if (outs) {

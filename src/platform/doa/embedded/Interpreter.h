@@ -12,6 +12,11 @@
 // A PL/SQL variable: a scalar of a declared type, a record of a loop, a cursor
 // or an exception name.
 struct PlVariable {
+  PlVariable() = default;
+  // A scalar made with its value in place, as a call makes its dozens of parameters.
+  PlVariable(std::string_view variableName, const OraType& variableType, Variant initial)
+      : name(variableName), type(variableType), value(std::move(initial)) {}
+
   // The name as the code's tree or a literal spells it: the tree outlives the frames
   // of the code, and a call's dozens of parameters are not copied by name.
   std::string_view name;
