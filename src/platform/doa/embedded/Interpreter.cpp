@@ -907,21 +907,51 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
   frame.unit = unit;
   frame.routines = unit ? &unit->routines : nullptr;
   FrameGuard guard(ctx, &frame);
-  frame.variables.reserve(routine.params.size());
   // Held: a default value may run code that compiles the routine's types anew.
   const std::shared_ptr<const std::vector<OraType>> typesHeld = ParamTypes(routine, ctx);
   const std::vector<OraType>& types = *typesHeld;
-  for (size_t i = 0; i < routine.params.size(); ++i) {
+  const size_t count = routine.params.size();
+  // ConvertTo itself makes null of an unassigned value and of the empty text.
+  auto initial = [&](size_t i) {
     const ParamDecl& p = routine.params[i];
-    // ConvertTo itself makes null of an unassigned value and of the empty text.
-    auto initial = [&] {
-      if (p.mode == ParamMode::Out) return Variant::Null();
-      if (i < given.size() && given[i]) return ConvertTo(types[i], std::move(args[i]), engine_.state_.dateFormat);
-      if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
-      return Variant::Null();
-    };
-    // Made in its place: a variable is large, and a call has dozens of them.
-    frame.variables.emplace_back(p.name, types[i], initial());
+    if (p.mode == ParamMode::Out) return Variant::Null();
+    if (i < given.size() && given[i]) return ConvertTo(types[i], std::move(args[i]), engine_.state_.dateFormat);
+    if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
+    return Variant::Null();
+  };
+  bool runsDefaults = false;
+  for (size_t i = 0; i < count; ++i)
+    runsDefaults = runsDefaults || (routine.params[i].defaultValue && routine.params[i].mode != ParamMode::Out &&
+                                    !(i < given.size() && given[i]));
+  // The variables of a call are kept for the routine's next call, which gives them
+  // their values anew instead of making and freeing dozens of them. Not when a
+  // default runs: it sees only the parameters before its own, as they are made.
+  std::vector<std::vector<PlVariable>>* spares = runsDefaults ? nullptr : &spareFrames_[&routine];
+  struct SpareReturn {
+    std::vector<std::vector<PlVariable>>* spares;
+    PlFrame& frame;
+    ~SpareReturn() {
+      try {
+        if (spares) spares->push_back(std::move(frame.variables));
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  } spareReturn{spares, frame};
+  if (spares) {
+    if (!spares->empty()) {
+      frame.variables = std::move(spares->back());
+      spares->pop_back();
+    }
+    frame.variables.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      PlVariable& v = frame.variables[i];
+      v.name = routine.params[i].name;
+      v.type = types[i];
+      v.value = initial(i);
+    }
+  } else {
+    frame.variables.reserve(count);
+    for (size_t i = 0; i < count; ++i) frame.variables.emplace_back(routine.params[i].name, types[i], initial(i));
   }
   Flow flow = Block(*routine.block, ctx, &frame);
   if (outs) {

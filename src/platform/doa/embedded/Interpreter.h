@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A PL/SQL variable: a scalar of a declared type, a record of a loop, a cursor
@@ -121,6 +122,9 @@ class Interpreter {
   static constexpr int kMaxCallDepth = 100;
   EmbeddedEngine& engine_;
   int callDepth_ = 0;
+  // Per routine, the variables of its calls that have returned, ready for the next
+  // (one set for each call of it running at once).
+  std::unordered_map<const Routine*, std::vector<std::vector<PlVariable>>> spareFrames_;
 };
 
 // Maps PL/SQL names for the renderer: variables of the frames, the engine's objects.
