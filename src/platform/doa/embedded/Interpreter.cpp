@@ -883,8 +883,10 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != ParamMode::In)) wrong();
   std::vector<Variant> outs;
   Invoke(unit, routine, std::move(values), given, &outs, *ctx.cache);
+  // Every OUT and IN OUT parameter has its target (it must be given), in the order of the values back.
+  size_t out = 0;
   for (size_t p = 0; p < count; ++p)
-    if (targets[p]) Assign(*targets[p], outs[p], ctx);
+    if (targets[p]) Assign(*targets[p], outs[out++], ctx);
 }
 
 Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args,
@@ -955,10 +957,9 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
   }
   Flow flow = Block(*routine.block, ctx, &frame);
   if (outs) {
-    // Only what goes out is handed back; the frame ends here.
-    outs->reserve(frame.variables.size());
+    // Only what goes out is handed back; the next call gives every variable its value anew.
     for (size_t i = 0; i < frame.variables.size(); ++i)
-      outs->push_back(routine.params[i].mode == ParamMode::In ? Variant::Null() : std::move(frame.variables[i].value));
+      if (routine.params[i].mode != ParamMode::In) outs->push_back(std::move(frame.variables[i].value));
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");

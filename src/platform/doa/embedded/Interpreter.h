@@ -62,8 +62,8 @@ class Interpreter {
 
   void RunBlock(const PlBlock& block, BindValues& binds, CompileCache& cache);
   // Calls a stored routine with positional values, those not `given` taking their
-  // defaults (none given past the end of `given`); OUT and IN OUT values come back
-  // in `outs` (null for the IN ones).
+  // defaults (none given past the end of `given`); the values of the OUT and IN OUT
+  // parameters come back in `outs`, in the parameters' order.
   Variant Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args, const std::vector<char>& given,
                  std::vector<Variant>* outs, CompileCache& callerCache);
   // Runs a statement of any kind inside PL/SQL (execute immediate), a select's
