@@ -48,10 +48,12 @@ std::string Dotted(const std::vector<std::string>& names) {
   ThrowPlsError(e.pos.line, e.pos.column, "PLS-00201: identifier '" + Dotted(e.names) + "' must be declared");
 }
 
-Variant Normalized(const Variant& v) {
-  if (v.IsUnassigned() || (v.GetType() == Variant::Type::Text && v.TextView().empty())) return Variant::Null();
-  return v;
+// Unassigned, null and the empty text: what Normalized makes null.
+bool NullWhenNormalized(const Variant& v) {
+  return v.IsEmpty() || (v.GetType() == Variant::Type::Text && v.TextView().empty());
 }
+
+Variant Normalized(const Variant& v) { return NullWhenNormalized(v) ? Variant::Null() : v; }
 
 // Restores the frame of a context when a block is left, however it is left.
 // A stored unit runs with its owner's rights until it returns; a local routine
@@ -347,6 +349,21 @@ std::optional<Variant> Interpreter::PlainValue(const Expr& e, PlContext& ctx) {
   }
 }
 
+std::optional<bool> Interpreter::PlainIsNull(const Expr& e, PlContext& ctx) {
+  if (e.kind == ExprKind::Bind) {
+    const Variant* value = ctx.binds->Find(e.text, e.bindSlot);
+    return !value || NullWhenNormalized(*value);
+  }
+  if (e.kind == ExprKind::Name) {
+    PlVariable* v = e.names.size() == 1 ? FindVariable(e.names[0], ctx.frame) : nullptr;
+    if (v && !v->isRecord && !v->cursor && !v->isException) return NullWhenNormalized(v->value);
+    return std::nullopt;
+  }
+  std::optional<Variant> value = PlainValue(e, ctx);
+  if (!value) return std::nullopt;
+  return value->IsNull();
+}
+
 namespace {
 
 enum class Comparison { None, Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
@@ -388,9 +405,9 @@ bool CompareNumbers(Comparison op, const Variant& a, const Variant& b) {
 
 bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& result) {
   if (e.kind == ExprKind::IsNull) {
-    std::optional<Variant> value = PlainValue(*e.args[0], ctx);
-    if (!value) return false;
-    result = value->IsNull() != e.negated;
+    std::optional<bool> isNull = PlainIsNull(*e.args[0], ctx);
+    if (!isNull) return false;
+    result = *isNull != e.negated;
     return true;
   }
   const Comparison comparison = e.kind == ExprKind::Binary ? ComparisonOf(e.text) : Comparison::None;
@@ -836,7 +853,7 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   const Routine& routine = *handle.routine;
   LoadedUnit* unit = handle.unit;  // the handle itself may move while the arguments are evaluated
   size_t count = routine.params.size();
-  std::vector<Variant> values(count, Variant::Null());
+  std::vector<Variant> values(count);  // read only where given
   std::vector<char> given(count, 0);
   std::vector<const Expr*> targets(count, nullptr);
   auto wrong = [&] {

@@ -101,6 +101,8 @@ class Interpreter {
   std::optional<bool> Test(const Expr& e, PlContext& ctx);
   // What needs no SQL: the value of a literal, bind variable or variable...
   std::optional<Variant> PlainValue(const Expr& e, PlContext& ctx);
+  // Whether such a value is null, read where it is (nullopt as for PlainValue).
+  std::optional<bool> PlainIsNull(const Expr& e, PlContext& ctx);
   // ... a test of such a value for null, or a comparison or in list of numbers (sets
   // `result`, returns false for anything else: texts and dates take SQL's conversions)...
   bool PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& result);
