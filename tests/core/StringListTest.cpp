@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 TEST(StringList, ValuesAreFoundByNameWithoutRegardToCase) {
   TStringList map{"PARALLEL_ID=KOD", "Стать=POL", "EMPTY="};
   EXPECT_EQ(map.Value("parallel_id"), "KOD");
@@ -48,6 +51,34 @@ TEST(StringList, TextFollowsEveryChangeAfterBeingRead) {
   EXPECT_EQ(list.Text(), "x\r\ny\r\n");
   list.Clear();
   EXPECT_EQ(list.Text(), "");
+}
+
+// The stamp tells lines unchanged without comparing them: every change makes a new
+// one, a copy keeps it, lists that differ never share it.
+TEST(StringList, EveryChangeMakesANewStampAndACopyKeepsIt) {
+  TStringList list{"a"};
+  std::vector<uint64_t> stamps{list.Stamp()};
+  list.Add("b");
+  stamps.push_back(list.Stamp());
+  list.Set(0, "c");
+  stamps.push_back(list.Stamp());
+  list.Delete(1);
+  stamps.push_back(list.Stamp());
+  list.SetText("x");
+  stamps.push_back(list.Stamp());
+  list.Clear();
+  stamps.push_back(list.Stamp());
+  std::sort(stamps.begin(), stamps.end());
+  EXPECT_EQ(std::adjacent_find(stamps.begin(), stamps.end()), stamps.end());
+
+  list.SetText("one\ntwo");
+  TStringList copy = list;
+  EXPECT_EQ(copy.Stamp(), list.Stamp());
+  copy.Add("three");
+  list.Add("four");
+  EXPECT_NE(copy.Stamp(), list.Stamp());
+  TStringList same{"one", "two", "four"};
+  EXPECT_NE(same.Stamp(), list.Stamp()) << "equal lines made apart have stamps of their own";
 }
 
 TEST(StringList, TextSplitsOnEveryLineBreakKind) {

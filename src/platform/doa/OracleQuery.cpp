@@ -195,12 +195,15 @@ void TOracleQuery::Execute() {
     binds_[k].value = ConvertForVariable(variable.value, variable.type);
   }
   try {
-    if (!prepared_ || preparedText_ != text) {
+    // Lines unchanged since their text was prepared need no comparing of a long text.
+    const bool unchanged = prepared_ && !substitutes && preparedStamp_ == sql_.Stamp();
+    if (!unchanged && (!prepared_ || preparedText_ != text)) {
       if (prepared_) session_->ReleaseStatement(preparedText_, std::move(prepared_));
       preparedText_.clear();
       prepared_ = session_->AcquireStatement(text);
       preparedText_ = text;
     }
+    preparedStamp_ = substitutes ? std::nullopt : std::optional<uint64_t>(sql_.Stamp());
     prepared_->Execute(binds_);
     if (prepared_->IsQuery()) {
       columns_ = prepared_->Columns();

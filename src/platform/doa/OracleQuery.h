@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,8 @@ class TOracleQuery {
   bool bindsDeclared_ = false;
 
   std::string preparedText_;
+  // The stamp of the lines preparedText_ was last found to be (nothing substituted).
+  std::optional<uint64_t> preparedStamp_;
   std::unique_ptr<IDriverStatement> prepared_;
 
   std::vector<TColumnInfo> columns_;

@@ -180,6 +180,20 @@ TEST_F(OracleQuery, VariablesChangedAfterAnExecutionBindAsChanged) {
   EXPECT_EQ(query.Field("C"), Variant(int64_t{0})) << "a substituted variable is put into the text, not bound";
 }
 
+// A query's text is compared with the prepared one only when its lines have changed:
+// lines changed in place after an execution run as changed.
+TEST_F(OracleQuery, LinesChangedInPlaceRunAsChanged) {
+  TOracleQuery query(&session);
+  query.SetText("select count(*) c from department\nwhere school_id = 7");
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{2}));
+  query.SQL().Set(1, "where school_id = 8");
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{1}));
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{1}));
+}
+
 TEST_F(OracleQuery, DebugShowsTheStatementBeforeItRuns) {
   TOracleQuery query(&session);
   query.SetName("oqryInsert");
