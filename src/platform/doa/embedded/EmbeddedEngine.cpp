@@ -200,6 +200,11 @@ Variant* BindValues::Find(const std::string& name, BindSlot& slot) {
 
 // ---- compiled statements ----
 
+CompiledStatement* EmbeddedEngine::Compiled(CompileCache& cache, const void* key) {
+  auto it = cache.find(key);
+  return it != cache.end() && it->second.version == version_ ? &it->second : nullptr;
+}
+
 CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
                                            const std::function<CompiledSql()>& render, bool prepare) {
   auto it = cache.find(key);

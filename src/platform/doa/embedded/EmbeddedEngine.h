@@ -155,6 +155,8 @@ class EmbeddedEngine {
   // keeps only what `render` gives (a call site's routine).
   CompiledStatement& Compile(CompileCache& cache, const void* key, const std::function<CompiledSql()>& render,
                              bool prepare = true);
+  // The compiled form of `key` when it is still good; nullptr when it must be compiled (anew).
+  CompiledStatement* Compiled(CompileCache& cache, const void* key);
   [[noreturn]] void Translate(const ESqliteError& error, const CompiledSql& sql, char action);
 
   // Runs one of the engine's own statements (savepoints), prepared once.

@@ -139,6 +139,8 @@ std::optional<std::string> EngineContext::FindSequence(const std::vector<std::st
 
 CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                                         const std::function<CompiledSql(SqlRenderer&)>& render) {
+  // Mostly compiled already: found before the compiler around `render` is put together.
+  if (CompiledStatement* compiled = engine_.Compiled(*ctx.cache, key)) return *compiled;
   return engine_.Compile(*ctx.cache, key, [&] {
     EngineContext context(engine_, ctx.frame);
     SqlRenderer renderer(context);

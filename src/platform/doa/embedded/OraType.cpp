@@ -281,6 +281,7 @@ Variant ConvertTo(const OraType& type, const Variant& value, const std::string& 
 }
 
 Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat) {
-  if (!ConvertsToNull(value) && HeldAsItIs(type, value)) return std::move(value);
+  if (ConvertsToNull(value)) return Variant::Null();
+  if (HeldAsItIs(type, value)) return std::move(value);
   return ConvertTo(type, std::as_const(value), dateFormat);
 }
