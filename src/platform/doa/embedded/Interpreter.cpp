@@ -932,13 +932,22 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
   const std::shared_ptr<const std::vector<OraType>> typesHeld = ParamTypes(routine, ctx);
   const std::vector<OraType>& types = *typesHeld;
   const size_t count = routine.params.size();
+  // Each parameter's first value is made in args, where its argument is: a value
+  // held as it is then moves into its variable without a copy on the way.
   // ConvertTo itself makes null of an unassigned value and of the empty text.
-  auto initial = [&](size_t i) {
+  args.resize(count);
+  auto initial = [&](size_t i) -> Variant&& {
     const ParamDecl& p = routine.params[i];
-    if (p.mode == ParamMode::Out) return Variant::Null();
-    if (i < given.size() && given[i]) return ConvertTo(types[i], std::move(args[i]), engine_.state_.dateFormat);
-    if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
-    return Variant::Null();
+    Variant& value = args[i];
+    if (p.mode == ParamMode::Out)
+      value = Variant::Null();
+    else if (i < given.size() && given[i])
+      ConvertInPlace(types[i], value, engine_.state_.dateFormat);
+    else if (p.defaultValue)
+      value = ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
+    else
+      value = Variant::Null();
+    return std::move(value);
   };
   bool runsDefaults = false;
   for (size_t i = 0; i < count; ++i)

@@ -280,6 +280,14 @@ Variant ConvertTo(const OraType& type, const Variant& value, const std::string& 
   }
 }
 
+void ConvertInPlace(const OraType& type, Variant& value, const std::string& dateFormat) {
+  if (ConvertsToNull(value)) {
+    if (!value.IsNull()) value = Variant::Null();
+  } else if (!HeldAsItIs(type, value)) {
+    value = ConvertTo(type, std::as_const(value), dateFormat);
+  }
+}
+
 Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat) {
   if (ConvertsToNull(value)) return Variant::Null();
   if (HeldAsItIs(type, value)) return std::move(value);

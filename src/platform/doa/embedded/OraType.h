@@ -50,3 +50,5 @@ std::string NumberToText(const Variant& number);
 Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat);
 // The same for a value no longer needed: one held as it is moves on.
 Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat);
+// The same, the value converted where it is (left alone when held as it is).
+void ConvertInPlace(const OraType& type, Variant& value, const std::string& dateFormat);
