@@ -9,12 +9,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 TDebugQueryDisplay& DebugDisplay() {
   static TDebugQueryDisplay display;
   return display;
+}
+
+// True for a value ConvertForVariable gives back as it is.
+bool InVariableForm(const Variant& value, TOracleVarType type) {
+  switch (value.GetType()) {
+    case Variant::Type::Null: return true;
+    case Variant::Type::Text:
+      return !value.TextView().empty() && type != TOracleVarType::otInteger && type != TOracleVarType::otFloat &&
+             type != TOracleVarType::otDate;
+    case Variant::Type::Integer:
+      return type == TOracleVarType::otInteger && std::fabs(static_cast<double>(value.AsInteger())) < 9e15;
+    case Variant::Type::Float: return type == TOracleVarType::otFloat;
+    case Variant::Type::DateTime: return type == TOracleVarType::otDate;
+    default: return false;
+  }
+}
+
+// `target` = ConvertForVariable(value, type): a value in that form already is taken as it is,
+// moved when the caller no longer needs it.
+template <typename Value>
+void AssignForVariable(Variant& target, Value&& value, TOracleVarType type) {
+  if (InVariableForm(value, type))
+    target = std::forward<Value>(value);
+  else
+    target = ConvertForVariable(value, type);
 }
 
 }  // namespace
@@ -192,7 +218,7 @@ void TOracleQuery::Execute() {
   DeclareBinds();
   for (size_t k = 0; k < binds_.size(); ++k) {
     const Variable& variable = variables_[bound_[k]];
-    binds_[k].value = ConvertForVariable(variable.value, variable.type);
+    AssignForVariable(binds_[k].value, variable.value, variable.type);
   }
   try {
     // Lines unchanged since their text was prepared need no comparing of a long text.
@@ -225,9 +251,10 @@ void TOracleQuery::Execute() {
   } catch (const EOracleError& error) {
     throw session_->TranslateError(error);
   }
+  // The binds are given their values anew at the next execution: theirs move on.
   for (size_t k = 0; k < binds_.size(); ++k) {
     Variable& variable = variables_[bound_[k]];
-    variable.value = ConvertForVariable(binds_[k].value, variable.type);
+    AssignForVariable(variable.value, std::move(binds_[k].value), variable.type);
   }
 }
 

@@ -194,6 +194,35 @@ TEST_F(OracleQuery, LinesChangedInPlaceRunAsChanged) {
   EXPECT_EQ(query.Field("C"), Variant(int64_t{1}));
 }
 
+// A value already in the form its variable binds goes to the driver and back as it
+// is; every other is converted: either way the variable holds what the conversion gives.
+TEST_F(OracleQuery, VariablesHoldTheirConvertedValuesAfterExecution) {
+  const std::vector<Variant> values{Variant(),     Variant::Null(),     Variant(""),
+                                    Variant("12"), Variant(int64_t{5}), Variant(int64_t{9'000'000'000'000'001}),
+                                    Variant(2.5),  Variant(3.0),        Variant::FromDateTime(EncodeDate(2024, 9, 1)),
+                                    Variant(true)};
+  for (TOracleVarType type : {TOracleVarType::otInteger, TOracleVarType::otFloat, TOracleVarType::otString,
+                              TOracleVarType::otDate, TOracleVarType::otCLOB}) {
+    for (const Variant& value : values) {
+      Variant expected;
+      try {
+        expected = ConvertForVariable(value, type);
+      } catch (const EConvertError&) {
+        continue;
+      }
+      SCOPED_TRACE(std::to_string(static_cast<int>(type)) + " " + value.AsText());
+      TOracleQuery query(&session);
+      query.SetText("select count(*) c from department where :v is null or 1 = 1");
+      query.DeclareVariable("v", type);
+      query.SetVariable("v", value);
+      query.Execute();
+      const Variant after = query.GetVariable("v");
+      EXPECT_EQ(after.GetType(), expected.GetType());
+      EXPECT_EQ(after, expected);
+    }
+  }
+}
+
 TEST_F(OracleQuery, DebugShowsTheStatementBeforeItRuns) {
   TOracleQuery query(&session);
   query.SetName("oqryInsert");
