@@ -221,6 +221,16 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
 
 namespace {
 
+// A cell read where the row holds it: the value is made in its place, not made
+// and then moved there.
+struct Cell {
+  const SqliteStatement& statement;
+  int index;
+  const OraType& type;
+  const Variant* previous;
+  operator Variant() const { return statement.Column(index, type, previous); }
+};
+
 // Rows of a stepped statement, typed as compiled; at most maxRows of them (0: all).
 void StepRows(SqliteStatement& st, const std::vector<ResultColumn>& columns, std::vector<std::vector<Variant>>* rows,
               size_t maxRows) {
@@ -239,7 +249,7 @@ void StepRows(SqliteStatement& st, const std::vector<ResultColumn>& columns, std
     row.reserve(types.size());
     const Variant* previous = rows->empty() ? nullptr : rows->back().data();
     for (size_t c = 0; c < types.size(); ++c)
-      row.push_back(st.Column(static_cast<int>(c), types[c], previous ? previous + c : nullptr));
+      row.emplace_back(Cell{st, static_cast<int>(c), types[c], previous ? previous + c : nullptr});
     rows->push_back(std::move(row));
     if (maxRows != 0 && rows->size() >= maxRows) break;
   }
