@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace {
 
 class QueryTest : public EngineTest {
@@ -272,6 +274,20 @@ TEST_F(QueryTest, SchemaTablesArePlainSqliteTables) {
   auto stmt = raw.Prepare("select last_name from pupil where pupil_id = 'P1'");
   ASSERT_TRUE(stmt->Step());
   EXPECT_EQ(stmt->Column(0, OraType::Varchar2(30)).AsText(), "Шевченко");
+}
+
+// A whole number read as text is the text SQLite itself makes of it.
+TEST_F(QueryTest, AWholeNumberReadAsTextIsSqlitesText) {
+  SqliteDb raw(":memory:");
+  auto stmt = raw.Prepare("select ?1, cast(?1 as text)");
+  for (const int64_t number : {int64_t{0}, int64_t{7}, int64_t{-1}, int64_t{1234567890123},
+                               std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+    stmt->Reset();
+    stmt->Bind(1, Variant(number));
+    ASSERT_TRUE(stmt->Step());
+    EXPECT_EQ(stmt->Column(0, OraType::Rowid()).AsText(), stmt->Column(1, OraType::Varchar2(40)).AsText()) << number;
+    EXPECT_EQ(stmt->Column(0, OraType::Varchar2(40)).AsText(), std::to_string(number));
+  }
 }
 
 TEST_F(QueryTest, SequencesAndViews) {
