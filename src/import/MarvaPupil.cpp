@@ -79,8 +79,11 @@ void TMarvaPupil::GetDefaultValue(const std::string& fieldName, Variant& value) 
   if (SameText(fieldName, "STUDY_YEAR_ID")) value = Variant(static_cast<int64_t>(DefFieldsVal().StudyYearId));
 }
 
-bool TMarvaPupil::LocateTarget(TDataSet& source) {
-  return LocateByFilter(PupilLocateFilter(GetSourceValue(&source, "ANKETA_CODE")));
+bool TMarvaPupil::LocateTarget(TDataSet& source) { return LocateCardNumber(GetSourceValue(&source, "ANKETA_CODE")); }
+
+bool TMarvaPupil::LocateCardNumber(const Variant& tabn) {
+  SetFilterParam(kPupilCardNumberParam, PupilCardNumber(tabn));
+  return LocateByFilter(PupilLocateFilter());
 }
 
 bool TMarvaPupil::SkipSource(TDataSet& source) { return ::SkipSource(source, Messager()); }
@@ -116,7 +119,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
   for (; !table.Eof(); table.Next()) {
     ReportImported(table, table.RecNo());
     if (SkipSource(table)) continue;
-    if (LocateTarget(table)) {
+    if (LocateCardNumber(plan.cardNumber->HeldValue())) {
       Messager().AddMessage(MakeMatchMessage(table));
       continue;
     }
@@ -142,6 +145,7 @@ TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) {
     plan.nameFields.push_back(NameFieldOf(Fields()[i].FieldName()));
     if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
   }
+  plan.cardNumber = &source.FieldByName(GetSourceFieldName("ANKETA_CODE"));
   plan.note = &FieldByName("NOTE");
   plan.noteFields.emplace(source);
   return plan;

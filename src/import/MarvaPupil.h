@@ -34,7 +34,6 @@ class TMarvaPupil final : public TAbstractMarvaData {
   std::string MakeMatchMessage(TDataSet& source) const;
   // The four keys of the row being inserted.
   void AssignNewKeys(TKeySupply& keys);
-  // NOTE of the row being inserted, from the current source record.
 
  protected:
   TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Pupil; }
@@ -48,10 +47,13 @@ class TMarvaPupil final : public TAbstractMarvaData {
     std::vector<std::optional<Variant>> defaults;  // by field index, for "#:#": what ApplyDefault stores
     std::vector<TNameField> nameFields;            // by field index: the words SplitFullName takes
     int firstClassDate = -1;                       // the index of FOR_FIRST_TIME
+    const TField* cardNumber = nullptr;            // the source field of ANKETA_CODE, which LocateTarget reads
     TField* note = nullptr;                        // NOTE
     std::optional<TPupilNoteFields> noteFields;    // the source fields the note reads
   };
   TFieldPlan MakeFieldPlan(const TDataSet& source);
+  // LocateTarget with the source's personnel number read already.
+  bool LocateCardNumber(const Variant& tabn);
   // Fills every field of the row being inserted from the current source record;
   // false, after the required-field report, when the record is refused.
   bool AssignFields(TDataSet& source, const TFieldPlan& plan);

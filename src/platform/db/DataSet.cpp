@@ -45,6 +45,7 @@ void TDataSet::ClearRecords() {
   records_.clear();
   indexes_.Clear();
   filter_.reset();
+  keptFilter_.reset();  // parsed against the fields just cleared
   fieldSource_.reset();
   InvalidateView();
 }
@@ -465,9 +466,34 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
 
 // A text that does not parse throws and leaves the filter in force before it.
 void TDataSet::ApplyFilterText() {
+  if (keptFilter_ && keptFilterText_ == filterText_) {
+    filter_ = std::move(keptFilter_);
+    return;
+  }
   std::unique_ptr<TFilterExpression> parsed;
-  if (!Trim(filterText_).empty()) parsed = TFilterExpression::Parse(filterText_, fields_);
+  if (!Trim(filterText_).empty()) {
+    parsed = TFilterExpression::Parse(filterText_, fields_);
+    BindFilterParams(*parsed);
+  }
   filter_ = std::move(parsed);
+  keptFilter_.reset();
+}
+
+void TDataSet::BindFilterParams(TFilterExpression& filter) const {
+  for (const auto& [name, value] : filterParams_) filter.SetParameter(name, value);
+}
+
+void TDataSet::SetFilterParam(const std::string& name, const Variant& value) {
+  if (Active()) CheckBrowseMode();
+  // At most one of the two is held; a value it cannot hold throws before anything changed.
+  if (TFilterExpression* filter = filter_ ? filter_.get() : keptFilter_.get()) filter->SetParameter(name, value);
+  const auto held = std::find_if(filterParams_.begin(), filterParams_.end(),
+                                 [&name](const auto& param) { return SameText(param.first, name); });
+  if (held == filterParams_.end())
+    filterParams_.emplace_back(name, value);
+  else
+    held->second = value;
+  if (filter_ && filtered_) InvalidateView();
 }
 
 void TDataSet::SetFilter(const std::string& text) {
@@ -489,8 +515,10 @@ void TDataSet::SetFiltered(bool value) {
   filtered_ = value;
   if (!Active()) return;
   InvalidateView();
-  if (value)
+  if (value) {
     ApplyFilterText();
-  else
-    filter_.reset();
+  } else if (filter_) {
+    keptFilter_ = std::move(filter_);
+    keptFilterText_ = filterText_;
+  }
 }
