@@ -77,7 +77,7 @@ bool TDataSet::MatchesFilter(size_t record) const {
 }
 
 std::optional<std::string> TDataSet::KeyOf(size_t record, int field) const {
-  return ComparableKey(MakeComparable(fields_[field].DataType(), records_[record].values[static_cast<size_t>(field)]));
+  return ComparableKeyOf(fields_[field].DataType(), records_[record].values[static_cast<size_t>(field)]);
 }
 
 std::vector<size_t> TDataSet::Candidates() const {

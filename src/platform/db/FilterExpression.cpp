@@ -423,6 +423,18 @@ std::optional<std::string> ComparableKey(const TComparable& value) {
   return key;
 }
 
+std::optional<std::string> ComparableKeyOf(TFieldType type, const Variant& value) {
+  if (!IsTextFieldType(type) || value.GetType() != Variant::Type::Text)
+    return ComparableKey(MakeComparable(type, value));
+  const std::string_view text = value.TextView();
+  if (text.empty()) return std::nullopt;
+  std::string key;
+  key.reserve(text.size() + 1);
+  key.push_back('t');
+  key.append(text);
+  return key;
+}
+
 std::string QuotedFilterLiteral(const std::string& value) {
   std::string out = "'";
   for (const char c : value) {

@@ -22,6 +22,8 @@ struct TComparable {
 TComparable MakeComparable(TFieldType type, const Variant& value);
 // A key that two comparables share exactly when they are equal; none for null.
 std::optional<std::string> ComparableKey(const TComparable& value);
+// ComparableKey(MakeComparable(type, value)), with a text copied once only.
+std::optional<std::string> ComparableKeyOf(TFieldType type, const Variant& value);
 
 // `value` as a quoted filter literal: in quotes, each quote inside doubled, so
 // that no character of the value is read as part of the expression.

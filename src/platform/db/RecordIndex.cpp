@@ -3,8 +3,10 @@
 void TRecordIndexes::Build(int field, size_t recordCount, const KeyOf& keyOf) {
   auto& index = indexes_[field];
   index.clear();
+  // Room for a key per record: a large cache is not rehashed again and again.
+  index.reserve(recordCount);
   for (size_t record = 0; record < recordCount; ++record) {
-    if (auto key = keyOf(record, field)) index[*key].push_back(record);
+    if (auto key = keyOf(record, field)) index[std::move(*key)].push_back(record);
   }
 }
 
@@ -19,7 +21,7 @@ const std::vector<size_t>& TRecordIndexes::Lookup(int field, const std::string& 
 void TRecordIndexes::Add(size_t record, const KeyOf& keyOf) {
   for (auto& [field, index] : indexes_) {
     if (auto key = keyOf(record, field)) {
-      auto& bucket = index[*key];
+      auto& bucket = index[std::move(*key)];
       if (bucket.empty() || bucket.back() != record) bucket.push_back(record);
     }
   }
