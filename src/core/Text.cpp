@@ -1,6 +1,11 @@
 #include "core/Text.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,9 +40,40 @@ size_t SequenceLength(unsigned char lead) {
   return kLengths[lead];
 }
 
+// How many characters the eight bytes at `offset` start, and how many bytes
+// walking them takes (9 when the last is a lead, which takes the byte after it
+// along), when they hold only ASCII and two-byte sequences each followed by its
+// one continuing byte, as a Cyrillic text does; none for other bytes. Counting
+// needs no walk then: a lookup per character waits on the one before it.
+std::optional<std::pair<size_t, size_t>> PlainEightBytes(std::string_view text, size_t offset) {
+  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+  constexpr uint64_t kTopBits = 0x8080808080808080U;
+  uint64_t bytes = 0;
+  std::memcpy(&bytes, text.data() + offset, sizeof bytes);
+  // Bit 7 of each byte, and bits 6 and 5 moved up to bit 7.
+  const uint64_t bit7 = bytes & kTopBits;
+  const uint64_t bit6 = (bytes << 1) & kTopBits;
+  const uint64_t bit5 = (bytes << 2) & kTopBits;
+  const uint64_t continuing = bit7 & ~bit6;          // 10xxxxxx
+  const uint64_t twoByteLead = bit7 & bit6 & ~bit5;  // 110xxxxx
+  // Each continuing byte right after a two-byte lead and each such lead but the
+  // last byte followed by one; no longer lead and no stray byte.
+  if ((bit7 & bit6 & bit5) != 0 || continuing != twoByteLead << 8) return std::nullopt;
+  return std::pair<size_t, size_t>{8 - static_cast<size_t>(std::popcount(continuing)), 8 + (twoByteLead >> 63)};
+}
+
 // Byte offset of character number `index`, or text.size() past the end.
 size_t OffsetOfChar(std::string_view text, size_t index) {
   size_t offset = 0;
+  while (index >= 8 && offset + 16 <= text.size()) {
+    if (const auto plain = PlainEightBytes(text, offset)) {
+      index -= plain->first;
+      offset += plain->second;
+    } else {
+      offset += SequenceLength(static_cast<unsigned char>(text[offset]));
+      --index;
+    }
+  }
   // Four characters at a time while sixteen bytes are left, so that none of the
   // four can start past the end: a long note is cut to its width this way.
   while (index >= 4 && offset + 16 <= text.size()) {
