@@ -15,8 +15,9 @@
 namespace {
 
 constexpr const char* kOwnTable = "kadr";
-// The keys of 16,384 new pupils, about 2 MB.
-constexpr size_t kMostKeysAhead = 4 * 16384;
+// The keys of 65,536 new pupils, about 8 MB: the workers make those of a large
+// school while the target is read, rather than keeping the mapping waiting later.
+constexpr size_t kMostKeysAhead = 4 * 65536;
 
 // Room for the four keys of every record, within kMostKeysAhead.
 size_t KeysAhead(int records) {
