@@ -100,8 +100,6 @@ bool TMarvaPupil::CheckDuplicateNumbers(TTable& table) { return ::CheckDuplicate
 
 std::string TMarvaPupil::MakeMatchMessage(TDataSet& source) const { return ::MakeMatchMessage(source, *this); }
 
-void TMarvaPupil::AssignNewKeys(TKeySupply& keys) { ::AssignNewKeys(*this, keys); }
-
 void TMarvaPupil::ImportSource(TTable& table) {
   if (table.TableName() != kOwnTable) return;
   // The check phase has opened the source already; its size is wanted here.
@@ -117,6 +115,8 @@ void TMarvaPupil::ImportSource(TTable& table) {
   }
   if (!OpenAtFirstRecord(table)) return;
   const TFieldPlan plan = MakeFieldPlan(table);
+  // The inserted rows join the target's: room for them all at once.
+  ReserveRecords(static_cast<size_t>(table.RecordCount()));
   for (; !table.Eof(); table.Next()) {
     ReportImported(table, table.RecNo());
     if (SkipSource(table)) continue;
@@ -125,7 +125,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
       continue;
     }
     Insert();
-    AssignNewKeys(keys);
+    AssignNewKeys(plan.keyFields, keys);
     if (!AssignFields(table, plan)) {
       Cancel();
       continue;
@@ -147,6 +147,7 @@ TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) {
     if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
   }
   plan.cardNumber = &source.FieldByName(GetSourceFieldName("ANKETA_CODE"));
+  plan.keyFields = NewKeyFields(*this);
   plan.note = &FieldByName("NOTE");
   plan.noteFields.emplace(source);
   return plan;

@@ -186,9 +186,15 @@ bool SkipSource(const TDataSet& source, IExpImpMessager& messager) {
   return true;
 }
 
-void AssignNewKeys(TDataSet& row, TKeySupply& keys) {
-  for (const char* key : {"PUPIL_ID", "F_PUPIL_PARENT_ID", "M_PUPIL_PARENT_ID", "O_PUPIL_PARENT_ID"})
-    row.FieldByName(key).SetAsString(keys.Take());
+void AssignNewKeys(TDataSet& row, TKeySupply& keys) { AssignNewKeys(NewKeyFields(row), keys); }
+
+TNewKeyFields NewKeyFields(const TDataSet& row) {
+  return {&row.FieldByName("PUPIL_ID"), &row.FieldByName("F_PUPIL_PARENT_ID"), &row.FieldByName("M_PUPIL_PARENT_ID"),
+          &row.FieldByName("O_PUPIL_PARENT_ID")};
+}
+
+void AssignNewKeys(const TNewKeyFields& fields, TKeySupply& keys) {
+  for (TField* field : fields) field->SetAsString(keys.Take());
 }
 
 std::string MakeMatchMessage(const TDataSet& source, const TDataSet& target) {

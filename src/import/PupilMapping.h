@@ -3,6 +3,7 @@
 #include "core/Variant.h"
 #include "import/uNeltMarvaTypes.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ bool SkipSource(const TDataSet& source, IExpImpMessager& messager);
 // Fills the four keys of the new row (PUPIL_ID and the three parent slots), each a
 // fresh key of `keys`, also for parents the card does not name.
 void AssignNewKeys(TDataSet& row, TKeySupply& keys);
+// The same with the four fields looked up once, for a caller that inserts many rows.
+using TNewKeyFields = std::array<TField*, 4>;
+TNewKeyFields NewKeyFields(const TDataSet& row);
+void AssignNewKeys(const TNewKeyFields& fields, TKeySupply& keys);
 
 // The report of a source record whose personnel number is already the card
 // number of the target's current row. `target` must be open (EAssertionFailed).
