@@ -154,6 +154,9 @@ TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) {
 }
 
 bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
+  // The words of the last full name split: a person's three name fields read the same one.
+  const TField* splitField = nullptr;
+  TNameWords words;
   for (int i = 0; i < FieldCount(); ++i) {
     TField& field = Fields()[i];
     const TField* sourceField = plan.sourceFields[static_cast<size_t>(i)];
@@ -170,10 +173,15 @@ bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
       SetFirstClassDate(field, *sourceField, Messager());
     } else if (!sourceValue.IsEmpty()) {
       const TNameField& nameField = plan.nameFields[static_cast<size_t>(i)];
-      if (nameField.last || nameField.first || nameField.middle)
-        SetMappedValue(field, TakeNameWord(nameField, sourceValue));
-      else
+      if (nameField.last || nameField.first || nameField.middle) {
+        if (sourceField != splitField) {
+          words = NameWordsOf(sourceValue);
+          splitField = sourceField;
+        }
+        SetMappedValue(field, TakeNameWord(nameField, sourceValue, words));
+      } else {
         SetMappedValue(field, sourceValue);
+      }
     }
   }
   return true;

@@ -4,6 +4,7 @@
 #include "import/uNeltMarvaTypes.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ struct TNameField {
 };
 TNameField NameFieldOf(const std::string& targetField);
 Variant TakeNameWord(TNameField nameField, const Variant& sourceValue);
+// The first three words of a full name, split once for all the fields that take a
+// word of the same value.
+struct TNameWords {
+  std::optional<Variant> words[3];
+};
+TNameWords NameWordsOf(const Variant& sourceValue);
+Variant TakeNameWord(TNameField nameField, const Variant& sourceValue, const TNameWords& words);
 
 // The text of FOR_FIRST_TIME from the year in `sourceField` (RKLAS): "31.08."
 // and the year. A year that is missing, not a whole number or below 1900 becomes
