@@ -91,13 +91,18 @@ std::vector<size_t> TDataSet::Candidates() const {
   }
   // The smallest bucket among the equality terms holds every possible match.
   const TRecordIndexes::KeyOf keyOf = [this](size_t record, int field) { return KeyOf(record, field); };
-  const std::vector<size_t>* best = nullptr;
+  const TEqualityTerm* best = nullptr;
+  size_t bestCount = 0;
   for (const TEqualityTerm& term : terms) {
     if (!indexes_.Has(term.field)) indexes_.Build(term.field, records_.size(), keyOf);
-    const std::vector<size_t>& bucket = indexes_.Lookup(term.field, term.key);
-    if (best == nullptr || bucket.size() < best->size()) best = &bucket;
+    const size_t count = indexes_.CountOf(term.field, term.key);
+    if (best == nullptr || count < bestCount) {
+      best = &term;
+      bestCount = count;
+    }
   }
-  out = *best;
+  out.reserve(bestCount);
+  indexes_.Lookup(best->field, best->key, out);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
