@@ -59,7 +59,10 @@ std::optional<std::pair<size_t, size_t>> PlainEightBytes(std::string_view text, 
   // Each continuing byte right after a two-byte lead and each such lead but the
   // last byte followed by one; no longer lead and no stray byte.
   if ((bit7 & bit6 & bit5) != 0 || continuing != twoByteLead << 8) return std::nullopt;
-  return std::pair<size_t, size_t>{8 - static_cast<size_t>(std::popcount(continuing)), 8 + (twoByteLead >> 63)};
+  // The continuing bytes counted by one multiplication, which sums the eight bytes
+  // into the top one (std::popcount is a library call on the baseline x86-64).
+  const auto continuingCount = static_cast<size_t>(((continuing >> 7) * 0x0101010101010101U) >> 56);
+  return std::pair<size_t, size_t>{8 - continuingCount, 8 + (twoByteLead >> 63)};
 }
 
 // Byte offset of character number `index`, or text.size() past the end.
