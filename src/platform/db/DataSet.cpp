@@ -8,6 +8,13 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// What a field of a data set without a current record reads.
+const Variant kNoRecord = Variant::Null();
+
+}  // namespace
+
 TDataSet::TDataSet() : fields_(*this) {}
 
 TDataSet::~TDataSet() = default;
@@ -238,14 +245,15 @@ int TDataSet::RecNo() const {
 
 Variant TDataSet::GetFieldValue(int index) const { return HeldFieldValue(index); }
 
+// Every read of a field comes here: the current record is found without the
+// calls that CurrentRecord makes.
 const Variant& TDataSet::HeldFieldValue(int index) const {
-  static const Variant kNoRecord = Variant::Null();
-  CheckActive();
+  if (!Active()) CheckActive();
   const auto position = static_cast<size_t>(index);
   if (fieldSource_) return records_.at(*fieldSource_).values.at(position);
   if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return buffer_.at(position);
-  const auto record = CurrentRecord();
-  return record ? records_[*record].values.at(position) : kNoRecord;
+  if (viewDirty_) EnsureView();
+  return view_.empty() ? kNoRecord : records_[view_[cursor_]].values.at(position);
 }
 
 void TDataSet::SetFieldValue(int index, const Variant& value) {
