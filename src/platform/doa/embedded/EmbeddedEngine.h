@@ -22,6 +22,15 @@ class NativeValue;
 struct PlFrame;
 struct PlVariable;
 
+// How the arguments of a procedure call meet the routine's parameters, worked out
+// once per call site.
+struct CallArguments {
+  std::vector<size_t> parameterOf;   // per argument: the parameter it goes to
+  std::vector<char> given;           // per parameter: whether an argument gives it
+  std::vector<const Expr*> targets;  // per parameter: the argument an OUT or IN OUT one goes back to
+  bool missing = false;              // a parameter without an argument has no default
+};
+
 // A statement compiled to SQLite, kept with the syntax tree it came from.
 struct CompiledStatement {
   CompiledSql sql;
@@ -29,9 +38,9 @@ struct CompiledStatement {
   std::unique_ptr<SqliteStatement> returning;  // sql.returningByRowid, when there is one
   unsigned long long version = 0;
   int routine = -1;  // for a procedure call: the routine it reaches
-  // and the parameter each of its arguments goes to; shared, so that a call holds
-  // on to them while its arguments run code that may compile the site anew
-  std::shared_ptr<const std::vector<size_t>> argumentSlots;
+  // and how its arguments meet the parameters; shared, so that a call holds on to
+  // them while its arguments run code that may compile the site anew
+  std::shared_ptr<const CallArguments> arguments;
   std::shared_ptr<const std::vector<OraType>> paramTypes;  // for a routine: the types of its parameters, held alike
   bool running = false;                                    // being stepped now (further up the stack)
   // For a PL/SQL expression: its value worked out without SQLite, when it can be (looked for once).

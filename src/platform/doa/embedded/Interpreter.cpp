@@ -856,16 +856,15 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   LoadedUnit* unit = handle.unit;  // the handle itself may move while the arguments are evaluated
   size_t count = routine.params.size();
   std::vector<Variant> values(count);  // read only where given
-  std::vector<char> given(count, 0);
-  std::vector<const Expr*> targets(count, nullptr);
   auto wrong = [&] {
     ThrowPlsError(call.pos.line, call.pos.column,
                   "PLS-00306: wrong number or types of arguments in call to '" + n.back() + "'");
   };
   // Which parameter each argument goes to is worked out once per call site.
-  if (!site.argumentSlots) {
-    std::vector<size_t> slots;
-    std::vector<bool> taken(count, false);
+  if (!site.arguments) {
+    CallArguments arguments;
+    arguments.given.assign(count, 0);
+    arguments.targets.assign(count, nullptr);
     size_t positional = 0;
     for (size_t i = 0; i < call.args.size(); ++i) {
       size_t slot = positional;
@@ -877,35 +876,36 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
         ++positional;
       }
       if (slot >= count) wrong();
-      if (taken[slot])
+      if (arguments.given[slot])
         ThrowPlsError(call.pos.line, call.pos.column, "PLS-00703: multiple instances of named argument in list");
-      taken[slot] = true;
-      slots.push_back(slot);
+      arguments.given[slot] = 1;
+      if (routine.params[slot].mode != ParamMode::In) arguments.targets[slot] = call.args[i].get();
+      arguments.parameterOf.push_back(slot);
     }
-    site.argumentSlots = std::make_shared<const std::vector<size_t>>(std::move(slots));
+    for (size_t p = 0; p < count; ++p)
+      arguments.missing =
+          arguments.missing ||
+          (!arguments.given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != ParamMode::In));
+    site.arguments = std::make_shared<const CallArguments>(std::move(arguments));
   }
-  const std::shared_ptr<const std::vector<size_t>> slots = site.argumentSlots;
+  const std::shared_ptr<const CallArguments> arguments = site.arguments;
   for (size_t i = 0; i < call.args.size(); ++i) {
-    const size_t slot = (*slots)[i];
-    given[slot] = 1;
+    const size_t slot = arguments->parameterOf[i];
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
-    if (param.mode != ParamMode::In) {
-      if (a.kind != ExprKind::Bind && !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
-        ThrowPlsError(a.pos.line, a.pos.column,
-                      "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
-      targets[slot] = &a;
-    }
+    if (param.mode != ParamMode::In && a.kind != ExprKind::Bind &&
+        !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
+      ThrowPlsError(a.pos.line, a.pos.column,
+                    "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
     if (param.mode != ParamMode::Out) values[slot] = Eval(a, ctx);
   }
-  for (size_t p = 0; p < count; ++p)
-    if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != ParamMode::In)) wrong();
+  if (arguments->missing) wrong();
   std::vector<Variant> outs;
-  Invoke(unit, routine, std::move(values), given, &outs, *ctx.cache);
+  Invoke(unit, routine, std::move(values), arguments->given, &outs, *ctx.cache);
   // Every OUT and IN OUT parameter has its target (it must be given), in the order of the values back.
   size_t out = 0;
   for (size_t p = 0; p < count; ++p)
-    if (targets[p]) Assign(*targets[p], outs[out++], ctx);
+    if (const Expr* target = arguments->targets[p]) Assign(*target, outs[out++], ctx);
 }
 
 Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args,
