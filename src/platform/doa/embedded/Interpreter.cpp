@@ -950,9 +950,12 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
     return std::move(value);
   };
   bool runsDefaults = false;
-  for (size_t i = 0; i < count; ++i)
-    runsDefaults = runsDefaults || (routine.params[i].defaultValue && routine.params[i].mode != ParamMode::Out &&
-                                    !(i < given.size() && given[i]));
+  size_t outCount = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const ParamDecl& p = routine.params[i];
+    outCount += p.mode != ParamMode::In ? 1 : 0;
+    runsDefaults = runsDefaults || (p.defaultValue && p.mode != ParamMode::Out && !(i < given.size() && given[i]));
+  }
   // The variables of a call are kept for the routine's next call, which gives them
   // their values anew instead of making and freeing dozens of them. Not when a
   // default runs: it sees only the parameters before its own, as they are made.
@@ -986,7 +989,8 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
   Flow flow = Block(*routine.block, ctx, &frame);
   if (outs) {
     // Only what goes out is handed back; the next call gives every variable its value anew.
-    for (size_t i = 0; i < frame.variables.size(); ++i)
+    outs->reserve(outs->size() + outCount);
+    for (size_t i = 0; i < count; ++i)
       if (routine.params[i].mode != ParamMode::In) outs->push_back(std::move(frame.variables[i].value));
   }
   if (!routine.isFunction) return Variant::Null();
