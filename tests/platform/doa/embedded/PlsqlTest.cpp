@@ -458,3 +458,21 @@ TEST_F(PlsqlTest, EachCallOfARoutineStartsFromItsOwnValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A standalone routine reaches another by its bare name, even one calling it back:
+// each call with its own OUT values.
+TEST_F(PlsqlTest, AStandaloneRoutineCallsAnotherByName) {
+  Exec("create or replace procedure odd_trace(n in number, o_trace out varchar2) is begin o_trace := 'x'; end;");
+  Exec(
+      "create or replace procedure even_trace(n in number, o_trace out varchar2) is\n  t varchar2(100);\nbegin\n"
+      "  if n = 0 then o_trace := 'E'; else odd_trace(n - 1, t); o_trace := 'e' || t; end if;\nend;");
+  Exec(
+      "create or replace procedure odd_trace(n in number, o_trace out varchar2) is\n  t varchar2(100);\nbegin\n"
+      "  if n = 0 then o_trace := 'O'; else even_trace(n - 1, t); o_trace := 'o' || t; end if;\nend;");
+  EXPECT_EQ(Exec("begin even_trace(5, :t); end;")["T"].AsText(), "eoeoeO");
+  EXPECT_EQ(Exec("begin odd_trace(2, :t); end;")["T"].AsText(), "oeO");
+}
+
+}  // namespace
