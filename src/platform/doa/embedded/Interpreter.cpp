@@ -128,6 +128,11 @@ std::optional<FunctionRef> EngineContext::FindFunction(const std::vector<std::st
   if (!id) return std::nullopt;
   const auto& handle = engine_.routines_[static_cast<size_t>(*id)];
   if (handle.routine && !handle.routine->isFunction) return std::nullopt;
+  // A function runs inside a statement, which has nowhere to hand an OUT value back
+  // to: refused, rather than the value lost without a word.
+  if (handle.routine)
+    for (const ParamDecl& p : handle.routine->params)
+      if (p.mode != ParamMode::In) ThrowOra(6572, "Function " + handle.routine->name + " has out arguments");
   return FunctionRef{*id, handle.type, handle.paramNames};
 }
 

@@ -476,3 +476,19 @@ TEST_F(PlsqlTest, AStandaloneRoutineCallsAnotherByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A function's OUT value has no way back out of the statement it runs in: the call
+// is refused instead of its OUT argument left as it was.
+TEST_F(PlsqlTest, AFunctionWithOutArgumentsIsRefusedInAnExpression) {
+  Exec(
+      "create or replace function twice(a in number, o_double out number) return number is\n"
+      "begin\n  o_double := a * 2;\n  return a + 1;\nend;");
+  EXPECT_NE(Error("declare d number; v number;\nbegin\n  v := twice(3, d);\nend;")
+                .find("ORA-06572: Function TWICE has out arguments"),
+            std::string::npos);
+  EXPECT_EQ(Error("select twice(3, 4) from dual"), "ORA-06572: Function TWICE has out arguments");
+}
+
+}  // namespace
