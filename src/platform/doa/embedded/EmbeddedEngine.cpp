@@ -982,6 +982,7 @@ EmbeddedStatement::~EmbeddedStatement() {
   engine_.localCache_.clear();
   for (const std::string& key : engine_.localRoutineKeys_) engine_.routineIds_.erase(key);
   engine_.localRoutineKeys_.clear();
+  engine_.dynamicTrees_.clear();
 }
 
 namespace {

@@ -1026,6 +1026,20 @@ void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>
   CompileCache cache;
   long long count = 0;
   std::vector<std::vector<Variant>> rows;
+  // The routines a block declares are known by their addresses until the client's
+  // statement ends: their tree lives as long, or a later block's routine made where
+  // one of them was would be taken for it.
+  struct KeepDeclaringTree {
+    EmbeddedEngine& engine;
+    StatementPtr& ast;
+    const size_t keysBefore;
+    ~KeepDeclaringTree() {
+      try {
+        if (engine.localRoutineKeys_.size() > keysBefore) engine.dynamicTrees_.push_back(std::move(ast));
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  } keep{engine_, ast, engine_.localRoutineKeys_.size()};
   engine_.ExecuteAst(*ast, binds, cache, nullptr, &rows, &count);
   ctx.rowCount = count;
   if (into.empty()) return;

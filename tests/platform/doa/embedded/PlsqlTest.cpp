@@ -492,3 +492,21 @@ TEST_F(PlsqlTest, AFunctionWithOutArgumentsIsRefusedInAnExpression) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks run one after the other by execute immediate, each with a function of its
+// own called from its SQL: each call reaches its own block's function.
+TEST_F(PlsqlTest, EachDynamicBlockCallsItsOwnLocalFunction) {
+  Exec("create table call_log (v varchar2(40))");
+  Exec(
+      "begin\n  for i in 1 .. 3 loop\n"
+      "    execute immediate 'declare function plus_one(a number) return number is begin return a + 1; end; "
+      "begin insert into call_log select to_char(plus_one(1)) from dual; end;';\n"
+      "    execute immediate 'declare function joined(a varchar2, b varchar2) return varchar2 is "
+      "begin return a || b; end; begin insert into call_log select joined(''x'', ''y'') from dual; end;';\n"
+      "  end loop;\nend;");
+  EXPECT_EQ(Rows("select v from call_log order by v"), (std::vector<std::string>{"2", "2", "2", "xy", "xy", "xy"}));
+}
+
+}  // namespace
