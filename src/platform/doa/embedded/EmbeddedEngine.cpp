@@ -72,7 +72,7 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
     return interpreter_->Invoke(handle.unit, *handle.routine, args, given, nullptr, cache);
   };
   sequences_ = std::make_unique<SequenceCache>(*catalog_);
-  state_.nextValue = [this](const std::string& key) { return Variant(static_cast<int64_t>(sequences_->Next(key))); };
+  state_.nextValue = [this](std::string_view key) { return sequences_->Next(key); };
   RegisterNatives();
 }
 

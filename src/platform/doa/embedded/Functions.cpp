@@ -481,8 +481,21 @@ Variant CallRoutine(SessionState& s, const Args& a) {
   return s.callRoutine(static_cast<int>(a[0].AsInteger()), rest);
 }
 
-Variant NextValue(SessionState& s, const Args& a) {
-  return s.currentValues[a[0].AsText()] = s.nextValue(a[0].AsText());
+// Every row a sequence numbers passes here: the key is read where SQLite holds it.
+void NextValueCall(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  try {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view key =
+        bytes ? std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(argv[0]))) : std::string_view();
+    SessionState& s = State(ctx);
+    const long long value = s.nextValue(key);
+    auto it = s.currentValues.find(key);
+    if (it == s.currentValues.end()) it = s.currentValues.emplace(std::string(key), Variant()).first;
+    it->second = Variant(static_cast<int64_t>(value));
+    sqlite3_result_int64(ctx, value);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
 }
 
 Variant CurrentValue(SessionState& s, const Args& a) {
@@ -640,6 +653,6 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_numcol", 4, NumberColumnCall);
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
   Register(db, state, "ora_raise", 2, Call<Raise>, false);
-  Register(db, state, "ora_nextval", 1, Call<NextValue>, false);
+  Register(db, state, "ora_nextval", 1, NextValueCall, false);
   Register(db, state, "ora_currval", 1, Call<CurrentValue>, false);
 }

@@ -21,9 +21,9 @@ struct SessionState {
   // Stored functions and package functions called from SQL: id, arguments.
   std::function<Variant(int, const std::vector<Variant>&)> callRoutine;
   // The next value of a sequence, by catalog key "OWNER.NAME".
-  std::function<Variant(const std::string&)> nextValue;
+  std::function<long long(std::string_view)> nextValue;
   // The last value nextval gave in this session, by the same key.
-  std::map<std::string, Variant> currentValues;
+  std::map<std::string, Variant, std::less<>> currentValues;
   // While a statement runs, sysdate is the moment of its first use, however many
   // places of the statement (subqueries, parts worked out once) ask for it.
   bool statementRunning = false;
