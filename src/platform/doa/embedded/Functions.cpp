@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -62,6 +63,9 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // upper, lower and trim run on every row a lookup by name scans: a text goes
 // straight from SQLite's bytes to the result; other values take the common way.
+// The result is handed over with its ending NUL (a text without NULs inside), so
+// that the function it goes to next (upper of trim) reads it as it is instead of
+// SQLite copying it once more to end it.
 using TextBody = std::string (*)(std::string_view);
 template <Body body, TextBody onText>
 void CallOnText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -70,6 +74,8 @@ void CallOnText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                             static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
   if (out.empty())
     sqlite3_result_null(ctx);
+  else if (out.find('\0') == std::string::npos)
+    sqlite3_result_text(ctx, out.c_str(), -1, SQLITE_TRANSIENT);
   else
     sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
@@ -138,6 +144,27 @@ void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 Variant Num(SessionState&, const Args& a) { return NumberOf(a[0]); }
+
+// A function's whole float below 9e15 is kept as an integer.
+bool KeptAsInteger(double d) { return d == std::floor(d) && std::fabs(d) < 9e15; }
+
+void ResultNumber(sqlite3_context* ctx, double d) {
+  if (KeptAsInteger(d))
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+  else
+    sqlite3_result_double(ctx, d);
+}
+
+// ora_num wraps every bound value compared with a number column: a number or a
+// null goes back as the common way would give it, without a copy through Variant.
+void NumCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    case SQLITE_FLOAT: return ResultNumber(ctx, sqlite3_value_double(argv[0]));
+    default: return Call<Num>(ctx, argc, argv);
+  }
+}
 
 Variant ToDateDefault(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
@@ -458,6 +485,15 @@ Variant NumberColumn(SessionState&, const Args& a) {
   return x;
 }
 
+// 10 to the power of `digits`: the powers a column's precision asks for are exact
+// doubles (up to 1e22) and read from a table, the others worked out as before.
+double PowerOfTen(int64_t digits) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits >= 0 && digits < static_cast<int64_t>(std::size(kExact))) return kExact[digits];
+  return std::pow(10.0, static_cast<double>(digits));
+}
+
 // Every number column of every row written passes here: a null, or a whole number
 // within the column's precision, goes back as it came, without a copy through Variant.
 void NumberColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -467,8 +503,7 @@ void NumberColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const int64_t precision = sqlite3_value_int64(argv[1]), scale = sqlite3_value_int64(argv[2]);
     const bool checked = precision > 0 && sqlite3_value_int64(argv[3]) == 1;
     const double x = static_cast<double>(sqlite3_value_int64(argv[0]));
-    if (!checked || std::fabs(x) < std::pow(10.0, static_cast<double>(precision - scale)))
-      return sqlite3_result_value(ctx, argv[0]);
+    if (!checked || std::fabs(x) < PowerOfTen(precision - scale)) return sqlite3_result_value(ctx, argv[0]);
   }
   Call<NumberColumn>(ctx, argc, argv);
 }
@@ -593,7 +628,7 @@ Variant AsSqliteResult(Variant value) {
     case Variant::Type::Integer: return value;
     case Variant::Type::Float: {
       const double d = value.AsFloat();
-      if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
+      if (KeptAsInteger(d)) return Variant(static_cast<int64_t>(d));
       return value;
     }
     case Variant::Type::Boolean: return Variant(static_cast<int64_t>(value.AsBoolean() ? 1 : 0));
@@ -612,7 +647,7 @@ OracleFunctionBody FindPureOracleFunction(std::string_view name) {
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
   Register(db, state, "ora_concat", -1, Concat, false);
-  Register(db, state, "ora_num", 1, Call<Num>);
+  Register(db, state, "ora_num", 1, NumCall);
   Register(db, state, "ora_date", 1, Call<ToDateDefault>, false);
   Register(db, state, "ora_to_date", -1, Call<ToDate>, false);
   Register(db, state, "ora_date_to_char", -1, Call<DateToChar>, false);

@@ -103,6 +103,51 @@ TEST_F(QueryTest, TextAndNumberConvert) {
   EXPECT_EQ(Error("select 1 / 0 from dual"), "ORA-01476: divisor is equal to zero");
 }
 
+// Bound numbers take the quick way through the column checks and comparisons,
+// others the common one; both give what the column and the server would.
+TEST_F(QueryTest, BoundNumbersAsTheColumnTakesThem) {
+  Exec("create table nums (tag varchar2(10), n number(2), wide number(10), tiny number(2, 4))");
+  struct Case {
+    const char* tag;
+    const char* column;
+    Variant value;
+    const char* error;  // the code the insert fails with, "" for none
+  };
+  const Case cases[] = {
+      {"n99", "n", Variant(99), ""},
+      {"n-99", "n", Variant(-99), ""},
+      {"n100", "n", Variant(100), "ORA-01438"},
+      {"n7.0", "n", Variant(7.0), ""},
+      {"n7.4", "n", Variant(7.4), ""},
+      {"n'42'", "n", Variant("42"), ""},
+      {"wide", "wide", Variant(int64_t{9999999999}), ""},
+      {"wide+1", "wide", Variant(int64_t{10000000000}), "ORA-01438"},
+      {"tiny0", "tiny", Variant(0), ""},
+      {"tiny1", "tiny", Variant(1), "ORA-01438"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const std::string error =
+        Error(std::string("insert into nums (tag, ") + c.column + ") values (:t, :v)", {{"T", c.tag}, {"V", c.value}});
+    EXPECT_EQ(error.substr(0, 9), c.error);
+  }
+  EXPECT_EQ(Rows("select tag, n, wide, tiny from nums order by tag"),
+            (std::vector<std::string>{"n'42'|42|<null>|<null>", "n-99|-99|<null>|<null>", "n7.0|7|<null>|<null>",
+                                      "n7.4|7|<null>|<null>", "n99|99|<null>|<null>", "tiny0|<null>|<null>|0",
+                                      "wide|<null>|9999999999|<null>"}));
+  const std::pair<const char*, Variant> compared[] = {{"integer", Variant(7)},
+                                                      {"whole float", Variant(7.0)},
+                                                      {"text", Variant(" 7 ")},
+                                                      {"fraction", Variant(7.5)},
+                                                      {"null", Variant::Null()}};
+  const char* counts[] = {"2", "2", "2", "0", "0"};
+  for (size_t i = 0; i < std::size(compared); ++i) {
+    SCOPED_TRACE(compared[i].first);
+    EXPECT_EQ(Rows("select count(*) from nums where n = :v", {{"V", compared[i].second}}),
+              (std::vector<std::string>{counts[i]}));
+  }
+}
+
 TEST_F(QueryTest, TextFunctions) {
   EXPECT_EQ(
       Rows("select upper('шевченко і ґ'), lower('ЇЖАК'), substr('Привіт', 2, 3), instr('абвбв', 'в', 1, 2), "
