@@ -457,15 +457,18 @@ Variant TextColumn(SessionState& s, const Args& a) {
 
 // Every text column of every row written passes here: a null, or a text that fits
 // and is not padded, goes back as it came, without a copy through Variant.
+// A text that goes into a text column of `width` unchanged (not padded, not too long).
+bool TextFitsAsItIs(std::string_view text, int64_t width) {
+  return !text.empty() && (width <= 0 || !LongerThanChars(text, static_cast<size_t>(width)));
+}
+
 void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const bool padded = argc > 3 && sqlite3_value_int64(argv[3]) == 1;
   if (!padded && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const std::string_view text(bytes, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
-    const int64_t width = sqlite3_value_int64(argv[1]);
-    if (!text.empty() && (width <= 0 || !LongerThanChars(text, static_cast<size_t>(width))))
-      return sqlite3_result_value(ctx, argv[0]);
+    if (TextFitsAsItIs(text, sqlite3_value_int64(argv[1]))) return sqlite3_result_value(ctx, argv[0]);
   }
   Call<TextColumn>(ctx, argc, argv);
 }
@@ -496,15 +499,19 @@ double PowerOfTen(int64_t digits) {
 
 // Every number column of every row written passes here: a null, or a whole number
 // within the column's precision, goes back as it came, without a copy through Variant.
+// A whole number that goes into a number column unchanged (within its precision).
+bool WholeNumberFitsAsItIs(int64_t x, int64_t precision, int64_t scale, bool hasScale) {
+  const bool checked = precision > 0 && hasScale;
+  return !checked || std::fabs(static_cast<double>(x)) < PowerOfTen(precision - scale);
+}
+
 void NumberColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int storage = sqlite3_value_type(argv[0]);
   if (storage == SQLITE_NULL) return sqlite3_result_null(ctx);
-  if (storage == SQLITE_INTEGER) {
-    const int64_t precision = sqlite3_value_int64(argv[1]), scale = sqlite3_value_int64(argv[2]);
-    const bool checked = precision > 0 && sqlite3_value_int64(argv[3]) == 1;
-    const double x = static_cast<double>(sqlite3_value_int64(argv[0]));
-    if (!checked || std::fabs(x) < PowerOfTen(precision - scale)) return sqlite3_result_value(ctx, argv[0]);
-  }
+  if (storage == SQLITE_INTEGER &&
+      WholeNumberFitsAsItIs(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]),
+                            sqlite3_value_int64(argv[3]) == 1))
+    return sqlite3_result_value(ctx, argv[0]);
   Call<NumberColumn>(ctx, argc, argv);
 }
 
@@ -636,6 +643,40 @@ Variant AsSqliteResult(Variant value) {
     case Variant::Type::Text: return value.TextView().empty() ? Variant::Null() : std::move(value);
     default: return Variant::Null();
   }
+}
+
+namespace {
+
+// A value as a function in SQLite receives it once SqliteStatement::Bind bound it:
+// dates as ISO text, booleans as 1 or 0, the empty text and NaN as null.
+Variant AsBoundArgument(const Variant& value) {
+  switch (value.GetType()) {
+    case Variant::Type::Integer: return value;
+    case Variant::Type::Float: return std::isnan(value.AsFloat()) ? Variant::Null() : value;
+    case Variant::Type::Boolean: return Variant(static_cast<int64_t>(value.AsBoolean() ? 1 : 0));
+    case Variant::Type::DateTime: return Variant(DateToIso(value.AsDateTime()));
+    case Variant::Type::Text: return value.TextView().empty() ? Variant::Null() : value;
+    default: return Variant::Null();
+  }
+}
+
+}  // namespace
+
+std::optional<Variant> BoundColumnChange(SessionState& s, const Variant& bound, const OraType& type,
+                                         const std::string& column) {
+  // The quick answers of ora_numcol and ora_text first, read off the bound value.
+  const bool padded = type.kind == OraType::Kind::Char;
+  if (type.kind == OraType::Kind::Number && bound.GetType() == Variant::Type::Integer &&
+      WholeNumberFitsAsItIs(bound.AsInteger(), type.precision, type.scale, type.hasScale))
+    return std::nullopt;
+  if (type.kind != OraType::Kind::Number && !padded && bound.GetType() == Variant::Type::Text &&
+      TextFitsAsItIs(bound.TextView(), type.width))
+    return std::nullopt;
+  const Variant value = AsBoundArgument(bound);
+  if (value.IsNull()) return std::nullopt;
+  if (type.kind == OraType::Kind::Number)
+    return AsSqliteResult(NumberColumn(s, {value, type.precision, type.scale, type.hasScale ? 1 : 0}));
+  return AsSqliteResult(TextColumn(s, {value, type.width, column, padded ? 1 : 0}));
 }
 
 OracleFunctionBody FindPureOracleFunction(std::string_view name) {

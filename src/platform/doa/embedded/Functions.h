@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Variant.h"
+#include "platform/doa/embedded/OraType.h"
 
 #include <functional>
 #include <map>
@@ -45,3 +46,10 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state);
 Variant AsSqliteResult(Variant value);
 using OracleFunctionBody = Variant (*)(SessionState&, const std::vector<Variant>&);
 OracleFunctionBody FindPureOracleFunction(std::string_view name);
+
+// What a value bound to a statement becomes in a column of `type` named `column`
+// ("OWNER"."TABLE"."COLUMN"), as ora_numcol or ora_text would give it to SQLite:
+// nullopt when that is the bound value itself, their errors (too wide, too large,
+// not a number) when it does not fit.
+std::optional<Variant> BoundColumnChange(SessionState& s, const Variant& bound, const OraType& type,
+                                         const std::string& column);

@@ -1097,11 +1097,42 @@ std::string SqlRenderer::Assigned(const ColumnInfo& column, Typed value, const s
     case OraType::Kind::Date: return IsDate(value.type) ? value.sql : "ora_date(" + value.sql + ")";
     default: {
       if (IsDate(value.type)) value.sql = "ora_date_to_char(" + value.sql + ")";
-      std::string name = Quoted(owner_) + "." + Quoted(table) + "." + Quoted(column.name);
-      return "ora_text(" + value.sql + ", " + std::to_string(t.width) + ", " + QuoteLiteral(name) + ", " +
-             (t.kind == OraType::Kind::Char ? "1" : "0") + ")";
+      return "ora_text(" + value.sql + ", " + std::to_string(t.width) + ", " +
+             QuoteLiteral(ColumnLabel(table, column)) + ", " + (t.kind == OraType::Kind::Char ? "1" : "0") + ")";
     }
   }
+}
+
+std::string SqlRenderer::ColumnLabel(const std::string& table, const ColumnInfo& column) const {
+  return Quoted(owner_) + "." + Quoted(table) + "." + Quoted(column.name);
+}
+
+std::vector<std::string> SqlRenderer::InsertValues(const std::vector<const ColumnInfo*>& targets,
+                                                   const std::vector<Typed>& given,
+                                                   const std::vector<size_t>& firstParams, bool onlyTargets,
+                                                   const ResolvedTable& table, CompiledSql& out) {
+  std::vector<std::string> values;
+  // A bound value as it stands cannot fail; a check the engine makes is one of
+  // ora_numcol or ora_text straight on the bound value.
+  bool checkedByEngine = onlyTargets;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    values.push_back(Assigned(*targets[i], given[i], table.name));
+    const bool bound = given[i].sql == "?" + std::to_string(firstParams[i] + 1);
+    const bool checkable = targets[i]->type.kind == OraType::Kind::Number ||
+                           (targets[i]->type.kind != OraType::Kind::Date && !IsDate(given[i].type));
+    if (!bound || (values[i] != given[i].sql && !checkable)) checkedByEngine = false;
+  }
+  if (!checkedByEngine) return values;
+  std::vector<std::pair<size_t, CompiledSql::BoundColumnCheck>> checks;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    if (values[i] == given[i].sql) continue;
+    checks.push_back({static_cast<size_t>(targets[i] - table.columns.data()),
+                      {firstParams[i], targets[i]->type, ColumnLabel(table.name, *targets[i])}});
+    values[i] = given[i].sql;
+  }
+  std::sort(checks.begin(), checks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [position, check] : checks) out.boundChecks.push_back(std::move(check));
+  return values;
 }
 
 namespace {
@@ -1174,17 +1205,23 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
     if (stmt.values.size() != targets.size())
       ThrowOra(stmt.values.size() > targets.size() ? 913 : 947,
                stmt.values.size() > targets.size() ? "too many values" : "not enough values");
+    std::vector<Typed> given;
+    std::vector<size_t> firstParams;
     for (size_t i = 0; i < targets.size(); ++i) {
       names.push_back(QuoteName(targets[i]->name));
-      values.push_back(Assigned(*targets[i], Render(*stmt.values[i], nullptr), table.name));
+      firstParams.push_back(params_.size());
+      given.push_back(Render(*stmt.values[i], nullptr));
     }
     // Columns left out take their declared defaults.
+    std::vector<std::string> defaults;
     for (const ColumnInfo& c : table.columns) {
       if (c.defaultSource.empty() || std::find(targets.begin(), targets.end(), &c) != targets.end()) continue;
       StatementPtr holder = ParseStatement("select " + c.defaultSource + " from dual");
       names.push_back(QuoteName(c.name));
-      values.push_back(Assigned(c, Render(*holder->query->items[0].expr, nullptr), table.name));
+      defaults.push_back(Assigned(c, Render(*holder->query->items[0].expr, nullptr), table.name));
     }
+    values = InsertValues(targets, given, firstParams, defaults.empty(), table, out);
+    values.insert(values.end(), defaults.begin(), defaults.end());
     std::string cols, vals;
     for (size_t i = 0; i < names.size(); ++i) {
       AppendListItem(cols, ", ", names[i]);

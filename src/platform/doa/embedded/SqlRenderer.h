@@ -70,6 +70,17 @@ struct CompiledSql {
   std::string returningByRowid;
   // That list is the rowid alone: it is the new row's rowid, read without the select.
   bool returnsRowidOnly = false;
+  // The values of a single-row insert that are bound values going into a column
+  // that checks them (a text's width, a number's precision): the engine works the
+  // checks out on the bound values before the insert runs, instead of SQLite calling
+  // ora_text or ora_numcol for each column. Only those ahead of any other kind of
+  // value, so that the first error and anything a value does come as before.
+  struct BoundColumnCheck {
+    size_t param = 0;    // the bound value's place in params
+    OraType type;        // the column's
+    std::string column;  // "OWNER"."TABLE"."COLUMN", as the error names it
+  };
+  std::vector<BoundColumnCheck> boundChecks;
 };
 
 // Renders Oracle SQL to SQLite with the server's semantics: (+) joins, rownum,
@@ -129,6 +140,15 @@ class SqlRenderer {
   std::string Compare(const std::string& op, Typed a, Typed b);
   std::string Param(ParamRef ref);
   std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);
+  // The values of a single-row insert into the `targets` of `table`, rendered as
+  // `given` (the first bind each rendering made at `firstParams`). When every value is
+  // a bound one and nothing else is written, their checks go to the engine (see
+  // CompiledSql::boundChecks), in the order of the table's columns, as SQLite works
+  // the values out; otherwise each is as Assigned gives it.
+  std::vector<std::string> InsertValues(const std::vector<const ColumnInfo*>& targets, const std::vector<Typed>& given,
+                                        const std::vector<size_t>& firstParams, bool onlyTargets,
+                                        const ResolvedTable& table, CompiledSql& out);
+  std::string ColumnLabel(const std::string& table, const ColumnInfo& column) const;
   // The returning expressions as a list ("" without any), their columns added to `out`.
   std::string ReturningList(const Statement& stmt, Scope* scope, CompiledSql& out);
   // The list with its keyword, as update and delete end.

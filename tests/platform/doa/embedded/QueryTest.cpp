@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "core/DateTime.h"
 #include "platform/doa/embedded/Functions.h"
 
 #include <sqlite3.h>
@@ -265,6 +266,85 @@ TEST_F(QueryTest, ConstraintErrorsNameTheConstraint) {
   EXPECT_EQ(Error("select nothing from pupil"), "ORA-00904: \"NOTHING\": invalid identifier");
   EXPECT_EQ(Error("select p.nothing from pupil p"), "ORA-00904: \"P\".\"NOTHING\": invalid identifier");
   EXPECT_EQ(Error("select * from nowhere"), "ORA-00942: table or view does not exist");
+}
+
+// An insert whose values are all bound has their column checks worked out before
+// it runs; one with another kind of value first leaves them to SQLite. Both ways
+// store the same and fail the same.
+TEST_F(QueryTest, BoundValuesAreCheckedAsTheInsertWouldCheckThem) {
+  Exec(
+      "create table checked (tag varchar2(10), a varchar2(3), c char(3), n number(3), f number(5, 2), "
+      "w varchar2(30), m number)");
+  struct Case {
+    const char* column;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"a", Variant("abc")},
+      {"a", Variant("abcd")},
+      {"a", Variant("абв")},
+      {"a", Variant("абвг")},
+      {"a", Variant(12)},
+      {"a", Variant(1234)},
+      {"a", Variant(2.5)},
+      {"a", Variant("")},
+      {"a", Variant::Null()},
+      {"c", Variant("ab")},
+      {"c", Variant("abcd")},
+      {"n", Variant(999)},
+      {"n", Variant(-1000)},
+      {"n", Variant("12a")},
+      {"n", Variant(" 7 ")},
+      {"n", Variant(true)},
+      {"n", Variant(7.6)},
+      {"f", Variant(3.14159)},
+      {"f", Variant(999.999)},
+      {"f", Variant("1e2")},
+      {"m", Variant(0.125)},
+      {"w", Variant::FromDateTime(EncodeDate(2020, 8, 31))},
+      {"a", Variant::FromDateTime(EncodeDate(2020, 8, 31))},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + c.column + " = " + c.value.AsTextOr("<null>"));
+    const std::string tag = std::to_string(i);
+    const std::string checkedAhead = Error(std::string("insert into checked (tag, ") + c.column + ") values (:t, :v)",
+                                           {{"T", "b" + tag}, {"V", c.value}});
+    const std::string inSqlite =
+        Error(std::string("insert into checked (tag, ") + c.column + ") values ('s" + tag + "', :v)", {{"V", c.value}});
+    EXPECT_EQ(checkedAhead, inSqlite);
+    const std::string stored = std::string("select ") + c.column + " from checked where tag = :t";
+    EXPECT_EQ(Rows(stored, {{"T", "b" + tag}}), Rows(stored, {{"T", "s" + tag}}));
+  }
+  // The first value that does not fit gives the error, in the order of the table's
+  // columns (the order SQLite works the values out in), whatever the list's order.
+  const std::map<std::string, Variant> both = {{"T", "x"}, {"A", "abcd"}, {"N", 1000}};
+  for (const char* list : {"a, n", "n, a"}) {
+    SCOPED_TRACE(list);
+    const std::string values = std::string(list) == "a, n" ? ":a, :n" : ":n, :a";
+    EXPECT_EQ(Error("insert into checked (tag, " + std::string(list) + ") values (:t, " + values + ")", both),
+              "ORA-12899: value too large for column \"MARVA\".\"CHECKED\".\"A\" (actual: 4, maximum: 3)");
+    EXPECT_EQ(Error("insert into checked (tag, " + std::string(list) + ") values ('x', " + values + ")",
+                    {{"A", "abcd"}, {"N", 1000}}),
+              Error("insert into checked (tag, " + std::string(list) + ") values (:t, " + values + ")", both));
+  }
+  // A value worked out in SQLite keeps its place ahead of a bound one that does not
+  // fit: the function is called before the insert fails.
+  Exec(
+      "create or replace package pk_side is\n"
+      "  calls number := 0;\n"
+      "  function bump return varchar2;\n"
+      "end;");
+  Exec(
+      "create or replace package body pk_side is\n"
+      "  function bump return varchar2 is\n"
+      "  begin\n"
+      "    calls := calls + 1;\n"
+      "    return 'bumped';\n"
+      "  end;\n"
+      "end;");
+  EXPECT_EQ(Error("insert into checked (tag, a) values (pk_side.bump, :a)", {{"A", "abcd"}}).substr(0, 9), "ORA-12899");
+  EXPECT_EQ(Exec("begin :c := pk_side.calls; end;", {{"C", Variant::Null()}}).at("C").AsTextOr("<null>"), "1");
 }
 
 TEST_F(QueryTest, FailedStatementUndoesOnlyItself) {
