@@ -2,17 +2,19 @@
 // generated district of N pupils in C classes imported end to end through the
 // built `nelt3-marva-cli import` into a fresh embedded target that already holds
 // E pupils (with parents and states, in the classes of the previous study year),
-// and the same pupil, parent, privilege and state rows inserted straight into a
-// copy of that target with SQLite in one transaction (each the median of three
-// runs; the peak memory is the largest of the three imports).
+// beside the same pupil, parent, privilege and state rows inserted straight into a
+// copy of that target with SQLite in one transaction. "The same rows" are the rows
+// the import wrote, read back, keys and all; rows made up by the bench with
+// sequential keys are timed too, for comparison with earlier figures (each time the
+// median of three runs; the peak memory is the largest of the three imports).
 // Runs the district at half size too, to see how the time grows. Prints pupils
-// per second, the command's peak memory and both ratios.
+// per second, the command's peak memory and the ratios.
+#include "BenchSqlite.h"
 #include "DistrictTables.h"
+#include "ImportedRows.h"
 
-#include "platform/doa/embedded/Functions.h"
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 
-#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,67 +39,6 @@ constexpr const char* kPassword = "Bench-Only-1";
 constexpr const char* kUser = "Admin";
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-class Sqlite {
- public:
-  explicit Sqlite(const fs::path& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
-    // The target's indexes on class names are kept with the engine's text functions.
-    RegisterOracleFunctions(db_, &session_);
-  }
-  ~Sqlite() { sqlite3_close(db_); }
-  Sqlite(const Sqlite&) = delete;
-  Sqlite& operator=(const Sqlite&) = delete;
-
-  void Exec(const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-      const std::string text = error ? error : "?";
-      sqlite3_free(error);
-      throw std::runtime_error(text);
-    }
-  }
-  long long Count(const std::string& sql) {
-    sqlite3_stmt* s = Prepare(sql);
-    const long long n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-    sqlite3_finalize(s);
-    return n;
-  }
-  sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db_));
-    return s;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  SessionState session_;
-};
-
-// One prepared insert, its values bound by position for each row.
-class Insert {
- public:
-  Insert(Sqlite& db, const std::string& sql) : s_(db.Prepare(sql)) {}
-  ~Insert() { sqlite3_finalize(s_); }
-  Insert(const Insert&) = delete;
-  Insert& operator=(const Insert&) = delete;
-  Insert& Text(int i, const std::string& v) {
-    sqlite3_bind_text(s_, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Insert& Int(int i, long long v) {
-    sqlite3_bind_int64(s_, i, v);
-    return *this;
-  }
-  void Run() {
-    if (sqlite3_step(s_) != SQLITE_DONE) throw std::runtime_error("insert failed");
-    sqlite3_reset(s_);
-  }
-
- private:
-  sqlite3_stmt* s_;
-};
 
 std::string Key(char prefix, long long n) {
   char text[16];
@@ -157,9 +98,12 @@ void SeedExistingPupils(const fs::path& target, int existing, int classes) {
   db.Exec("commit");
 }
 
-// The same rows as an import of the district writes, in one transaction.
+// Rows shaped as an import of the district writes them, with sequential keys
+// (which fill each index at its end, where the import's random keys land anywhere),
+// in one transaction.
 double InsertStraight(const fs::path& target, int pupils, int classes) {
   Sqlite db(target);
+  db.UseSessionPageCache();
   const Clock::time_point start = Clock::now();
   db.Exec("begin");
   PupilRows rows(db);
@@ -209,11 +153,12 @@ ImportRun RunImport(const fs::path& dir, const fs::path& target) {
 struct SizeResult {
   int pupils = 0;
   ImportRun import;
-  double straightSeconds = 0;
+  double sameRowsSeconds = 0;
+  double madeUpRowsSeconds = 0;
 };
 
 // A fresh target holding the existing pupils and the district's NELT3 folder beside it.
-fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing, bool parentIndex) {
+fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing) {
   const fs::path dir = work / ("district-" + std::to_string(pupils));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -226,9 +171,6 @@ fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing
   settings.cabinets = {"101"};
   CreateMarvaTarget(settings);
   SeedExistingPupils(target, existing, classes);
-  // A plain SQLite index the engine's catalog knows nothing of, which SQLite uses
-  // all the same: what the package's per-pupil parent count costs without a scan.
-  if (parentIndex) Sqlite(target).Exec("create index bench_parent_pupil on pupil_parent (pupil_id)");
   WriteDistrictFolder(dir / "nelt3", classes, pupils);
   return dir;
 }
@@ -251,41 +193,57 @@ void CheckDistrictWritten(const fs::path& target, int pupils, int classes, int e
     throw std::runtime_error("the import did not write the district's rows");
 }
 
-SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing, bool parentIndex) {
-  const fs::path dir = PrepareSize(work, pupils, classes, existing, parentIndex);
+double Median(std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
+}
+
+SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing) {
+  const fs::path dir = PrepareSize(work, pupils, classes, existing);
   const fs::path target = dir / "marva.db";
   const fs::path untouched = dir / "untouched.db";
   fs::copy_file(target, untouched);
 
   SizeResult result;
   result.pupils = pupils;
-  // A run takes seconds and varies with the machine's load: the import and the
+  // A run takes seconds and varies with the machine's load: the import and both
   // straight inserts are timed three times each, taking turns, each into a copy of
   // the target as it was before, and the medians are compared.
   std::vector<ImportRun> imports;
-  std::vector<double> straightRuns;
+  std::vector<double> sameRuns;
+  std::vector<double> madeUpRuns;
+  const fs::path straight = dir / "straight.db";
   for (int run = 0; run < 3; ++run) {
     CopyTarget(untouched, target);
     imports.push_back(RunImport(dir, target));
     CheckDistrictWritten(target, pupils, classes, existing);
-    const fs::path straight = dir / "straight.db";
+    // The rows of this very import, its keys included: the yardstick the import is held to.
+    const TImportedRows written(target, untouched);
+    if (written.RowCount() !=
+        static_cast<size_t>(3 * pupils + DistrictParentRows(pupils) + DistrictPrivilegeRows(pupils)))
+      throw std::runtime_error("the rows the import wrote were not all read back");
     CopyTarget(untouched, straight);
-    straightRuns.push_back(InsertStraight(straight, pupils, classes));
+    sameRuns.push_back(written.InsertStraight(straight));
+    CopyTarget(untouched, straight);
+    madeUpRuns.push_back(InsertStraight(straight, pupils, classes));
   }
   std::sort(imports.begin(), imports.end(),
             [](const ImportRun& a, const ImportRun& b) { return a.seconds < b.seconds; });
   result.import = imports[1];
   for (const ImportRun& run : imports)
     result.import.peakKilobytes = std::max(result.import.peakKilobytes, run.peakKilobytes);
-  std::sort(straightRuns.begin(), straightRuns.end());
-  result.straightSeconds = straightRuns[1];
+  result.sameRowsSeconds = Median(sameRuns);
+  result.madeUpRowsSeconds = Median(madeUpRuns);
   return result;
 }
 
 void Print(const SizeResult& r) {
-  std::printf("%7d pupils: import %8.2f s (%7.0f pupils/s), peak %6.1f MB; straight SQLite %6.2f s; ratio %5.1fx\n",
-              r.pupils, r.import.seconds, r.pupils / r.import.seconds, r.import.peakKilobytes / 1024.0,
-              r.straightSeconds, r.import.seconds / r.straightSeconds);
+  std::printf("%7d pupils: import %8.2f s (%7.0f pupils/s), peak %6.1f MB\n", r.pupils, r.import.seconds,
+              r.pupils / r.import.seconds, r.import.peakKilobytes / 1024.0);
+  std::printf("    straight SQLite, the rows this import wrote:        %6.2f s; ratio %5.1fx\n", r.sameRowsSeconds,
+              r.import.seconds / r.sameRowsSeconds);
+  std::printf("    straight SQLite, made-up rows with sequential keys: %6.2f s; ratio %5.1fx\n", r.madeUpRowsSeconds,
+              r.import.seconds / r.madeUpRowsSeconds);
 }
 
 }  // namespace
@@ -300,21 +258,18 @@ int main(int argc, char** argv) {
   app.add_option("--classes", classes, "Classes of the district (at most 2970)")->capture_default_str();
   app.add_option("--existing", existing, "Pupils the target holds already")->capture_default_str();
   app.add_option("--work", work, "Folder for the targets and the NELT3 folders")->capture_default_str();
-  bool parentIndex = false;
-  app.add_flag("--parent-index", parentIndex,
-               "Give the target's pupil_parent an SQLite index on pupil_id, which the schema lacks");
   bool prepareOnly = false;
   app.add_flag("--prepare-only", prepareOnly,
                "Only make the full-size target and NELT3 folder, to run or profile the import by hand");
   CLI11_PARSE(app, argc, argv);
   try {
     if (prepareOnly) {
-      std::printf("%s\n", PrepareSize(work, pupils, classes, existing, parentIndex).c_str());
+      std::printf("%s\n", PrepareSize(work, pupils, classes, existing).c_str());
       return 0;
     }
-    const SizeResult half = RunSize(work, pupils / 2, classes, existing, parentIndex);
+    const SizeResult half = RunSize(work, pupils / 2, classes, existing);
     Print(half);
-    const SizeResult full = RunSize(work, pupils, classes, existing, parentIndex);
+    const SizeResult full = RunSize(work, pupils, classes, existing);
     Print(full);
     std::printf("time for %d pupils / time for %d: %.2fx (linear: 2.0x)\n", pupils, pupils / 2,
                 full.import.seconds / half.import.seconds);

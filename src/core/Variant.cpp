@@ -81,11 +81,6 @@ void Variant::SharedText::Release() noexcept {
   std::free(block_);
 }
 
-std::string_view Variant::TextView() const {
-  const SharedText* text = std::get_if<SharedText>(&value_);
-  return text ? text->View() : std::string_view();
-}
-
 std::string Variant::AsText() const { return AsTextOr(""); }
 
 std::string Variant::AsTextOr(const std::string& nullText) const {

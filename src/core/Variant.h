@@ -44,7 +44,11 @@ class Variant {
   // The text of a Text value, read in place (valid while this value or a copy of it
   // lives; a NUL follows its characters, so a C library may take them without a
   // copy); "" for every other type.
-  std::string_view TextView() const;
+  // Inline: every cell a large select reads compares its text with the one before.
+  std::string_view TextView() const {
+    const SharedText* text = std::get_if<SharedText>(&value_);
+    return text ? text->View() : std::string_view();
+  }
   // Conversions throw EConvertError naming the value when it does not convert.
   int64_t AsInteger() const;
   double AsFloat() const;

@@ -42,6 +42,15 @@ CliRun RunCli(const std::string& arguments, const std::map<std::string, std::str
   return run;
 }
 
+bool PseudoTerminalsAvailable() {
+  int master = -1;
+  int terminal = -1;
+  if (::openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) return false;
+  ::close(master);
+  ::close(terminal);
+  return true;
+}
+
 CliRun RunCliOnTerminal(const std::string& arguments, const std::map<std::string, std::string>& environment) {
   TempDir dir;
   const std::string command = CliCommand(arguments, environment) + " >" + ShellQuoted((dir / "out").string());

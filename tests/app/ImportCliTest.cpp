@@ -108,6 +108,7 @@ TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
 }
 
 TEST_F(ImportCliTest, OnATerminalStandardErrorShowsTheSummaryAndEachStepThenWipesTheProgress) {
+  if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine has no pseudo-terminals";
   const CliRun run = ImportOnTerminal();
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // Each step shows at once, however quickly the one before it went.
@@ -124,6 +125,7 @@ TEST_F(ImportCliTest, OnATerminalStandardErrorShowsTheSummaryAndEachStepThenWipe
 }
 
 TEST_F(ImportCliTest, OnATerminalAWriteRefusedDuringTheRunIsSaidOnRowsOfItsOwn) {
+  if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine has no pseudo-terminals";
   // Another program's trigger refuses every new pupil.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(target_.c_str(), &db), SQLITE_OK);

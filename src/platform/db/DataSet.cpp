@@ -267,10 +267,12 @@ size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, st
   const std::vector<Variant>* previous = records_.empty() ? nullptr : &records_.back().values;
   for (size_t i = 0; i < fieldCount; ++i) {
     const Variant& value = row[i < skipped ? i : i + 1];
-    if (previous != nullptr && value == (*previous)[i])
+    if (previous != nullptr && value == (*previous)[i]) {
       row[i] = (*previous)[i];
-    else
-      row[i] = ConvertToFieldType(value, fields_[static_cast<int>(i)].DataType(), fields_[static_cast<int>(i)].Size());
+    } else {
+      const TField& field = fields_[static_cast<int>(i)];
+      row[i] = ConvertToFieldType(value, field.DataType(), field.Size());
+    }
   }
   row.resize(fieldCount);
   TDataRecord record;

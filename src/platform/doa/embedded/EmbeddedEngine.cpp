@@ -221,18 +221,35 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
 
 namespace {
 
+// A cell read where the row holds it: the value is made in its place, not made
+// and then moved there.
+struct Cell {
+  const SqliteStatement& statement;
+  int index;
+  const OraType& type;
+  const Variant* previous;
+  operator Variant() const { return statement.Column(index, type, previous); }
+};
+
 // Rows of a stepped statement, typed as compiled; at most maxRows of them (0: all).
 void StepRows(SqliteStatement& st, const std::vector<ResultColumn>& columns, std::vector<std::vector<Variant>>* rows,
               size_t maxRows) {
+  // The shape of the rows is the statement's: each column's type is looked up once,
+  // not again for every cell.
+  std::vector<OraType> types;
+  bool shaped = false;
   while (st.Step()) {
     if (!rows) continue;
+    if (!shaped) {
+      const auto count = static_cast<size_t>(st.ColumnCount());
+      for (size_t c = 0; c < count; ++c) types.push_back(c < columns.size() ? columns[c].type : OraType());
+      shaped = true;
+    }
     std::vector<Variant> row;
-    int count = st.ColumnCount();
-    row.reserve(static_cast<size_t>(count));
-    const std::vector<Variant>* previous = rows->empty() ? nullptr : &rows->back();
-    for (size_t c = 0; c < static_cast<size_t>(count); ++c)
-      row.push_back(st.Column(static_cast<int>(c), c < columns.size() ? columns[c].type : OraType(),
-                              previous && c < previous->size() ? &(*previous)[c] : nullptr));
+    row.reserve(types.size());
+    const Variant* previous = rows->empty() ? nullptr : rows->back().data();
+    for (size_t c = 0; c < types.size(); ++c)
+      row.emplace_back(Cell{st, static_cast<int>(c), types[c], previous ? previous + c : nullptr});
     rows->push_back(std::move(row));
     if (maxRows != 0 && rows->size() >= maxRows) break;
   }

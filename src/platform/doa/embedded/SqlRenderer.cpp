@@ -26,6 +26,7 @@ struct SqlRenderer::Scope {
   bool manyRows = false;        // its expressions may be worked out for many rows in one execution
   // Where set, a select item's lookup of one row by unique key joins its table here.
   std::vector<std::string>* lookupJoins = nullptr;
+  int namesRead = 0;  // names rendered as a column (or rowid) of one of its tables
 };
 
 namespace {
@@ -96,6 +97,12 @@ long long WholeNumberOr(const std::string& text) {
 }
 
 bool IsRownum(const Expr& e) { return e.kind == ExprKind::Name && e.names.size() == 1 && e.names[0] == "ROWNUM"; }
+
+// Rownum anywhere in the expression, outside its subqueries.
+bool ContainsRownum(const Expr& e) {
+  return IsRownum(e) ||
+         std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsRownum(*arg); });
+}
 
 const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
 
@@ -240,6 +247,7 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
       });
     case ExprKind::Subquery: {
       if (std::optional<Typed> joined = RenderLookupJoin(*e.query, scope)) return *joined;
+      if (std::optional<Typed> value = RenderOuterValueOverDual(*e.query, scope)) return *value;
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
@@ -345,6 +353,7 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
     }
     if (found) {
       if (e.outerMark && s == scope) s->outerMarks.insert(*found);
+      ++s->namesRead;
       return {sql, type};
     }
   }
@@ -676,6 +685,41 @@ std::optional<ResolvedTable> SqlRenderer::SingleTable(const Query& q) {
     for (const auto& named : named_)
       if (named.first == item.name[0]) return std::nullopt;
   return context_.ResolveTable(item.name, "SELECT");
+}
+
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderOuterValueOverDual(const Query& q, Scope* scope) {
+  if (scope == nullptr || !q.op.empty() || !q.with.empty() || q.distinct || q.items.size() != 1 || !q.items[0].expr ||
+      !q.into.empty() || q.where || !q.groupBy.empty() || q.having || !q.orderBy.empty())
+    return std::nullopt;
+  const Expr& item = *q.items[0].expr;
+  // An aggregate would count the rows of the query around it, rownum would number them.
+  if (ContainsAggregate(item) || ContainsRownum(item)) return std::nullopt;
+  const std::optional<ResolvedTable> dual = SingleTable(q);
+  if (!dual || dual->owner != "SYS" || dual->name != "DUAL") return std::nullopt;
+  // The item is rendered as the block over dual would render it, names found first in dual.
+  Scope inner;
+  inner.parent = scope;
+  inner.manyRows = scope->manyRows;
+  Scope::Entry entry;
+  entry.alias = q.from[0].alias.empty() ? q.from[0].name.back() : q.from[0].alias;
+  entry.sqlAlias = "\"t" + std::to_string(aliasCounter_ + 1) + "\"";
+  entry.columns = dual->columns;
+  entry.hasRowid = dual->hasRowid;
+  inner.entries.push_back(std::move(entry));
+  auto outerReads = [&] {
+    int reads = 0;
+    for (const Scope* s = scope; s != nullptr; s = s->parent) reads += s->namesRead;
+    return reads;
+  };
+  const size_t params = params_.size();
+  const int aliases = aliasCounter_;
+  const int before = outerReads();
+  ++aliasCounter_;
+  Typed value = Render(item, &inner);
+  if (inner.namesRead == 0 && outerReads() > before) return Typed{"(" + value.sql + ")", value.type};
+  params_.resize(params);
+  aliasCounter_ = aliases;
+  return std::nullopt;
 }
 
 bool SqlRenderer::SelectsFromDualAlone(const Query& q) {

@@ -118,6 +118,14 @@ class SqlRenderer {
   // its unique keys with "=" a value from outside that table: one row at most.
   bool PinsUniqueKey(const Query& q, Scope* outer);
   std::optional<Typed> RenderLookupJoin(const Query& q, Scope* scope);
+  // A scalar subquery over dual alone whose one item reads the query around it,
+  // `(select p.x || 'a' from dual)`, as that item itself: SQLite runs a correlated
+  // subquery as a subroutine for every row, while the item gives the same value of
+  // the same type and affinity there (the collation could differ, but no column
+  // this engine creates has one of its own). Nullopt for any other subquery,
+  // including one that reads dual's own column or reads nothing of the query around
+  // it (SQLite works that out once per execution).
+  std::optional<Typed> RenderOuterValueOverDual(const Query& q, Scope* scope);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
   // An expression that has the same value for every row of the statement and would

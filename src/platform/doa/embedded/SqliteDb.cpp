@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -131,8 +132,16 @@ Variant SqliteStatement::Column(int index, const OraType& type, const Variant* p
     return std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(cell)));
   };
   auto text = [&] { return std::string(bytes()); };
+  // A whole number read as text (a row id) is written out here as SQLite writes it,
+  // without SQLite first making a text of it in the cell.
+  char digits[24];
+  auto textOf = [&]() -> std::string_view {
+    if (storage != SQLITE_INTEGER) return bytes();
+    const char* end = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(cell)).ptr;
+    return std::string_view(digits, static_cast<size_t>(end - digits));
+  };
   auto sharedText = [&] {
-    const std::string_view read = bytes();
+    const std::string_view read = textOf();
     if (previous != nullptr && previous->GetType() == Variant::Type::Text && previous->TextView() == read)
       return *previous;
     return Variant(read);

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace {
 
 class QueryTest : public EngineTest {
@@ -399,6 +401,20 @@ TEST_F(QueryTest, SchemaTablesArePlainSqliteTables) {
   EXPECT_EQ(stmt->Column(0, OraType::Varchar2(30)).AsText(), "Шевченко");
 }
 
+// A whole number read as text is the text SQLite itself makes of it.
+TEST_F(QueryTest, AWholeNumberReadAsTextIsSqlitesText) {
+  SqliteDb raw(":memory:");
+  auto stmt = raw.Prepare("select ?1, cast(?1 as text)");
+  for (const int64_t number : {int64_t{0}, int64_t{7}, int64_t{-1}, int64_t{1234567890123},
+                               std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+    stmt->Reset();
+    stmt->Bind(1, Variant(number));
+    ASSERT_TRUE(stmt->Step());
+    EXPECT_EQ(stmt->Column(0, OraType::Rowid()).AsText(), stmt->Column(1, OraType::Varchar2(40)).AsText()) << number;
+    EXPECT_EQ(stmt->Column(0, OraType::Varchar2(40)).AsText(), std::to_string(number));
+  }
+}
+
 TEST_F(QueryTest, SequencesAndViews) {
   Exec("create sequence seq_x start with 10 increment by 5");
   EXPECT_EQ(Error("select seq_x.currval from dual"),
@@ -481,6 +497,55 @@ TEST_F(QueryTest, SelectsOverDual) {
       {"select count(*) from dual group by dummy", {"1"}},
   };
   for (const auto& [select, rows] : cases) EXPECT_EQ(Rows(select), rows) << select;
+}
+
+// A subquery over dual that reads the row around it is worked out as its item:
+// the same values, nulls, types and errors as the subquery (kept one by the
+// where clause that always holds), for rows where it is used as a value, in a
+// comparison, in a where clause and in a sort.
+TEST_F(QueryTest, AValueOverDualReadingTheRowGivesWhatTheSubqueryGives) {
+  const std::string items[] = {
+      "p.last_name || '!'",
+      "p.first_name",
+      "case when p.sex_id in (1, 2) then p.first_name else 'x' end",
+      "nvl(p.department_id, 'none') || (select d.department_name from department d where d.department_id = "
+      "p.department_id)",
+      "p.sex_id + 1",
+      "p.date_of_birth + 1",
+      "to_char(p.date_of_birth, 'YYYY') || to_char(sysdate, '')",
+      "(select count(*) from department d where d.department_id = p.department_id)",
+      "rownum",
+      "dummy || p.pupil_id",
+      "max(p.sex_id)",
+      "to_char(sysdate, 'YYYY')",
+  };
+  for (const std::string& item : items) {
+    for (const std::string shape : {"select (%s) e from pupil p order by p.pupil_id",
+                                    "select p.pupil_id from pupil p where (%s) is not null order by 1",
+                                    "select p.pupil_id from pupil p order by (%s), 1",
+                                    "select p.pupil_id from pupil p where (%s) = p.first_name order by 1"}) {
+      auto select = [&](const std::string& subquery) {
+        std::string text = shape;
+        return text.replace(text.find("%s"), 2, subquery);
+      };
+      const std::string value = select("select " + item + " from dual");
+      const std::string subquery = select("select " + item + " from dual where 1 = 1");
+      EXPECT_EQ(Error(value), Error(subquery)) << value;
+      if (Error(subquery).empty()) {
+        EXPECT_EQ(Rows(value), Rows(subquery)) << value;
+      }
+    }
+  }
+  // A failing conversion fails the same way, and only for the row that has it.
+  Exec("insert into pupil (pupil_id, last_name, first_name) values ('P3', 'Леся', 'x')");
+  for (const std::string item : {"to_number(p.first_name)", "to_number(decode(p.pupil_id, 'P3', 'x', '1'))"}) {
+    const std::string value = "select (select " + item + " from dual) from pupil p order by p.pupil_id";
+    const std::string subquery = "select (select " + item + " from dual where 1 = 1) from pupil p order by p.pupil_id";
+    EXPECT_FALSE(Error(subquery).empty()) << item;
+    EXPECT_EQ(Error(value), Error(subquery)) << item;
+  }
+  EXPECT_EQ(Rows("select (select to_number(p.sex_id) from dual) from pupil p where p.pupil_id < 'P3' order by 1"),
+            Rows("select p.sex_id from pupil p where p.pupil_id < 'P3' order by 1"));
 }
 
 // A scalar subquery that gives every column of a unique key with "=" has one row

@@ -90,6 +90,33 @@ TEST(RenderFoldingTest, DualIsLeftOutWhereNothingNamesIt) {
             "SELECT COUNT(*) AS \"c1\" FROM (select 'X' as \"dummy\") \"t1\" GROUP BY 1");
 }
 
+// A subquery over dual that reads the row around it is its item, without a
+// subroutine per row; one that reads dual, aggregates, numbers rows or reads
+// nothing of the row stays a subquery.
+TEST(RenderFoldingTest, ASubqueryOverDualReadingTheRowIsItsItem) {
+  struct Case {
+    std::string item, sql;
+  };
+  const Case cases[] = {
+      {"p.sex_id + 1", "((\"t1\".\"sex_id\" + 1))"},
+      {"case when p.sex_id = 1 then 'a' || p.pupil_id end",
+       "((CASE WHEN (\"t1\".\"sex_id\" = 1) THEN ora_concat('a', \"t1\".\"pupil_id\") END))"},
+      {"(select q.sex_id from pupil q where q.pupil_id = p.pupil_id) || 'x'",
+       "(ora_concat((SELECT \"t3\".\"sex_id\" AS \"c1\" FROM \"pupil\" \"t3\" WHERE (\"t3\".\"pupil_id\" = "
+       "\"t1\".\"pupil_id\")), 'x'))"},
+      {"dummy || p.pupil_id",
+       "(SELECT ora_concat(\"t2\".\"dummy\", \"t1\".\"pupil_id\") AS \"c1\" FROM (select 'X' as "
+       "\"dummy\") \"t2\")"},
+      {"max(p.sex_id)", "(SELECT MAX(\"t1\".\"sex_id\") AS \"c1\")"},
+      {"rownum + p.sex_id", "(SELECT (row_number() over () + \"t1\".\"sex_id\") AS \"c1\")"},
+      {"to_char(sysdate, 'YYYY')", "(SELECT (SELECT ora_date_to_char(ora_sysdate(), 'YYYY')) AS \"c1\")"},
+  };
+  for (const Case& c : cases) {
+    const std::string sql = Rendered("select (select " + c.item + " from dual) e from pupil p");
+    EXPECT_EQ(sql, "SELECT " + c.sql + " AS \"c1\" FROM \"pupil\" \"t1\"") << c.item;
+  }
+}
+
 // A scalar subquery by a unique key is read as it is, without the count of its rows.
 TEST(RenderFoldingTest, ASubqueryByAUniqueKeyIsNotCounted) {
   // A column of the row is read through a left join, without a subquery per row.
