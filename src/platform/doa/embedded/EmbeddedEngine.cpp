@@ -299,11 +299,7 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   // The column checks of bound values, in the order the insert would make them; a
   // value the check changes is bound in place of the given one (and held here until
   // the statement is reset).
-  std::vector<std::pair<size_t, Variant>> changed;
-  for (const CompiledSql::BoundColumnCheck& check : compiled.sql.boundChecks)
-    if (check.param < params.size())
-      if (std::optional<Variant> value = BoundColumnChange(state_, params[check.param], check.type, check.column))
-        changed.emplace_back(check.param, std::move(*value));
+  const std::vector<std::pair<size_t, Variant>> changed = CheckBoundColumns(state_, compiled.sql.boundChecks, params);
   st.BindAll(params);
   for (const auto& [index, value] : changed) st.Bind(static_cast<int>(index) + 1, value);
   try {

@@ -662,6 +662,9 @@ Variant AsBoundArgument(const Variant& value) {
 
 }  // namespace
 
+namespace {
+
+// One check of CheckBoundColumns: nullopt when the column takes the bound value itself.
 std::optional<Variant> BoundColumnChange(SessionState& s, const Variant& bound, const OraType& type,
                                          const std::string& column) {
   // The quick answers of ora_numcol and ora_text first, read off the bound value.
@@ -677,6 +680,18 @@ std::optional<Variant> BoundColumnChange(SessionState& s, const Variant& bound, 
   if (type.kind == OraType::Kind::Number)
     return AsSqliteResult(NumberColumn(s, {value, type.precision, type.scale, type.hasScale ? 1 : 0}));
   return AsSqliteResult(TextColumn(s, {value, type.width, column, padded ? 1 : 0}));
+}
+
+}  // namespace
+
+std::vector<std::pair<size_t, Variant>> CheckBoundColumns(SessionState& s, const std::vector<BoundColumnCheck>& checks,
+                                                          const std::vector<Variant>& params) {
+  std::vector<std::pair<size_t, Variant>> changed;
+  for (const BoundColumnCheck& check : checks)
+    if (check.param < params.size())
+      if (std::optional<Variant> value = BoundColumnChange(s, params[check.param], check.type, check.column))
+        changed.emplace_back(check.param, std::move(*value));
+  return changed;
 }
 
 OracleFunctionBody FindPureOracleFunction(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -47,9 +48,16 @@ Variant AsSqliteResult(Variant value);
 using OracleFunctionBody = Variant (*)(SessionState&, const std::vector<Variant>&);
 OracleFunctionBody FindPureOracleFunction(std::string_view name);
 
-// What a value bound to a statement becomes in a column of `type` named `column`
-// ("OWNER"."TABLE"."COLUMN"), as ora_numcol or ora_text would give it to SQLite:
-// nullopt when that is the bound value itself, their errors (too wide, too large,
-// not a number) when it does not fit.
-std::optional<Variant> BoundColumnChange(SessionState& s, const Variant& bound, const OraType& type,
-                                         const std::string& column);
+// A bound value of a statement going into a column that checks it.
+struct BoundColumnCheck {
+  size_t param = 0;    // the bound value's place among the statement's values
+  OraType type;        // the column's
+  std::string column;  // "OWNER"."TABLE"."COLUMN", as the error names it
+};
+
+// What the bound values `params` become in their columns, check after check, as
+// ora_numcol or ora_text would give them to SQLite: the values that differ from the
+// bound ones, by place; their errors (too wide, too large, not a number) for the
+// first one that does not fit.
+std::vector<std::pair<size_t, Variant>> CheckBoundColumns(SessionState& s, const std::vector<BoundColumnCheck>& checks,
+                                                          const std::vector<Variant>& params);

@@ -1167,7 +1167,7 @@ std::vector<std::string> SqlRenderer::InsertValues(const std::vector<const Colum
     if (!bound || (values[i] != given[i].sql && !checkable)) checkedByEngine = false;
   }
   if (!checkedByEngine) return values;
-  std::vector<std::pair<size_t, CompiledSql::BoundColumnCheck>> checks;
+  std::vector<std::pair<size_t, BoundColumnCheck>> checks;
   for (size_t i = 0; i < targets.size(); ++i) {
     if (values[i] == given[i].sql) continue;
     checks.push_back({static_cast<size_t>(targets[i] - table.columns.data()),

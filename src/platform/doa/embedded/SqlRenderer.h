@@ -2,6 +2,7 @@
 
 #include "platform/doa/embedded/Ast.h"
 #include "platform/doa/embedded/Catalog.h"
+#include "platform/doa/embedded/Functions.h"
 
 #include <functional>
 #include <optional>
@@ -72,14 +73,8 @@ struct CompiledSql {
   bool returnsRowidOnly = false;
   // The values of a single-row insert that are bound values going into a column
   // that checks them (a text's width, a number's precision): the engine works the
-  // checks out on the bound values before the insert runs, instead of SQLite calling
-  // ora_text or ora_numcol for each column. Only those ahead of any other kind of
-  // value, so that the first error and anything a value does come as before.
-  struct BoundColumnCheck {
-    size_t param = 0;    // the bound value's place in params
-    OraType type;        // the column's
-    std::string column;  // "OWNER"."TABLE"."COLUMN", as the error names it
-  };
+  // checks out on the bound values before the insert runs (CheckBoundColumns),
+  // instead of SQLite calling ora_text or ora_numcol for each column.
   std::vector<BoundColumnCheck> boundChecks;
 };
 
