@@ -1122,6 +1122,11 @@ CompiledSql SqlRenderer::Select(const Query& query) {
   return out;
 }
 
+CompiledSql SqlRenderer::View(const Query& query) {
+  FlagSet kept(keepDualSubqueries_);
+  return Select(query);
+}
+
 CompiledSql SqlRenderer::Value(const Expr& expr) {
   CompiledSql out;
   Typed value = Render(expr, nullptr);

@@ -80,6 +80,8 @@ class SqlRenderer {
   explicit SqlRenderer(RenderContext& context) : context_(context) {}
 
   CompiledSql Select(const Query& query);
+  // The select of a view, which SQLite reads as it reads a query of a from clause.
+  CompiledSql View(const Query& query);
   CompiledSql Insert(const Statement& stmt);
   CompiledSql Update(const Statement& stmt);
   CompiledSql Delete(const Statement& stmt);
@@ -117,8 +119,8 @@ class SqlRenderer {
   // Nor where SQLite would work the item out for other rows than the subquery:
   // among the terms of a condition, which it orders itself with a correlated
   // subquery after the others (a term that fails for some rows would fail for
-  // others), in a query of a from clause, whose items it moves into the
-  // conditions around it, or in an index key, where it refuses a subquery.
+  // others), in a query of a from clause or a view, whose items it moves into
+  // the conditions around it, or in an index key, where it refuses a subquery.
   std::optional<Typed> RenderOuterValueOverDual(const Query& q, Scope* scope);
   // A where, on or having condition, its subqueries over dual kept as they are.
   Typed RenderCondition(const Expr& e, Scope* scope);

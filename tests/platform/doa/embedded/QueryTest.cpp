@@ -455,6 +455,16 @@ TEST_F(QueryTest, AValueOverDualAmongConditionsFailsForTheRowsTheSubqueryFailsFo
       EXPECT_EQ(Rows(value), Rows(subquery)) << value;
     }
   }
+  for (const std::string where : {"", " where 1 = 1"}) {
+    const std::string view = "v_pupil" + std::to_string(where.size());
+    Exec("create view " + view + " as select (select to_number(p.first_name) from dual" + where +
+         ") e, p.last_name l from pupil p");
+    const std::string select = "select l from " + view + " where e is null and l = 'Франко'";
+    EXPECT_EQ(Error(select), "") << where;
+    if (Error(select).empty()) {
+      EXPECT_EQ(Rows(select), (std::vector<std::string>{"Франко"}));
+    }
+  }
   // An index key is no place for a subquery, over dual or not.
   EXPECT_FALSE(Error("create index ix_pupil_name on pupil ((select last_name from dual))").empty());
 }
