@@ -1,6 +1,11 @@
 #include "core/Text.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,9 +40,58 @@ size_t SequenceLength(unsigned char lead) {
   return kLengths[lead];
 }
 
+// The characters that start in the eight bytes at `offset`, counted without a
+// walk (where a lookup per character waits on the one before it), when the bytes
+// hold only ASCII and two-byte sequences each with its one continuing byte, as a
+// Cyrillic text does; none for other bytes. `carried`: the first byte belongs to
+// a lead before it. `leadLast`: the last byte is a lead, which takes the byte
+// after it along.
+struct TPlainBytes {
+  size_t characters;
+  bool leadLast;
+};
+
+std::optional<TPlainBytes> PlainEightBytes(std::string_view text, size_t offset, bool carried) {
+  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+  constexpr uint64_t kTopBits = 0x8080808080808080U;
+  uint64_t bytes = 0;
+  std::memcpy(&bytes, text.data() + offset, sizeof bytes);
+  // Bit 7 of each byte, and bits 6 and 5 moved up to bit 7; a carried byte is
+  // left out.
+  const uint64_t considered = carried ? ~uint64_t{0xFF} : ~uint64_t{0};
+  const uint64_t bit7 = bytes & kTopBits & considered;
+  const uint64_t bit6 = (bytes << 1) & kTopBits;
+  const uint64_t bit5 = (bytes << 2) & kTopBits;
+  const uint64_t continuing = bit7 & ~bit6;          // 10xxxxxx
+  const uint64_t twoByteLead = bit7 & bit6 & ~bit5;  // 110xxxxx
+  // Each continuing byte right after a two-byte lead and each such lead but the
+  // last byte followed by one; no longer lead and no stray byte.
+  if ((bit7 & bit6 & bit5) != 0 || continuing != twoByteLead << 8) return std::nullopt;
+  // The continuing bytes counted by one multiplication, which sums the eight bytes
+  // into the top one (std::popcount is a library call on the baseline x86-64).
+  const auto continuingCount = static_cast<size_t>(((continuing >> 7) * 0x0101010101010101U) >> 56);
+  return TPlainBytes{8 - static_cast<size_t>(carried) - continuingCount, (twoByteLead >> 63) != 0};
+}
+
 // Byte offset of character number `index`, or text.size() past the end.
 size_t OffsetOfChar(std::string_view text, size_t index) {
   size_t offset = 0;
+  // Eight bytes at a time from eight bytes on, so that the next eight are read
+  // without waiting for the count of these; a last lead carries into them.
+  bool carried = false;
+  while (index >= 8 && offset + 16 <= text.size()) {
+    if (const auto plain = PlainEightBytes(text, offset, carried)) {
+      index -= plain->characters;
+      offset += 8;
+      carried = plain->leadLast;
+    } else {
+      offset += static_cast<size_t>(carried);
+      carried = false;
+      offset += SequenceLength(static_cast<unsigned char>(text[offset]));
+      --index;
+    }
+  }
+  offset += static_cast<size_t>(carried);
   // Four characters at a time while sixteen bytes are left, so that none of the
   // four can start past the end: a long note is cut to its width this way.
   while (index >= 4 && offset + 16 <= text.size()) {

@@ -31,6 +31,11 @@ std::string DepartmentLocateFilter(const std::string& letter, const Variant& stu
                 {QuotedFilterLiteral(letter), FilterNumber(studyYearId), FilterNumber(parallelId), schoolId});
 }
 
-std::string PupilLocateFilter(const Variant& tabn) {
-  return "ANKETA_CODE = " + QuotedFilterLiteral(Trim(tabn.AsText()));
+const char* const kPupilCardNumberParam = "CARD_NUMBER";
+
+const std::string& PupilLocateFilter() {
+  static const std::string kFilter = std::string("ANKETA_CODE = :") + kPupilCardNumberParam;
+  return kFilter;
 }
+
+Variant PupilCardNumber(const Variant& tabn) { return Variant(Trim(tabn.AsText())); }

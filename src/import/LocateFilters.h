@@ -8,8 +8,8 @@
 
 // The filter texts with which the data objects find the target rows of a source
 // record in their cache. A value from the source reaches a filter only as a
-// quoted literal or as a number, so none of its characters is read as part of
-// the expression.
+// quoted literal, a number or a parameter's value, so none of its characters is
+// read as part of the expression.
 
 // `value` in single quotes, a quote inside doubled.
 std::string QuotedFilterLiteral(std::string_view value);
@@ -23,6 +23,10 @@ std::string ClassCodeOfSource(const Variant& code);
 std::string DepartmentLocateFilter(const std::string& letter, const Variant& studyYearId, const Variant& parallelId,
                                    int32_t schoolId);
 
-// The pupils whose card number (ANKETA_CODE) is the personnel number `tabn`,
-// trimmed, compared as a whole value.
-std::string PupilLocateFilter(const Variant& tabn);
+// The pupils whose card number (ANKETA_CODE) is the filter parameter
+// kPupilCardNumberParam, given as PupilCardNumber(tabn): one text for every
+// record, parsed once, with the number compared as a whole value.
+extern const char* const kPupilCardNumberParam;
+const std::string& PupilLocateFilter();
+// The card number of personnel number `tabn`: its text, trimmed.
+Variant PupilCardNumber(const Variant& tabn);

@@ -15,8 +15,9 @@
 namespace {
 
 constexpr const char* kOwnTable = "kadr";
-// The keys of 16,384 new pupils, about 2 MB.
-constexpr size_t kMostKeysAhead = 4 * 16384;
+// The keys of 65,536 new pupils, about 8 MB: the workers make those of a large
+// school while the target is read, rather than keeping the mapping waiting later.
+constexpr size_t kMostKeysAhead = 4 * 65536;
 
 // Room for the four keys of every record, within kMostKeysAhead.
 size_t KeysAhead(int records) {
@@ -79,8 +80,11 @@ void TMarvaPupil::GetDefaultValue(const std::string& fieldName, Variant& value) 
   if (SameText(fieldName, "STUDY_YEAR_ID")) value = Variant(static_cast<int64_t>(DefFieldsVal().StudyYearId));
 }
 
-bool TMarvaPupil::LocateTarget(TDataSet& source) {
-  return LocateByFilter(PupilLocateFilter(GetSourceValue(&source, "ANKETA_CODE")));
+bool TMarvaPupil::LocateTarget(TDataSet& source) { return LocateCardNumber(GetSourceValue(&source, "ANKETA_CODE")); }
+
+bool TMarvaPupil::LocateCardNumber(const Variant& tabn) {
+  SetFilterParam(kPupilCardNumberParam, PupilCardNumber(tabn));
+  return LocateByFilter(PupilLocateFilter());
 }
 
 bool TMarvaPupil::SkipSource(TDataSet& source) { return ::SkipSource(source, Messager()); }
@@ -95,8 +99,6 @@ bool TMarvaPupil::CheckSource(TTable& table) {
 bool TMarvaPupil::CheckDuplicateNumbers(TTable& table) { return ::CheckDuplicateNumbers(Check(), table, Messager()); }
 
 std::string TMarvaPupil::MakeMatchMessage(TDataSet& source) const { return ::MakeMatchMessage(source, *this); }
-
-void TMarvaPupil::AssignNewKeys(TKeySupply& keys) { ::AssignNewKeys(*this, keys); }
 
 void TMarvaPupil::ImportSource(TTable& table) {
   if (table.TableName() != kOwnTable) return;
@@ -113,15 +115,17 @@ void TMarvaPupil::ImportSource(TTable& table) {
   }
   if (!OpenAtFirstRecord(table)) return;
   const TFieldPlan plan = MakeFieldPlan(table);
+  // The inserted rows join the target's: room for them all at once.
+  ReserveRecords(static_cast<size_t>(table.RecordCount()));
   for (; !table.Eof(); table.Next()) {
     ReportImported(table, table.RecNo());
     if (SkipSource(table)) continue;
-    if (LocateTarget(table)) {
+    if (LocateCardNumber(plan.cardNumber->HeldValue())) {
       Messager().AddMessage(MakeMatchMessage(table));
       continue;
     }
     Insert();
-    AssignNewKeys(keys);
+    AssignNewKeys(plan.keyFields, keys);
     if (!AssignFields(table, plan)) {
       Cancel();
       continue;
@@ -142,12 +146,17 @@ TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) {
     plan.nameFields.push_back(NameFieldOf(Fields()[i].FieldName()));
     if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
   }
+  plan.cardNumber = &source.FieldByName(GetSourceFieldName("ANKETA_CODE"));
+  plan.keyFields = NewKeyFields(*this);
   plan.note = &FieldByName("NOTE");
   plan.noteFields.emplace(source);
   return plan;
 }
 
 bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
+  // The words of the last full name split: a person's three name fields read the same one.
+  const TField* splitField = nullptr;
+  TNameWords words;
   for (int i = 0; i < FieldCount(); ++i) {
     TField& field = Fields()[i];
     const TField* sourceField = plan.sourceFields[static_cast<size_t>(i)];
@@ -164,10 +173,15 @@ bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
       SetFirstClassDate(field, *sourceField, Messager());
     } else if (!sourceValue.IsEmpty()) {
       const TNameField& nameField = plan.nameFields[static_cast<size_t>(i)];
-      if (nameField.last || nameField.first || nameField.middle)
-        SetMappedValue(field, TakeNameWord(nameField, sourceValue));
-      else
+      if (nameField.last || nameField.first || nameField.middle) {
+        if (sourceField != splitField) {
+          words = NameWordsOf(sourceValue);
+          splitField = sourceField;
+        }
+        SetMappedValue(field, TakeNameWord(nameField, sourceValue, words));
+      } else {
         SetMappedValue(field, sourceValue);
+      }
     }
   }
   return true;

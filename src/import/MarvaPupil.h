@@ -7,8 +7,6 @@
 #include <optional>
 #include <vector>
 
-class TKeySupply;
-
 // The pupils of source table "kadr" into the target's "pupil", with up to three
 // parents, the school-leaving privilege, two state entries and the notes text.
 // A pupil whose card number the target already has is reported and skipped; the
@@ -32,9 +30,6 @@ class TMarvaPupil final : public TAbstractMarvaData {
   bool CheckDuplicateNumbers(TTable& table);
   // The report of a record whose pupil the target already has (the current row).
   std::string MakeMatchMessage(TDataSet& source) const;
-  // The four keys of the row being inserted.
-  void AssignNewKeys(TKeySupply& keys);
-  // NOTE of the row being inserted, from the current source record.
 
  protected:
   TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Pupil; }
@@ -48,10 +43,14 @@ class TMarvaPupil final : public TAbstractMarvaData {
     std::vector<std::optional<Variant>> defaults;  // by field index, for "#:#": what ApplyDefault stores
     std::vector<TNameField> nameFields;            // by field index: the words SplitFullName takes
     int firstClassDate = -1;                       // the index of FOR_FIRST_TIME
+    const TField* cardNumber = nullptr;            // the source field of ANKETA_CODE, which LocateTarget reads
+    TNewKeyFields keyFields{};                     // the keys AssignNewKeys fills
     TField* note = nullptr;                        // NOTE
     std::optional<TPupilNoteFields> noteFields;    // the source fields the note reads
   };
   TFieldPlan MakeFieldPlan(const TDataSet& source);
+  // LocateTarget with the source's personnel number read already.
+  bool LocateCardNumber(const Variant& tabn);
   // Fills every field of the row being inserted from the current source record;
   // false, after the required-field report, when the record is refused.
   bool AssignFields(TDataSet& source, const TFieldPlan& plan);

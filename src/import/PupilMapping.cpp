@@ -86,21 +86,6 @@ std::string WordText(std::string_view fullName, const TWordSpan& span) {
   return word;
 }
 
-// Word number `index` (from 0) of a full name as a value; nullopt when it has
-// fewer words. The words before it are walked over without being copied, an
-// unquoted word becomes the value without a copy of its own.
-std::optional<Variant> NameWord(std::string_view fullName, size_t index) {
-  size_t i = 0;
-  for (size_t n = 0;; ++n) {
-    const std::optional<TWordSpan> span = ScanNameWord(fullName, i);
-    if (!span) return std::nullopt;
-    if (n == index)
-      return span->quoted ? Variant(WordText(fullName, *span))
-                          : Variant(fullName.substr(span->start, span->end - span->start));
-    i = span->next;
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> SplitNameWords(std::string_view fullName) {
@@ -118,16 +103,33 @@ TNameField NameFieldOf(const std::string& targetField) {
   return {Contains(field, "LAST_NAME"), Contains(field, "FIRST_NAME"), Contains(field, "MIDDLE_NAME")};
 }
 
-Variant TakeNameWord(TNameField nameField, const Variant& sourceValue) {
-  if (!nameField.last && !nameField.first && !nameField.middle) return sourceValue;
+TNameWords NameWordsOf(const Variant& sourceValue) {
   // A text is read in place; only another kind of value needs its text made.
   const bool isText = sourceValue.GetType() == Variant::Type::Text;
   const std::string madeText = isText ? std::string() : sourceValue.AsText();
   const std::string_view fullName = isText ? sourceValue.TextView() : std::string_view(madeText);
-  if (nameField.last) return NameWord(fullName, 0).value_or(sourceValue);
-  if (nameField.first)
-    if (std::optional<Variant> word = NameWord(fullName, 1)) return *word;
-  if (nameField.middle) return NameWord(fullName, 2).value_or(Variant(std::string()));
+  TNameWords words;
+  size_t i = 0;
+  for (std::optional<Variant>& word : words.words) {
+    const std::optional<TWordSpan> span = ScanNameWord(fullName, i);
+    if (!span) break;
+    // An unquoted word becomes the value without a copy of its own.
+    word = span->quoted ? Variant(WordText(fullName, *span))
+                        : Variant(fullName.substr(span->start, span->end - span->start));
+    i = span->next;
+  }
+  return words;
+}
+
+Variant TakeNameWord(TNameField nameField, const Variant& sourceValue) {
+  if (!nameField.last && !nameField.first && !nameField.middle) return sourceValue;
+  return TakeNameWord(nameField, sourceValue, NameWordsOf(sourceValue));
+}
+
+Variant TakeNameWord(TNameField nameField, const Variant& sourceValue, const TNameWords& words) {
+  if (nameField.last) return words.words[0].value_or(sourceValue);
+  if (nameField.first && words.words[1]) return *words.words[1];
+  if (nameField.middle) return words.words[2].value_or(Variant(std::string()));
   return sourceValue;
 }
 
@@ -186,9 +188,15 @@ bool SkipSource(const TDataSet& source, IExpImpMessager& messager) {
   return true;
 }
 
-void AssignNewKeys(TDataSet& row, TKeySupply& keys) {
-  for (const char* key : {"PUPIL_ID", "F_PUPIL_PARENT_ID", "M_PUPIL_PARENT_ID", "O_PUPIL_PARENT_ID"})
-    row.FieldByName(key).SetAsString(keys.Take());
+void AssignNewKeys(TDataSet& row, TKeySupply& keys) { AssignNewKeys(NewKeyFields(row), keys); }
+
+TNewKeyFields NewKeyFields(const TDataSet& row) {
+  return {&row.FieldByName("PUPIL_ID"), &row.FieldByName("F_PUPIL_PARENT_ID"), &row.FieldByName("M_PUPIL_PARENT_ID"),
+          &row.FieldByName("O_PUPIL_PARENT_ID")};
+}
+
+void AssignNewKeys(const TNewKeyFields& fields, TKeySupply& keys) {
+  for (TField* field : fields) field->SetAsString(keys.Take());
 }
 
 std::string MakeMatchMessage(const TDataSet& source, const TDataSet& target) {

@@ -3,6 +3,8 @@
 #include "core/Variant.h"
 #include "import/uNeltMarvaTypes.h"
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,13 @@ struct TNameField {
 };
 TNameField NameFieldOf(const std::string& targetField);
 Variant TakeNameWord(TNameField nameField, const Variant& sourceValue);
+// The first three words of a full name, split once for all the fields that take a
+// word of the same value.
+struct TNameWords {
+  std::optional<Variant> words[3];
+};
+TNameWords NameWordsOf(const Variant& sourceValue);
+Variant TakeNameWord(TNameField nameField, const Variant& sourceValue, const TNameWords& words);
 
 // The text of FOR_FIRST_TIME from the year in `sourceField` (RKLAS): "31.08."
 // and the year. A year that is missing, not a whole number or below 1900 becomes
@@ -49,6 +58,10 @@ bool SkipSource(const TDataSet& source, IExpImpMessager& messager);
 // Fills the four keys of the new row (PUPIL_ID and the three parent slots), each a
 // fresh key of `keys`, also for parents the card does not name.
 void AssignNewKeys(TDataSet& row, TKeySupply& keys);
+// The same with the four fields looked up once, for a caller that inserts many rows.
+using TNewKeyFields = std::array<TField*, 4>;
+TNewKeyFields NewKeyFields(const TDataSet& row);
+void AssignNewKeys(const TNewKeyFields& fields, TKeySupply& keys);
 
 // The report of a source record whose personnel number is already the card
 // number of the target's current row. `target` must be open (EAssertionFailed).

@@ -159,6 +159,20 @@ TEST(Text, FirstCharsOfLongTextsCutsWhereACharacterWalkDoes) {
   for (const std::string& text : texts)
     for (size_t count = 0; count <= text.size() + 1; ++count)
       EXPECT_EQ(FirstChars(text, count).size(), walkedBytes(text, count)) << text << " " << count;
+
+  // Texts pieced together at random, the broken pieces among them anywhere.
+  const char* const pieces[] = {"a", " ", "Ж", "ї", "\xD0", "\x80", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE2"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    for (size_t n = random() % 60; n > 0; --n) {
+      // Mostly letters, as in the names and notes that are cut.
+      const size_t piece = random() % 4 == 0 ? random() % std::size(pieces) : random() % 4;
+      text += pieces[piece];
+    }
+    for (size_t count = 0; count <= text.size() + 1; ++count)
+      ASSERT_EQ(FirstChars(text, count).size(), walkedBytes(text, count)) << text << " " << count;
+  }
 }
 
 TEST(Text, CharacterOperationsCountCharactersNotBytes) {

@@ -48,7 +48,8 @@ TEST(LocateFilters, TheFiltersFindTheirRowsAndNothingElse) {
     int found;
   } cases[] = {{Variant(int64_t{41}), 1}, {Variant(" 41 "), 1}, {Variant("5' or '1' = '1"), 1}, {Variant("5"), 0}};
   for (const auto& c : cases) {
-    pupils.SetFilter(PupilLocateFilter(c.tabn));
+    pupils.SetFilterParam(kPupilCardNumberParam, PupilCardNumber(c.tabn));
+    pupils.SetFilter(PupilLocateFilter());
     EXPECT_EQ(pupils.RecordCount(), c.found) << c.tabn.AsText();
   }
 }

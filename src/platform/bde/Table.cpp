@@ -46,6 +46,8 @@ void TTable::InternalOpen() {
   std::vector<DbfValue> decoded;
   std::vector<uint8_t> repeated(fieldCount, 0);
   std::optional<uint32_t> previous;
+  // Room for every record, so that a large table is not moved as it is loaded.
+  ReserveRecords(file.RecordCount());
   for (uint32_t record = 0; record < file.RecordCount(); ++record) {
     if (file.IsDeleted(record)) continue;
     const std::vector<Variant>* held = nullptr;

@@ -8,6 +8,13 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// What a field of a data set without a current record reads.
+const Variant kNoRecord = Variant::Null();
+
+}  // namespace
+
 TDataSet::TDataSet() : fields_(*this) {}
 
 TDataSet::~TDataSet() = default;
@@ -45,6 +52,7 @@ void TDataSet::ClearRecords() {
   records_.clear();
   indexes_.Clear();
   filter_.reset();
+  keptFilter_.reset();  // parsed against the fields just cleared
   fieldSource_.reset();
   InvalidateView();
 }
@@ -76,7 +84,7 @@ bool TDataSet::MatchesFilter(size_t record) const {
 }
 
 std::optional<std::string> TDataSet::KeyOf(size_t record, int field) const {
-  return ComparableKey(MakeComparable(fields_[field].DataType(), records_[record].values[static_cast<size_t>(field)]));
+  return ComparableKeyOf(fields_[field].DataType(), records_[record].values[static_cast<size_t>(field)]);
 }
 
 std::vector<size_t> TDataSet::Candidates() const {
@@ -90,13 +98,18 @@ std::vector<size_t> TDataSet::Candidates() const {
   }
   // The smallest bucket among the equality terms holds every possible match.
   const TRecordIndexes::KeyOf keyOf = [this](size_t record, int field) { return KeyOf(record, field); };
-  const std::vector<size_t>* best = nullptr;
+  const TEqualityTerm* best = nullptr;
+  size_t bestCount = 0;
   for (const TEqualityTerm& term : terms) {
     if (!indexes_.Has(term.field)) indexes_.Build(term.field, records_.size(), keyOf);
-    const std::vector<size_t>& bucket = indexes_.Lookup(term.field, term.key);
-    if (best == nullptr || bucket.size() < best->size()) best = &bucket;
+    const size_t count = indexes_.CountOf(term.field, term.key);
+    if (best == nullptr || count < bestCount) {
+      best = &term;
+      bestCount = count;
+    }
   }
-  out = *best;
+  out.reserve(bestCount);
+  indexes_.Lookup(best->field, best->key, out);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -232,14 +245,15 @@ int TDataSet::RecNo() const {
 
 Variant TDataSet::GetFieldValue(int index) const { return HeldFieldValue(index); }
 
+// Every read of a field comes here: the current record is found without the
+// calls that CurrentRecord makes.
 const Variant& TDataSet::HeldFieldValue(int index) const {
-  static const Variant kNoRecord = Variant::Null();
-  CheckActive();
+  if (!Active()) CheckActive();
   const auto position = static_cast<size_t>(index);
   if (fieldSource_) return records_.at(*fieldSource_).values.at(position);
   if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return buffer_.at(position);
-  const auto record = CurrentRecord();
-  return record ? records_[*record].values.at(position) : kNoRecord;
+  if (viewDirty_) EnsureView();
+  return view_.empty() ? kNoRecord : records_[view_[cursor_]].values.at(position);
 }
 
 void TDataSet::SetFieldValue(int index, const Variant& value) {
@@ -467,9 +481,34 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
 
 // A text that does not parse throws and leaves the filter in force before it.
 void TDataSet::ApplyFilterText() {
+  if (keptFilter_ && keptFilterText_ == filterText_) {
+    filter_ = std::move(keptFilter_);
+    return;
+  }
   std::unique_ptr<TFilterExpression> parsed;
-  if (!Trim(filterText_).empty()) parsed = TFilterExpression::Parse(filterText_, fields_);
+  if (!Trim(filterText_).empty()) {
+    parsed = TFilterExpression::Parse(filterText_, fields_);
+    BindFilterParams(*parsed);
+  }
   filter_ = std::move(parsed);
+  keptFilter_.reset();
+}
+
+void TDataSet::BindFilterParams(TFilterExpression& filter) const {
+  for (const auto& [name, value] : filterParams_) filter.SetParameter(name, value);
+}
+
+void TDataSet::SetFilterParam(const std::string& name, const Variant& value) {
+  if (Active()) CheckBrowseMode();
+  // At most one of the two is held; a value it cannot hold throws before anything changed.
+  if (TFilterExpression* filter = filter_ ? filter_.get() : keptFilter_.get()) filter->SetParameter(name, value);
+  const auto held = std::find_if(filterParams_.begin(), filterParams_.end(),
+                                 [&name](const auto& param) { return SameText(param.first, name); });
+  if (held == filterParams_.end())
+    filterParams_.emplace_back(name, value);
+  else
+    held->second = value;
+  if (filter_ && filtered_) InvalidateView();
 }
 
 void TDataSet::SetFilter(const std::string& text) {
@@ -491,8 +530,10 @@ void TDataSet::SetFiltered(bool value) {
   filtered_ = value;
   if (!Active()) return;
   InvalidateView();
-  if (value)
+  if (value) {
     ApplyFilterText();
-  else
-    filter_.reset();
+  } else if (filter_) {
+    keptFilter_ = std::move(filter_);
+    keptFilterText_ = filterText_;
+  }
 }

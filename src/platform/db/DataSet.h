@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -115,7 +116,13 @@ class TDataSet {
   // and filter before it in force).
   void SetFilter(const std::string& text);
   bool Filtered() const { return filtered_; }
+  // Switching filtering off keeps the parsed text, so that switching it on again
+  // with the same text parses nothing; only another text is parsed.
   void SetFiltered(bool value);
+  // The value of the filter's parameter `:name` (see TFilterExpression), for this
+  // text and the ones after it; takes effect at once when filtering is on. Throws
+  // EConvertError, changing nothing, for a value that a compared field cannot hold.
+  void SetFilterParam(const std::string& name, const Variant& value);
 
   // Field value access used by TField.
   Variant GetFieldValue(int index) const;
@@ -184,6 +191,7 @@ class TDataSet {
   void EnsureView() const;
   void InvalidateView();
   void ApplyFilterText();
+  void BindFilterParams(TFilterExpression& filter) const;
   void CheckCanModify() const;
   void CheckRequiredFields() const;
   std::optional<std::string> KeyOf(size_t record, int field) const;
@@ -212,6 +220,10 @@ class TDataSet {
   std::string filterText_;
   bool filtered_ = false;
   std::unique_ptr<TFilterExpression> filter_;
+  // The filter last switched off, and its text, until it is switched on again.
+  std::unique_ptr<TFilterExpression> keptFilter_;
+  std::string keptFilterText_;
+  std::vector<std::pair<std::string, Variant>> filterParams_;  // by name, letter case aside
   mutable TRecordIndexes indexes_;
 
   int disableCount_ = 0;

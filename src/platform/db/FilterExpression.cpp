@@ -17,7 +17,7 @@ Tri Not(Tri value) {
 
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
-enum class TokenKind { Name, QuotedName, Text, Number, Operator, LeftParen, RightParen, End };
+enum class TokenKind { Name, QuotedName, Text, Number, Parameter, Operator, LeftParen, RightParen, End };
 
 struct Token {
   TokenKind kind = TokenKind::End;
@@ -87,6 +87,11 @@ class Lexer {
       while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
         ++pos_;
       token.text = text_.substr(start, pos_ - start);
+    } else if (c == ':' && pos_ + 1 < text_.size() && IsNameStart(static_cast<unsigned char>(text_[pos_ + 1]))) {
+      token.kind = TokenKind::Parameter;
+      const size_t start = ++pos_;
+      while (pos_ < text_.size() && IsNameChar(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+      token.text = text_.substr(start, pos_ - start);
     } else if (IsNameStart(c)) {
       token.kind = TokenKind::Name;
       const size_t start = pos_;
@@ -116,8 +121,9 @@ struct Operand {
   enum class Kind { Field, Literal } kind = Kind::Literal;
   int field = 0;
   TFieldType fieldType = TFieldType::ftUnknown;
-  Variant literal;        // as written: text, number or null
+  Variant literal;        // as written: text, number or null; a parameter's value
   TComparable converted;  // the literal as the other side compares it
+  std::string parameter;  // the name of a parameter (a literal whose value is given later), else ""
 };
 
 TComparable LiteralComparable(const Variant& literal) {
@@ -131,6 +137,15 @@ TComparable LiteralComparable(const Variant& literal) {
     out.text = literal.AsText();
   }
   return out;
+}
+
+// A literal's value compares the way the field on the other side does.
+TComparable ConvertedLiteral(const Variant& value, const Operand& other) {
+  return other.kind == Operand::Kind::Field ? MakeComparable(other.fieldType, value) : LiteralComparable(value);
+}
+
+void ConvertLiteral(Operand& literal, const Operand& other) {
+  if (literal.kind == Operand::Kind::Literal) literal.converted = ConvertedLiteral(literal.literal, other);
 }
 
 std::string ComparableText(const TComparable& value) {
@@ -270,6 +285,10 @@ class Parser {
     Operand operand;
     switch (token.kind) {
       case TokenKind::Text: operand.literal = Variant(token.text); break;
+      case TokenKind::Parameter:
+        operand.literal = Variant::Null();
+        operand.parameter = token.text;
+        break;
       case TokenKind::Number: {
         const Variant number(token.text);
         try {
@@ -307,13 +326,6 @@ class Parser {
     return CompareOp::GreaterEqual;
   }
 
-  // A literal compares the way the field on the other side does.
-  static void Convert(Operand& literal, const Operand& other) {
-    if (literal.kind != Operand::Kind::Literal) return;
-    literal.converted = other.kind == Operand::Kind::Field ? MakeComparable(other.fieldType, literal.literal)
-                                                           : LiteralComparable(literal.literal);
-  }
-
   std::unique_ptr<Node> ParseComparison() {
     auto node = std::make_unique<Node>();
     node->a = ParseOperand();
@@ -326,14 +338,14 @@ class Parser {
       }
       if (!IsKeyword("null")) Fail("'null' expected after 'is'");
       Take();
-      Convert(node->a, node->a);
+      ConvertLiteral(node->a, node->a);
       return node;
     }
     if (Peek().kind != TokenKind::Operator) Fail("comparison expected");
     node->op = OperatorOf(Take().text);
     node->b = ParseOperand();
-    Convert(node->a, node->b);
-    Convert(node->b, node->a);
+    ConvertLiteral(node->a, node->b);
+    ConvertLiteral(node->b, node->a);
     return node;
   }
 
@@ -342,6 +354,27 @@ class Parser {
   std::vector<Token> tokens_;
   size_t pos_ = 0;
 };
+
+// A parameter operand and the operand it is compared with (itself for `is null`).
+struct TParameterUse {
+  Operand* parameter;
+  const Operand* other;
+};
+
+bool IsParameter(const Operand& operand, std::string_view name) {
+  return !operand.parameter.empty() && SameText(operand.parameter, name);
+}
+
+void CollectParameterUses(Node& node, std::string_view name, std::vector<TParameterUse>& out) {
+  if (node.left) CollectParameterUses(*node.left, name, out);
+  if (node.right) CollectParameterUses(*node.right, name, out);
+  if (node.kind == Node::Kind::IsNull) {
+    if (IsParameter(node.a, name)) out.push_back({&node.a, &node.a});
+  } else if (node.kind == Node::Kind::Compare) {
+    if (IsParameter(node.a, name)) out.push_back({&node.a, &node.b});
+    if (IsParameter(node.b, name)) out.push_back({&node.b, &node.a});
+  }
+}
 
 void CollectEqualities(const Node& node, std::vector<TEqualityTerm>& out) {
   if (node.kind == Node::Kind::And) {
@@ -390,6 +423,18 @@ std::optional<std::string> ComparableKey(const TComparable& value) {
   return key;
 }
 
+std::optional<std::string> ComparableKeyOf(TFieldType type, const Variant& value) {
+  if (!IsTextFieldType(type) || value.GetType() != Variant::Type::Text)
+    return ComparableKey(MakeComparable(type, value));
+  const std::string_view text = value.TextView();
+  if (text.empty()) return std::nullopt;
+  std::string key;
+  key.reserve(text.size() + 1);
+  key.push_back('t');
+  key.append(text);
+  return key;
+}
+
 std::string QuotedFilterLiteral(const std::string& value) {
   std::string out = "'";
   for (const char c : value) {
@@ -409,6 +454,20 @@ TFilterExpression::~TFilterExpression() = default;
 
 bool TFilterExpression::Matches(const std::vector<Variant>& values) const {
   return root_->Evaluate(values) == Tri::True;
+}
+
+void TFilterExpression::SetParameter(const std::string& name, const Variant& value) {
+  std::vector<TParameterUse> uses;
+  CollectParameterUses(*root_, name, uses);
+  // Every use converted before any changes, so that a value one of them cannot
+  // hold leaves the expression as it was.
+  std::vector<TComparable> converted;
+  converted.reserve(uses.size());
+  for (const TParameterUse& use : uses) converted.push_back(ConvertedLiteral(value, *use.other));
+  for (size_t i = 0; i < uses.size(); ++i) {
+    uses[i].parameter->literal = value;
+    uses[i].parameter->converted = std::move(converted[i]);
+  }
 }
 
 std::vector<TEqualityTerm> TFilterExpression::RequiredEqualities() const {

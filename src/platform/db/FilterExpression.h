@@ -22,6 +22,8 @@ struct TComparable {
 TComparable MakeComparable(TFieldType type, const Variant& value);
 // A key that two comparables share exactly when they are equal; none for null.
 std::optional<std::string> ComparableKey(const TComparable& value);
+// ComparableKey(MakeComparable(type, value)), with a text copied once only.
+std::optional<std::string> ComparableKeyOf(TFieldType type, const Variant& value);
 
 // `value` as a quoted filter literal: in quotes, each quote inside doubled, so
 // that no character of the value is read as part of the expression.
@@ -34,16 +36,22 @@ struct TEqualityTerm {
 };
 
 // A parsed filter: comparisons (= <> != < > <= >=) of fields, quoted literals
-// ('it''s' holds a quote) and numbers, `is [not] null`, joined by and, or, not and
-// parentheses. Field names are found without regard to case, also written as
-// [name] or "name". A comparison with null is unknown, and a record matches only
-// when the whole expression is true, as in SQL.
+// ('it''s' holds a quote), numbers and parameters (:name), `is [not] null`, joined
+// by and, or, not and parentheses. Field and parameter names are found without
+// regard to case, fields also written as [name] or "name". A comparison with null
+// is unknown, and a record matches only when the whole expression is true, as in SQL.
 class TFilterExpression {
  public:
   // Throws EDatabaseError for a malformed text, "Field '%s' not found" for an
   // unknown field, and EConvertError for a literal that the compared field cannot hold.
   static std::unique_ptr<TFilterExpression> Parse(const std::string& text, const TFields& fields);
   ~TFilterExpression();
+
+  // Gives every `:name` in the text the value `value`, which then compares as a
+  // literal of that value does; no character of it is read as part of the
+  // expression. A parameter given no value is null. Throws EConvertError, changing
+  // nothing, for a value that a compared field cannot hold.
+  void SetParameter(const std::string& name, const Variant& value);
 
   // `values` are a record's values in field order.
   bool Matches(const std::vector<Variant>& values) const;

@@ -83,6 +83,80 @@ TEST(Filter, QuotedLiteralsCarryAnyValueWhole) {
   }
 }
 
+TEST(Filter, ParametersCompareTheirValuesWhole) {
+  struct Case {
+    const char* filter;
+    const char* name;
+    Variant value;
+    std::vector<int64_t> ids;
+  };
+  const Case cases[] = {
+      {"name = :name", "name", "O'Neil class", {3}},
+      {"name = :NAME", "name", "5-А') or (id > 0", {}},
+      {"name = :n", "N", "' or '1' = '1", {}},
+      {"parallel_id = :p", "p", "5", {1, 2, 5}},  // compared as the field compares, as a literal is
+      {"parallel_id = :p", "p", 6, {3}},
+      {":p = parallel_id and alpha = 'А'", "p", 5, {1}},
+      {"opened < :d", "d", "01.01.2021", {1}},
+      {"alpha = :a", "a", Variant::Null(), {}},
+      {"alpha = :unset", "a", "А", {}},  // a parameter given no value is null
+      {":unset is null and id < 3", "a", "А", {1, 2}},
+      {":a is not null and id < 3", "a", "А", {1, 2}},
+  };
+  TMemoryDataSet data(ClassDefs(), ClassRows());
+  data.Open();
+  for (const Case& c : cases) {
+    data.SetFilterParam(c.name, c.value);
+    EXPECT_EQ(Matching(data, c.filter), c.ids) << c.filter << " with " << c.value.AsTextOr("null");
+  }
+
+  // A new value takes effect at once, without setting the text again.
+  ASSERT_EQ(Matching(data, "id = :id or id = :other"), std::vector<int64_t>{});
+  data.SetFilterParam("id", 2);
+  EXPECT_EQ(data.RecordCount(), 1);
+  data.SetFilterParam("other", "4");
+  EXPECT_EQ(data.RecordCount(), 2);
+
+  // A value the field cannot hold changes nothing.
+  ASSERT_EQ(Matching(data, "parallel_id = :p"), (std::vector<int64_t>{1, 2, 5}));
+  EXPECT_THROW(data.SetFilterParam("p", "five"), EConvertError);
+  EXPECT_EQ(data.RecordCount(), 3);
+  data.SetFiltered(false);
+  EXPECT_THROW(data.SetFilterParam("p", "five"), EConvertError);
+  data.SetFiltered(true);
+  EXPECT_EQ(data.RecordCount(), 3);
+  data.SetFilter("id = :p");
+  EXPECT_EQ(data.RecordCount(), 1) << "the value kept is the last one taken";
+}
+
+TEST(Filter, SwitchingFilteringBackOnParsesOnlyAChangedText) {
+  TMemoryDataSet data(ClassDefs(), ClassRows());
+  data.Open();
+  ASSERT_EQ(Matching(data, "alpha = 'А'"), (std::vector<int64_t>{1, 3}));
+  data.SetFiltered(false);
+  EXPECT_EQ(data.RecordCount(), 5);
+  data.SetFiltered(true);
+  EXPECT_EQ(data.RecordCount(), 2);
+
+  EXPECT_EQ(Matching(data, "alpha = 'Б'"), (std::vector<int64_t>{2}));
+  EXPECT_EQ(Matching(data, "alpha = 'А'"), (std::vector<int64_t>{1, 3}));
+  data.SetFiltered(false);
+  data.SetFilter("alpha = ");
+  EXPECT_THROW(data.SetFiltered(true), EDatabaseError);
+  data.SetFiltered(false);
+  data.SetFilter("");
+  data.SetFiltered(true);
+  EXPECT_EQ(data.RecordCount(), 5);
+
+  // Reopened, the data set parses its text against its new fields.
+  ASSERT_EQ(Matching(data, "parallel_id = 5"), (std::vector<int64_t>{1, 2, 5}));
+  data.SetFiltered(false);
+  data.Close();
+  data.Open();
+  data.SetFiltered(true);
+  EXPECT_EQ(data.RecordCount(), 3);
+}
+
 TEST(Filter, MalformedTextsAreDatabaseErrors) {
   TMemoryDataSet data(ClassDefs(), ClassRows());
   data.Open();
