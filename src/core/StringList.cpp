@@ -3,6 +3,8 @@
 #include "core/Errors.h"
 #include "core/Text.h"
 
+#include <atomic>
+
 TStringList::TStringList(std::initializer_list<std::string> lines) {
   for (const std::string& line : lines) Add(line);
 }
@@ -15,7 +17,7 @@ const std::string& TStringList::operator[](int index) const {
 void TStringList::Set(int index, const std::string& text) {
   (void)(*this)[index];
   lines_[static_cast<size_t>(index)].text = text;
-  joined_.reset();
+  Changed();
 }
 
 int64_t TStringList::Object(int index) const {
@@ -25,13 +27,13 @@ int64_t TStringList::Object(int index) const {
 
 void TStringList::AddObject(const std::string& text, int64_t object) {
   lines_.push_back({text, object});
-  joined_.reset();
+  Changed();
 }
 
 void TStringList::Delete(int index) {
   (void)(*this)[index];
   lines_.erase(lines_.begin() + index);
-  joined_.reset();
+  Changed();
 }
 
 int TStringList::IndexOf(const std::string& text) const {
@@ -76,7 +78,13 @@ void TStringList::SetValue(const std::string& name, const std::string& value) {
   }
 }
 
-std::string TStringList::Text() const {
+void TStringList::Changed() {
+  static std::atomic<uint64_t> lastStamp{0};
+  joined_.reset();
+  stamp_ = ++lastStamp;
+}
+
+const std::string& TStringList::Text() const {
   if (!joined_) {
     joined_.emplace();
     for (const Line& line : lines_) joined_->append(line.text).append("\r\n");
@@ -85,19 +93,22 @@ std::string TStringList::Text() const {
 }
 
 void TStringList::SetText(const std::string& text) {
-  Clear();
+  // Split before anything is cleared: `text` may be this list's own Text().
+  std::vector<Line> lines;
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      Add(line);
+      lines.push_back({std::move(line), 0});
       line.clear();
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       line.push_back(c);
     }
   }
-  if (!line.empty()) Add(line);
+  if (!line.empty()) lines.push_back({std::move(line), 0});
+  lines_ = std::move(lines);
+  Changed();
 }
 
 std::vector<std::string> TStringList::Lines() const {

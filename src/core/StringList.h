@@ -13,6 +13,10 @@ class TStringList {
  public:
   TStringList() = default;
   TStringList(std::initializer_list<std::string> lines);
+  // A copy holds the same lines under the same stamp; a list is never moved from
+  // (it would keep its stamp with no lines), it is copied.
+  TStringList(const TStringList&) = default;
+  TStringList& operator=(const TStringList&) = default;
 
   int Count() const { return static_cast<int>(lines_.size()); }
   bool IsEmpty() const { return lines_.empty(); }
@@ -25,7 +29,7 @@ class TStringList {
   void Delete(int index);
   void Clear() {
     lines_.clear();
-    joined_.reset();
+    Changed();
   }
   // First line equal to `text` without regard to case, or -1.
   int IndexOf(const std::string& text) const;
@@ -41,14 +45,21 @@ class TStringList {
   // value removes the line.
   void SetValue(const std::string& name, const std::string& value);
 
-  // Lines joined by CR LF, each line followed by one.
-  std::string Text() const;
+  // Lines joined by CR LF, each line followed by one; valid until the list changes.
+  const std::string& Text() const;
   // Splits at CR LF, LF or CR; a last line without a break counts.
   void SetText(const std::string& text);
 
   std::vector<std::string> Lines() const;
 
+  // The lines as they are now: lists (or one list at two times) with the same stamp
+  // hold the same lines, so that a long text need not be compared to be known unchanged.
+  // Every change makes a stamp no list in the process had before.
+  uint64_t Stamp() const { return stamp_; }
+
  private:
+  void Changed();
+
   struct Line {
     std::string text;
     int64_t object = 0;
@@ -56,4 +67,5 @@ class TStringList {
   std::vector<Line> lines_;
   // Text() as last joined: a statement's text is asked for once per row written.
   mutable std::optional<std::string> joined_;
+  uint64_t stamp_ = 0;  // 0: no line was ever added
 };

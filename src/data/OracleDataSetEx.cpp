@@ -81,8 +81,14 @@ TOracleQuery* TOracleDataSetEx::QueryOf(char action) const {
 
 // A new text gets its variables declared anew; the same text keeps its
 // prepared statement, so many rows cost one prepare.
-void TOracleDataSetEx::PrepareStatement(TOracleQuery& query, const std::string& text) {
-  if (query.Text() == text) return;
+void TOracleDataSetEx::PrepareStatement(TOracleQuery& query, const TStringList& lines, StatementState& state) {
+  const std::pair<uint64_t, uint64_t> stamps{query.SQL().Stamp(), lines.Stamp()};
+  if (state.matchedStamps == stamps) return;  // neither changed since their texts were the same
+  const std::string& text = lines.Text();
+  if (query.Text() == text) {
+    state.matchedStamps = stamps;
+    return;
+  }
   query.SetText(text);
   query.SetOwnerName(Name());
   query.DeleteVariables();
@@ -96,6 +102,7 @@ void TOracleDataSetEx::PrepareStatement(TOracleQuery& query, const std::string& 
       if (const TField* current = FindField(name.substr(4))) query.DeclareVariable(name, VariableTypeOf(*current));
     }
   }
+  state.matchedStamps = std::pair<uint64_t, uint64_t>{query.SQL().Stamp(), lines.Stamp()};
 }
 
 const TField* TOracleDataSetEx::VariableField(const TOracleQuery& query, int variable,
@@ -117,7 +124,8 @@ bool TOracleDataSetEx::ApplyRecord(char action, std::string& newRowId) {
   const TStringList* text = TextOf(action);
   if (text == nullptr || !StatementTextPresent(*text)) return false;
   TOracleQuery& query = *QueryOf(action);
-  PrepareStatement(query, text->Text());
+  StatementState& state = statements_[&query];
+  PrepareStatement(query, *text, state);
 
   const std::string rowId = RowId();
   const int doaRowId = query.VariableIndex("DOA__ROWID");
@@ -125,7 +133,7 @@ bool TOracleDataSetEx::ApplyRecord(char action, std::string& newRowId) {
     if (variable >= 0) query.SetVariable(variable, Variant(rowId));
   }
   const bool writesRow = action == 'I' || action == 'U';
-  std::vector<int>& fieldPositions = variableFields_[&query];
+  std::vector<int>& fieldPositions = state.fieldPositions;
   for (int i = 0; i < query.VariableCount(); ++i) {
     const std::string& name = query.VariableName(i);
     const TField* field = VariableField(query, i, fieldPositions);

@@ -10,7 +10,10 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 enum class TODSOperation : uint8_t { opInsert = 1, opUpdate = 2, opDelete = 4 };
 
@@ -83,7 +86,13 @@ class TOracleDataSetEx : public TOracleDataSet, public IModifiedFlag {
   // The text and statement of an action letter; nullptr for an unknown letter.
   const TStringList* TextOf(char action) const;
   TOracleQuery* QueryOf(char action) const;
-  void PrepareStatement(TOracleQuery& query, const std::string& text);
+  // What is kept of each statement between the records it writes.
+  struct StatementState {
+    std::vector<int> fieldPositions;  // of its variables' fields, -1 for none
+    // The stamps of its lines and of the lines they were set from, when last found the same text.
+    std::optional<std::pair<uint64_t, uint64_t>> matchedStamps;
+  };
+  void PrepareStatement(TOracleQuery& query, const TStringList& text, StatementState& state);
   // The field variable `variable` of `query` takes its value from (nullptr for none):
   // found by name at a statement's first record, and at the others checked by name
   // where `positions` (of this query's variables) says it was.
@@ -96,7 +105,7 @@ class TOracleDataSetEx : public TOracleDataSet, public IModifiedFlag {
   std::unique_ptr<TOracleQuery> lockQuery_;
   std::unique_ptr<TOracleQuery> refreshQuery_;
   bool isModified_ = false;
-  std::map<const TOracleQuery*, std::vector<int>> variableFields_;  // positions of fields, -1 for none
+  std::map<const TOracleQuery*, StatementState> statements_;
 };
 
 // True when a statement text counts as present: longer than 10 characters.

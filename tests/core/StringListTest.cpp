@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 TEST(StringList, ValuesAreFoundByNameWithoutRegardToCase) {
   TStringList map{"PARALLEL_ID=KOD", "Стать=POL", "EMPTY="};
   EXPECT_EQ(map.Value("parallel_id"), "KOD");
@@ -50,12 +53,48 @@ TEST(StringList, TextFollowsEveryChangeAfterBeingRead) {
   EXPECT_EQ(list.Text(), "");
 }
 
+// The stamp tells lines unchanged without comparing them: every change makes a new
+// one, a copy keeps it, lists that differ never share it.
+TEST(StringList, EveryChangeMakesANewStampAndACopyKeepsIt) {
+  TStringList list{"a"};
+  std::vector<uint64_t> stamps{list.Stamp()};
+  list.Add("b");
+  stamps.push_back(list.Stamp());
+  list.Set(0, "c");
+  stamps.push_back(list.Stamp());
+  list.Delete(1);
+  stamps.push_back(list.Stamp());
+  list.SetText("x");
+  stamps.push_back(list.Stamp());
+  list.Clear();
+  stamps.push_back(list.Stamp());
+  std::sort(stamps.begin(), stamps.end());
+  EXPECT_EQ(std::adjacent_find(stamps.begin(), stamps.end()), stamps.end());
+
+  list.SetText("one\ntwo");
+  TStringList copy = list;
+  EXPECT_EQ(copy.Stamp(), list.Stamp());
+  copy.Add("three");
+  list.Add("four");
+  EXPECT_NE(copy.Stamp(), list.Stamp());
+  TStringList same{"one", "two", "four"};
+  EXPECT_NE(same.Stamp(), list.Stamp()) << "equal lines made apart have stamps of their own";
+}
+
 TEST(StringList, TextSplitsOnEveryLineBreakKind) {
   TStringList list;
   list.SetText("one\r\ntwo\nthree\rfour");
   EXPECT_EQ(list.Lines(), (std::vector<std::string>{"one", "two", "three", "four"}));
   list.SetText("a\r\n\r\nb\r\n");
   EXPECT_EQ(list.Lines(), (std::vector<std::string>{"a", "", "b"}));
+}
+
+// Text() is the list's own joined text: setting a list from it must not read it after clearing.
+TEST(StringList, SetTextTakesTheListsOwnText) {
+  TStringList list{"one", "two"};
+  list.SetText(list.Text());
+  EXPECT_EQ(list.Lines(), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(list.Text(), "one\r\ntwo\r\n");
 }
 
 TEST(StringList, ObjectsKeepKeys) {

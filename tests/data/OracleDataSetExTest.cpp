@@ -91,6 +91,24 @@ TEST_F(OracleDataSetExTest, VariablesFollowTheFieldsWhenTheyAreOpenedAnew) {
             (std::vector<std::string>{"D1|5-а|20", "D2|6-б|<null>", "D3|8-г|31"}));
 }
 
+// A statement known to have the same text as its lines is not compared again
+// until one of them changes: lines changed in place write the next record.
+TEST_F(OracleDataSetExTest, AStatementTextChangedInPlaceWritesTheNextRecord) {
+  dataSet_.SQLInsert = Lines(insertText_);
+  dataSet_.Open();
+  InsertRow("D2", "6-б");
+  Apply();
+  dataSet_.SQLInsert.Set(2, "  values (:department_id, :department_name, 7)");
+  InsertRow("D3", "7-в");
+  Apply();
+  dataSet_.SQLInsert.SetText(dataSet_.SQLInsert.Text());  // the same text under new lines
+  InsertRow("D4", "8-г");
+  Apply();
+  EXPECT_EQ(Rows("select department_id, department_name, pupil_count from department order by 1"),
+            (std::vector<std::string>{"D1|5-а|20", "D2|6-б|<null>", "D3|7-в|7", "D4|8-г|7"}));
+  EXPECT_EQ(dataSet_.InsertQuery().VariableIndex("PUPIL_COUNT"), -1);
+}
+
 TEST_F(OracleDataSetExTest, DeleteAndRowIdVariables) {
   dataSet_.SQLDelete = Lines("delete from department where rowid = :rowid and department_id = :department_id");
   dataSet_.Open();

@@ -9,12 +9,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 TDebugQueryDisplay& DebugDisplay() {
   static TDebugQueryDisplay display;
   return display;
+}
+
+// True for a value ConvertForVariable gives back as it is.
+bool InVariableForm(const Variant& value, TOracleVarType type) {
+  switch (value.GetType()) {
+    case Variant::Type::Null: return true;
+    case Variant::Type::Text:
+      return !value.TextView().empty() && type != TOracleVarType::otInteger && type != TOracleVarType::otFloat &&
+             type != TOracleVarType::otDate;
+    case Variant::Type::Integer:
+      return type == TOracleVarType::otInteger && std::fabs(static_cast<double>(value.AsInteger())) < 9e15;
+    case Variant::Type::Float: return type == TOracleVarType::otFloat;
+    case Variant::Type::DateTime: return type == TOracleVarType::otDate;
+    default: return false;
+  }
+}
+
+// `target` = ConvertForVariable(value, type): a value in that form already is taken as it is,
+// moved when the caller no longer needs it.
+template <typename Value>
+void AssignForVariable(Variant& target, Value&& value, TOracleVarType type) {
+  if (InVariableForm(value, type))
+    target = std::forward<Value>(value);
+  else
+    target = ConvertForVariable(value, type);
 }
 
 }  // namespace
@@ -69,8 +95,6 @@ void TOracleQuery::SetSession(TOracleSession* session) {
   if (session_ != nullptr) session_->AttachQuery(this);
 }
 
-std::string TOracleQuery::Text() const { return sql_.Text(); }
-
 void TOracleQuery::SetText(const std::string& text) { sql_.SetText(text); }
 
 // --- variables
@@ -83,7 +107,8 @@ int TOracleQuery::VariableIndex(const std::string& name) const {
   };
   // Names mostly come as declared already; only the others need normalising.
   const int index = indexOf(name);
-  return index >= 0 ? index : indexOf(NormalVariableName(name));
+  if (index >= 0 || IsNormalVariableName(name)) return index;
+  return indexOf(NormalVariableName(name));
 }
 
 int TOracleQuery::RequireVariable(const std::string& name) const {
@@ -99,6 +124,7 @@ const TOracleQuery::Variable& TOracleQuery::VariableAt(int index) const {
 
 void TOracleQuery::DeclareVariable(const std::string& name, TOracleVarType type) {
   const int index = VariableIndex(name);
+  bindsDeclared_ = false;
   if (index >= 0) {
     variables_[static_cast<size_t>(index)].type = type;
     return;
@@ -109,9 +135,13 @@ void TOracleQuery::DeclareVariable(const std::string& name, TOracleVarType type)
 void TOracleQuery::DeleteVariable(const std::string& name) {
   const int index = VariableIndex(name);
   if (index >= 0) variables_.erase(variables_.begin() + index);
+  bindsDeclared_ = false;
 }
 
-void TOracleQuery::DeleteVariables() { variables_.clear(); }
+void TOracleQuery::DeleteVariables() {
+  variables_.clear();
+  bindsDeclared_ = false;
+}
 
 const std::string& TOracleQuery::VariableName(int index) const { return VariableAt(index).name; }
 
@@ -132,12 +162,15 @@ Variant TOracleQuery::GetVariable(int index) const { return VariableAt(index).va
 
 // --- execution
 
+bool TOracleQuery::Substitutes() const {
+  return std::any_of(variables_.begin(), variables_.end(),
+                     [](const Variable& v) { return v.type == TOracleVarType::otSubst; });
+}
+
 std::string TOracleQuery::ExpandedText() const {
-  std::string text = Text();
+  const std::string& text = Text();
   // Most statements substitute nothing, and a long block need not be scanned for it.
-  if (std::none_of(variables_.begin(), variables_.end(),
-                   [](const Variable& v) { return v.type == TOracleVarType::otSubst; }))
-    return text;
+  if (!Substitutes()) return text;
   std::string out;
   size_t from = 0;
   for (const TSqlVariableRef& ref : ScanSqlVariables(text)) {
@@ -178,25 +211,26 @@ void TOracleQuery::Execute() {
   }
   Close();
   rowsProcessed_ = 0;
-  const std::string text = ExpandedText();
-  std::vector<TBindVariable> binds;
-  std::vector<size_t> declared;  // the variable each bind stands for
-  binds.reserve(variables_.size());
-  declared.reserve(variables_.size());
-  for (size_t i = 0; i < variables_.size(); ++i) {
-    const Variable& variable = variables_[i];
-    if (variable.type == TOracleVarType::otSubst) continue;
-    binds.push_back({variable.name, variable.type, ConvertForVariable(variable.value, variable.type)});
-    declared.push_back(i);
+  // Without substitutions the statement is the text itself, read in place.
+  const bool substitutes = Substitutes();
+  const std::string expanded = substitutes ? ExpandedText() : std::string();
+  const std::string& text = substitutes ? expanded : Text();
+  DeclareBinds();
+  for (size_t k = 0; k < binds_.size(); ++k) {
+    const Variable& variable = variables_[bound_[k]];
+    AssignForVariable(binds_[k].value, variable.value, variable.type);
   }
   try {
-    if (!prepared_ || preparedText_ != text) {
+    // Lines unchanged since their text was prepared need no comparing of a long text.
+    const bool unchanged = prepared_ && !substitutes && preparedStamp_ == sql_.Stamp();
+    if (!unchanged && (!prepared_ || preparedText_ != text)) {
       if (prepared_) session_->ReleaseStatement(preparedText_, std::move(prepared_));
       preparedText_.clear();
       prepared_ = session_->AcquireStatement(text);
       preparedText_ = text;
     }
-    prepared_->Execute(binds);
+    preparedStamp_ = substitutes ? std::nullopt : std::optional<uint64_t>(sql_.Stamp());
+    prepared_->Execute(binds_);
     if (prepared_->IsQuery()) {
       columns_ = prepared_->Columns();
       std::vector<Variant> row;
@@ -217,10 +251,24 @@ void TOracleQuery::Execute() {
   } catch (const EOracleError& error) {
     throw session_->TranslateError(error);
   }
-  for (size_t i = 0; i < binds.size(); ++i) {
-    Variable& variable = variables_[declared[i]];
-    variable.value = ConvertForVariable(binds[i].value, variable.type);
+  // The binds are given their values anew at the next execution: theirs move on.
+  for (size_t k = 0; k < binds_.size(); ++k) {
+    Variable& variable = variables_[bound_[k]];
+    AssignForVariable(variable.value, std::move(binds_[k].value), variable.type);
   }
+}
+
+void TOracleQuery::DeclareBinds() {
+  if (bindsDeclared_) return;
+  binds_.clear();
+  bound_.clear();
+  for (size_t i = 0; i < variables_.size(); ++i) {
+    const Variable& variable = variables_[i];
+    if (variable.type == TOracleVarType::otSubst) continue;
+    binds_.push_back({variable.name, variable.type, Variant::Null()});
+    bound_.push_back(i);
+  }
+  bindsDeclared_ = true;
 }
 
 // --- rows

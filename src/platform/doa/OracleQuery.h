@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ class TOracleQuery {
   // The text as lines; the statement is the lines joined by CR LF.
   TStringList& SQL() { return sql_; }
   const TStringList& SQL() const { return sql_; }
-  std::string Text() const;
+  const std::string& Text() const { return sql_.Text(); }
   void SetText(const std::string& text);
 
   bool Debug = false;
@@ -106,14 +107,24 @@ class TOracleQuery {
   };
   const Variable& VariableAt(int index) const;
   int RequireVariable(const std::string& name) const;
+  bool Substitutes() const;
+  // binds_ anew from the declared variables, when they have changed.
+  void DeclareBinds();
 
   std::string name_;
   std::string ownerName_;
   TOracleSession* session_ = nullptr;
   TStringList sql_;
   std::vector<Variable> variables_;
+  // What the driver binds: every variable but the substituted ones, kept between
+  // executions (a row written after the other reuses their names).
+  std::vector<TBindVariable> binds_;
+  std::vector<size_t> bound_;  // the variable each bind stands for
+  bool bindsDeclared_ = false;
 
   std::string preparedText_;
+  // The stamp of the lines preparedText_ was last found to be (nothing substituted).
+  std::optional<uint64_t> preparedStamp_;
   std::unique_ptr<IDriverStatement> prepared_;
 
   std::vector<TColumnInfo> columns_;

@@ -50,3 +50,9 @@ std::vector<std::string> SqlVariableNames(const std::string& text) {
 std::string NormalVariableName(const std::string& name) {
   return UpperText(!name.empty() && name[0] == ':' ? name.substr(1) : name);
 }
+
+bool IsNormalVariableName(std::string_view name) {
+  // Only ASCII is judged here; any other letter may have a case to map.
+  return (name.empty() || name[0] != ':') &&
+         std::none_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80) != 0; });
+}

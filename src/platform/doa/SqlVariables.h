@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One `:name` in a statement text.
@@ -21,3 +22,5 @@ std::vector<std::string> SqlVariableNames(const std::string& text);
 
 // `name` upper-cased and without a leading colon: the form variables are kept in.
 std::string NormalVariableName(const std::string& name);
+// True when NormalVariableName would give `name` back unchanged, told without making it.
+bool IsNormalVariableName(std::string_view name);

@@ -153,6 +153,76 @@ TEST_F(OracleQuery, RepeatedExecutionPreparesOnce) {
   EXPECT_EQ(Scalar("select count(*) from pupil"), Variant(int64_t{20}));
 }
 
+// The binds are kept between executions; a variable declared, retyped or deleted
+// after one must show in the next.
+TEST_F(OracleQuery, VariablesChangedAfterAnExecutionBindAsChanged) {
+  TOracleQuery query(&session);
+  query.SetText("select count(*) c from department where school_id = :school");
+  query.DeclareVariable("school", TOracleVarType::otString);
+  query.SetVariable("school", Variant("7"));
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{2}));
+
+  query.DeleteVariable("school");
+  EXPECT_THROW(query.Execute(), EOracleError) << "a variable deleted is no longer bound";
+
+  query.SetText("select count(*) c from department where school_id = :school and parallel_id = :parallel");
+  query.DeclareVariable("parallel", TOracleVarType::otInteger);
+  query.DeclareVariable("school", TOracleVarType::otInteger);
+  query.SetVariable("school", Variant("8"));
+  query.SetVariable("parallel", Variant("5"));
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{1}));
+
+  query.DeclareVariable("parallel", TOracleVarType::otSubst);
+  query.SetVariable("parallel", Variant("6"));
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{0})) << "a substituted variable is put into the text, not bound";
+}
+
+// A query's text is compared with the prepared one only when its lines have changed:
+// lines changed in place after an execution run as changed.
+TEST_F(OracleQuery, LinesChangedInPlaceRunAsChanged) {
+  TOracleQuery query(&session);
+  query.SetText("select count(*) c from department\nwhere school_id = 7");
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{2}));
+  query.SQL().Set(1, "where school_id = 8");
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{1}));
+  query.Execute();
+  EXPECT_EQ(query.Field("C"), Variant(int64_t{1}));
+}
+
+// A value already in the form its variable binds goes to the driver and back as it
+// is; every other is converted: either way the variable holds what the conversion gives.
+TEST_F(OracleQuery, VariablesHoldTheirConvertedValuesAfterExecution) {
+  const std::vector<Variant> values{Variant(),     Variant::Null(),     Variant(""),
+                                    Variant("12"), Variant(int64_t{5}), Variant(int64_t{9'000'000'000'000'001}),
+                                    Variant(2.5),  Variant(3.0),        Variant::FromDateTime(EncodeDate(2024, 9, 1)),
+                                    Variant(true)};
+  for (TOracleVarType type : {TOracleVarType::otInteger, TOracleVarType::otFloat, TOracleVarType::otString,
+                              TOracleVarType::otDate, TOracleVarType::otCLOB}) {
+    for (const Variant& value : values) {
+      Variant expected;
+      try {
+        expected = ConvertForVariable(value, type);
+      } catch (const EConvertError&) {
+        continue;
+      }
+      SCOPED_TRACE(std::to_string(static_cast<int>(type)) + " " + value.AsText());
+      TOracleQuery query(&session);
+      query.SetText("select count(*) c from department where :v is null or 1 = 1");
+      query.DeclareVariable("v", type);
+      query.SetVariable("v", value);
+      query.Execute();
+      const Variant after = query.GetVariable("v");
+      EXPECT_EQ(after.GetType(), expected.GetType());
+      EXPECT_EQ(after, expected);
+    }
+  }
+}
+
 TEST_F(OracleQuery, DebugShowsTheStatementBeforeItRuns) {
   TOracleQuery query(&session);
   query.SetName("oqryInsert");

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,19 @@ std::string_view ElementAt(std::string_view upper, size_t i) {
   return best;
 }
 
+// The element at each position of `format`, worked out once per format: a statement
+// converts a date with the same format for each of its rows. Valid until the next call.
+const std::vector<std::string_view>& ElementsOf(const std::string& format) {
+  thread_local std::unordered_map<std::string, std::vector<std::string_view>> known;
+  auto found = known.find(format);
+  if (found != known.end()) return found->second;
+  if (known.size() >= 64) known.clear();  // formats made up at run time are not kept forever
+  const std::string upper = UpperAscii(format);
+  std::vector<std::string_view> elements(format.size());
+  for (size_t i = 0; i < format.size(); ++i) elements[i] = ElementAt(upper, i);
+  return known.emplace(format, std::move(elements)).first->second;
+}
+
 std::string Pad(int value, int width) {
   char buffer[16];
   if (value < 0) {
@@ -48,7 +63,7 @@ std::string Pad(int value, int width) {
 
 std::string FormatDate(TDateTime value, const std::string& format) {
   DateParts p = DecodeDateTime(value);
-  std::string upper = UpperAscii(format);
+  const std::vector<std::string_view>& elements = ElementsOf(format);
   std::string out;
   for (size_t i = 0; i < format.size();) {
     if (format[i] == '"') {
@@ -58,7 +73,7 @@ std::string FormatDate(TDateTime value, const std::string& format) {
       i = end + 1;
       continue;
     }
-    const std::string_view e = ElementAt(upper, i);
+    const std::string_view e = elements[i];
     if (e.empty()) {
       if (IsAlnum(format[i])) ThrowOra(1821, "date format not recognized");
       out += format[i++];
@@ -98,7 +113,7 @@ TDateTime ParseDate(const std::string& text, const std::string& format) {
   p.year = 0;
   p.month = 1;
   p.day = 1;
-  std::string upper = UpperAscii(format);
+  const std::vector<std::string_view>& elements = ElementsOf(format);
   size_t at = 0;
   auto readNumber = [&](size_t maxDigits) {
     size_t start = at;
@@ -112,7 +127,7 @@ TDateTime ParseDate(const std::string& text, const std::string& format) {
   for (size_t i = 0; i < format.size();) {
     while (at < text.size() && text[at] == ' ' && format[i] != ' ') ++at;
     if (at >= text.size()) break;  // the input may end before the format does
-    const std::string_view e = ElementAt(upper, i);
+    const std::string_view e = elements[i];
     if (e.empty() || e == "FM") {
       if (e.empty()) {
         if (IsAlnum(format[i])) ThrowOra(1821, "date format not recognized");

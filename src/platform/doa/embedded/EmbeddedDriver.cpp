@@ -29,14 +29,13 @@ class EmbeddedDriverStatement : public IDriverStatement {
 
   void Execute(std::vector<TBindVariable>& variables) override {
     const std::vector<std::string>& names = statement_->VariableNames();
-    std::vector<size_t> positions;
-    positions.reserve(names.size());
+    positions_.clear();
     size_t hint = 0;
     for (size_t i = 0; i < names.size(); ++i) {
       const size_t position = Find(variables, names[i], hint);
       if (position == variables.size()) ThrowOra(1008, "not all variables bound");
       statement_->SetVariable(i, variables[position].value);
-      positions.push_back(position);
+      positions_.push_back(position);
       hint = position + 1;
     }
     next_ = 0;
@@ -44,7 +43,7 @@ class EmbeddedDriverStatement : public IDriverStatement {
     rows_ = statement_->TakeRows();
     columns_.clear();
     for (const ResultColumn& column : statement_->Columns()) columns_.push_back(ColumnOf(column));
-    for (size_t i = 0; i < names.size(); ++i) variables[positions[i]].value = statement_->GetVariable(i);
+    for (size_t i = 0; i < names.size(); ++i) variables[positions_[i]].value = statement_->GetVariable(i);
   }
 
   bool IsQuery() const override { return statement_->IsQuery(); }
@@ -70,6 +69,7 @@ class EmbeddedDriverStatement : public IDriverStatement {
   }
 
   std::unique_ptr<EmbeddedStatement> statement_;
+  std::vector<size_t> positions_;  // of the last execution: the variable each name took its value from
   std::vector<TColumnInfo> columns_;
   std::vector<std::vector<Variant>> rows_;  // each row moves out as it is fetched
   size_t next_ = 0;

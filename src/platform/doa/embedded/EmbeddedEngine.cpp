@@ -67,7 +67,7 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   state_.callRoutine = [this](int id, const std::vector<Variant>& args) {
     RoutineHandle handle = routines_.at(static_cast<size_t>(id));
     if (handle.native) return handle.native(args);
-    std::vector<bool> given(args.size(), true);
+    std::vector<char> given(args.size(), 1);
     CompileCache& cache = handle.unit ? handle.unit->cache : localCache_;
     return interpreter_->Invoke(handle.unit, *handle.routine, args, given, nullptr, cache);
   };
@@ -199,6 +199,11 @@ Variant* BindValues::Find(const std::string& name, BindSlot& slot) {
 }
 
 // ---- compiled statements ----
+
+CompiledStatement* EmbeddedEngine::Compiled(CompileCache& cache, const void* key) {
+  auto it = cache.find(key);
+  return it != cache.end() && it->second.version == version_ ? &it->second : nullptr;
+}
 
 CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
                                            const std::function<CompiledSql()>& render, bool prepare) {
@@ -644,7 +649,7 @@ void EmbeddedEngine::CreateView(const Statement& stmt) {
   if (existing && (existing->type != "VIEW" || !stmt.orReplace)) NameInUse();
   EngineContext context(*this, nullptr);
   SqlRenderer renderer(context);
-  CompiledSql compiled = renderer.Select(*stmt.query);
+  CompiledSql compiled = renderer.View(*stmt.query);
   if (!compiled.params.empty()) ThrowOra(1027, "bind variables not allowed for data definition operations");
   std::vector<ColumnInfo> columns;
   std::set<std::string> seen;

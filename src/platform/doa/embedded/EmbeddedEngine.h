@@ -28,10 +28,12 @@ struct CompiledStatement {
   std::unique_ptr<SqliteStatement> stmt;
   std::unique_ptr<SqliteStatement> returning;  // sql.returningByRowid, when there is one
   unsigned long long version = 0;
-  int routine = -1;                   // for a procedure call: the routine it reaches
-  std::vector<size_t> argumentSlots;  // and the parameter each of its arguments goes to
-  std::vector<OraType> paramTypes;    // for a routine: the types of its parameters
-  bool running = false;               // being stepped now (further up the stack)
+  int routine = -1;  // for a procedure call: the routine it reaches
+  // and the parameter each of its arguments goes to; shared, so that a call holds
+  // on to them while its arguments run code that may compile the site anew
+  std::shared_ptr<const std::vector<size_t>> argumentSlots;
+  std::shared_ptr<const std::vector<OraType>> paramTypes;  // for a routine: the types of its parameters, held alike
+  bool running = false;                                    // being stepped now (further up the stack)
   // For a PL/SQL expression: its value worked out without SQLite, when it can be (looked for once).
   std::shared_ptr<const NativeValue> native;
   bool nativeSought = false;
@@ -153,6 +155,8 @@ class EmbeddedEngine {
   // keeps only what `render` gives (a call site's routine).
   CompiledStatement& Compile(CompileCache& cache, const void* key, const std::function<CompiledSql()>& render,
                              bool prepare = true);
+  // The compiled form of `key` when it is still good; nullptr when it must be compiled (anew).
+  CompiledStatement* Compiled(CompileCache& cache, const void* key);
   [[noreturn]] void Translate(const ESqliteError& error, const CompiledSql& sql, char action);
 
   // Runs one of the engine's own statements (savepoints), prepared once.

@@ -8,7 +8,6 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -49,10 +48,12 @@ std::string Dotted(const std::vector<std::string>& names) {
   ThrowPlsError(e.pos.line, e.pos.column, "PLS-00201: identifier '" + Dotted(e.names) + "' must be declared");
 }
 
-Variant Normalized(const Variant& v) {
-  if (v.IsUnassigned() || (v.GetType() == Variant::Type::Text && v.TextView().empty())) return Variant::Null();
-  return v;
+// Unassigned, null and the empty text: what Normalized makes null.
+bool NullWhenNormalized(const Variant& v) {
+  return v.IsEmpty() || (v.GetType() == Variant::Type::Text && v.TextView().empty());
 }
+
+Variant Normalized(const Variant& v) { return NullWhenNormalized(v) ? Variant::Null() : v; }
 
 // Restores the frame of a context when a block is left, however it is left.
 // A stored unit runs with its owner's rights until it returns; a local routine
@@ -138,6 +139,8 @@ std::optional<std::string> EngineContext::FindSequence(const std::vector<std::st
 
 CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                                         const std::function<CompiledSql(SqlRenderer&)>& render) {
+  // Mostly compiled already: found before the compiler around `render` is put together.
+  if (CompiledStatement* compiled = engine_.Compiled(*ctx.cache, key)) return *compiled;
   return engine_.Compile(*ctx.cache, key, [&] {
     EngineContext context(engine_, ctx.frame);
     SqlRenderer renderer(context);
@@ -348,15 +351,41 @@ std::optional<Variant> Interpreter::PlainValue(const Expr& e, PlContext& ctx) {
   }
 }
 
-namespace {
-
-const std::set<std::string>& ComparisonOperators() {
-  static const std::set<std::string> operators{"=", "<>", "!=", "<", ">", "<=", ">="};
-  return operators;
+std::optional<bool> Interpreter::PlainIsNull(const Expr& e, PlContext& ctx) {
+  if (e.kind == ExprKind::Bind) {
+    const Variant* value = ctx.binds->Find(e.text, e.bindSlot);
+    return !value || NullWhenNormalized(*value);
+  }
+  if (e.kind == ExprKind::Name) {
+    PlVariable* v = e.names.size() == 1 ? FindVariable(e.names[0], ctx.frame) : nullptr;
+    if (v && !v->isRecord && !v->cursor && !v->isException) return NullWhenNormalized(v->value);
+    return std::nullopt;
+  }
+  std::optional<Variant> value = PlainValue(e, ctx);
+  if (!value) return std::nullopt;
+  return value->IsNull();
 }
 
-// `op` one of ComparisonOperators, both values numbers.
-bool CompareNumbers(const std::string& op, const Variant& a, const Variant& b) {
+namespace {
+
+enum class Comparison { None, Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
+
+// The comparison an operator's text names (None for any other operator): told
+// apart by its characters, as every condition of the code passes here.
+Comparison ComparisonOf(const std::string& op) {
+  if (op.size() == 1)
+    return op[0] == '='   ? Comparison::Equal
+           : op[0] == '<' ? Comparison::Less
+           : op[0] == '>' ? Comparison::Greater
+                          : Comparison::None;
+  if (op.size() != 2) return Comparison::None;
+  if ((op[0] == '<' && op[1] == '>') || (op[0] == '!' && op[1] == '=')) return Comparison::NotEqual;
+  if (op[1] != '=') return Comparison::None;
+  return op[0] == '<' ? Comparison::LessOrEqual : op[0] == '>' ? Comparison::GreaterOrEqual : Comparison::None;
+}
+
+// Both values numbers.
+bool CompareNumbers(Comparison op, const Variant& a, const Variant& b) {
   const bool exact = a.GetType() == Variant::Type::Integer && b.GetType() == Variant::Type::Integer;
   const int order = exact ? (a.AsInteger() < b.AsInteger()   ? -1
                              : a.AsInteger() > b.AsInteger() ? 1
@@ -364,28 +393,31 @@ bool CompareNumbers(const std::string& op, const Variant& a, const Variant& b) {
                           : (a.AsFloat() < b.AsFloat()   ? -1
                              : a.AsFloat() > b.AsFloat() ? 1
                                                          : 0);
-  if (op == "=") return order == 0;
-  if (op == "<>" || op == "!=") return order != 0;
-  if (op == "<") return order < 0;
-  if (op == ">") return order > 0;
-  if (op == "<=") return order <= 0;
-  return order >= 0;
+  switch (op) {
+    case Comparison::Equal: return order == 0;
+    case Comparison::NotEqual: return order != 0;
+    case Comparison::Less: return order < 0;
+    case Comparison::Greater: return order > 0;
+    case Comparison::LessOrEqual: return order <= 0;
+    default: return order >= 0;
+  }
 }
 
 }  // namespace
 
 bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& result) {
   if (e.kind == ExprKind::IsNull) {
-    std::optional<Variant> value = PlainValue(*e.args[0], ctx);
-    if (!value) return false;
-    result = value->IsNull() != e.negated;
+    std::optional<bool> isNull = PlainIsNull(*e.args[0], ctx);
+    if (!isNull) return false;
+    result = *isNull != e.negated;
     return true;
   }
-  if (e.kind == ExprKind::Binary && e.args.size() == 2 && ComparisonOperators().count(e.text) > 0) {
+  const Comparison comparison = e.kind == ExprKind::Binary ? ComparisonOf(e.text) : Comparison::None;
+  if (comparison != Comparison::None && e.args.size() == 2) {
     std::optional<Variant> a = PlainValue(*e.args[0], ctx);
     std::optional<Variant> b = a ? PlainValue(*e.args[1], ctx) : std::nullopt;
     if (!a || !b || (!a->IsNull() && !a->IsNumeric()) || (!b->IsNull() && !b->IsNumeric())) return false;
-    result = a->IsNull() || b->IsNull() ? std::nullopt : std::optional<bool>(CompareNumbers(e.text, *a, *b));
+    result = a->IsNull() || b->IsNull() ? std::nullopt : std::optional<bool>(CompareNumbers(comparison, *a, *b));
     return true;
   }
   if (e.kind == ExprKind::In && !e.query) {
@@ -394,7 +426,7 @@ bool Interpreter::PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& 
     bool found = false;
     for (size_t i = 1; i < e.args.size(); ++i) {
       if (e.args[i]->kind != ExprKind::Number) return false;
-      found = found || (!value->IsNull() && CompareNumbers("=", *value, Eval(*e.args[i], ctx)));
+      found = found || (!value->IsNull() && CompareNumbers(Comparison::Equal, *value, Eval(*e.args[i], ctx)));
     }
     result = value->IsNull() ? std::nullopt : std::optional<bool>(found != e.negated);
     return true;
@@ -488,18 +520,18 @@ const std::vector<ResultColumn>& Interpreter::AnchorColumns(const TypeSpec& type
   return compiled.sql.columns;
 }
 
-const std::vector<OraType>& Interpreter::ParamTypes(const Routine& routine, PlContext& ctx) {
+std::shared_ptr<const std::vector<OraType>> Interpreter::ParamTypes(const Routine& routine, PlContext& ctx) {
   // Resolved once per compiled code, like its statements, and again after data definition.
   CompiledStatement& compiled = engine_.Compile(
       *ctx.cache, &routine.params, [] { return CompiledSql(); }, false);
-  if (compiled.paramTypes.size() != routine.params.size()) {
+  if (!compiled.paramTypes) {
     std::vector<OraType> types;
     types.reserve(routine.params.size());
     for (const ParamDecl& p : routine.params) {
       types.push_back(ResolveType(p.type, ctx));
       if (types.back().IsText()) types.back().width = 32767;  // a parameter has no width of its own
     }
-    compiled.paramTypes = std::move(types);
+    compiled.paramTypes = std::make_shared<const std::vector<OraType>>(std::move(types));
   }
   return compiled.paramTypes;
 }
@@ -823,15 +855,15 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   const Routine& routine = *handle.routine;
   LoadedUnit* unit = handle.unit;  // the handle itself may move while the arguments are evaluated
   size_t count = routine.params.size();
-  std::vector<Variant> values(count, Variant::Null());
-  std::vector<bool> given(count, false);
+  std::vector<Variant> values(count);  // read only where given
+  std::vector<char> given(count, 0);
   std::vector<const Expr*> targets(count, nullptr);
   auto wrong = [&] {
     ThrowPlsError(call.pos.line, call.pos.column,
                   "PLS-00306: wrong number or types of arguments in call to '" + n.back() + "'");
   };
   // Which parameter each argument goes to is worked out once per call site.
-  if (site.argumentSlots.size() != call.args.size()) {
+  if (!site.argumentSlots) {
     std::vector<size_t> slots;
     std::vector<bool> taken(count, false);
     size_t positional = 0;
@@ -850,12 +882,12 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
       taken[slot] = true;
       slots.push_back(slot);
     }
-    site.argumentSlots = std::move(slots);
+    site.argumentSlots = std::make_shared<const std::vector<size_t>>(std::move(slots));
   }
-  const std::vector<size_t> slots = site.argumentSlots;  // the site may be compiled anew while arguments run
+  const std::shared_ptr<const std::vector<size_t>> slots = site.argumentSlots;
   for (size_t i = 0; i < call.args.size(); ++i) {
-    const size_t slot = slots[i];
-    given[slot] = true;
+    const size_t slot = (*slots)[i];
+    given[slot] = 1;
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
     if (param.mode != ParamMode::In) {
@@ -869,13 +901,15 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
   for (size_t p = 0; p < count; ++p)
     if (!given[p] && (!routine.params[p].defaultValue || routine.params[p].mode != ParamMode::In)) wrong();
   std::vector<Variant> outs;
-  Invoke(unit, routine, values, given, &outs, *ctx.cache);
+  Invoke(unit, routine, std::move(values), given, &outs, *ctx.cache);
+  // Every OUT and IN OUT parameter has its target (it must be given), in the order of the values back.
+  size_t out = 0;
   for (size_t p = 0; p < count; ++p)
-    if (targets[p]) Assign(*targets[p], outs[p], ctx);
+    if (targets[p]) Assign(*targets[p], outs[out++], ctx);
 }
 
-Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
-                            const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
+Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args,
+                            const std::vector<char>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
   // Each level of PL/SQL calls also runs SQLite underneath: endless recursion must
   // end in an error, not in an overflowing stack.
   if (callDepth_ >= kMaxCallDepth) ThrowOra(6500, "PL/SQL: storage error");
@@ -894,31 +928,66 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, const std:
   frame.unit = unit;
   frame.routines = unit ? &unit->routines : nullptr;
   FrameGuard guard(ctx, &frame);
-  frame.variables.reserve(routine.params.size());
-  // A copy: a default value may run code that compiles the routine's types anew.
-  const std::vector<OraType> types = ParamTypes(routine, ctx);
-  for (size_t i = 0; i < routine.params.size(); ++i) {
+  // Held: a default value may run code that compiles the routine's types anew.
+  const std::shared_ptr<const std::vector<OraType>> typesHeld = ParamTypes(routine, ctx);
+  const std::vector<OraType>& types = *typesHeld;
+  const size_t count = routine.params.size();
+  // Each parameter's first value is made in args, where its argument is: a value
+  // held as it is then moves into its variable without a copy on the way.
+  // ConvertTo itself makes null of an unassigned value and of the empty text.
+  args.resize(count);
+  auto initial = [&](size_t i) -> Variant&& {
     const ParamDecl& p = routine.params[i];
-    // ConvertTo itself makes null of an unassigned value and of the empty text.
-    auto initial = [&] {
-      if (p.mode == ParamMode::Out) return Variant::Null();
-      if (i < given.size() && given[i]) return ConvertTo(types[i], args[i], engine_.state_.dateFormat);
-      if (p.defaultValue) return ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
-      return Variant::Null();
-    };
-    Variant value = initial();
-    // Made in its place: a variable is large, and a call has dozens of them.
-    PlVariable& v = frame.variables.emplace_back();
-    v.name = p.name;
-    v.type = types[i];
-    v.value = std::move(value);
+    Variant& value = args[i];
+    if (p.mode == ParamMode::Out)
+      value = Variant::Null();
+    else if (i < given.size() && given[i])
+      ConvertInPlace(types[i], value, engine_.state_.dateFormat);
+    else if (p.defaultValue)
+      value = ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
+    else
+      value = Variant::Null();
+    return std::move(value);
+  };
+  bool runsDefaults = false;
+  for (size_t i = 0; i < count; ++i)
+    runsDefaults = runsDefaults || (routine.params[i].defaultValue && routine.params[i].mode != ParamMode::Out &&
+                                    !(i < given.size() && given[i]));
+  // The variables of a call are kept for the routine's next call, which gives them
+  // their values anew instead of making and freeing dozens of them. Not when a
+  // default runs: it sees only the parameters before its own, as they are made.
+  std::vector<std::vector<PlVariable>>* spares = runsDefaults ? nullptr : &spareFrames_[&routine];
+  struct SpareReturn {
+    std::vector<std::vector<PlVariable>>* spares;
+    PlFrame& frame;
+    ~SpareReturn() {
+      try {
+        if (spares) spares->push_back(std::move(frame.variables));
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  } spareReturn{spares, frame};
+  if (spares) {
+    if (!spares->empty()) {
+      frame.variables = std::move(spares->back());
+      spares->pop_back();
+    }
+    frame.variables.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      PlVariable& v = frame.variables[i];
+      v.name = routine.params[i].name;
+      v.type = types[i];
+      v.value = initial(i);
+    }
+  } else {
+    frame.variables.reserve(count);
+    for (size_t i = 0; i < count; ++i) frame.variables.emplace_back(routine.params[i].name, types[i], initial(i));
   }
   Flow flow = Block(*routine.block, ctx, &frame);
   if (outs) {
-    // Only what goes out is handed back; the frame ends here.
-    outs->reserve(frame.variables.size());
+    // Only what goes out is handed back; the next call gives every variable its value anew.
     for (size_t i = 0; i < frame.variables.size(); ++i)
-      outs->push_back(routine.params[i].mode == ParamMode::In ? Variant::Null() : std::move(frame.variables[i].value));
+      if (routine.params[i].mode != ParamMode::In) outs->push_back(std::move(frame.variables[i].value));
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");

@@ -7,11 +7,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A PL/SQL variable: a scalar of a declared type, a record of a loop, a cursor
 // or an exception name.
 struct PlVariable {
+  PlVariable() = default;
+  // A scalar made with its value in place, as a call makes its dozens of parameters.
+  PlVariable(std::string_view variableName, const OraType& variableType, Variant initial)
+      : name(variableName), type(variableType), value(std::move(initial)) {}
+
   // The name as the code's tree or a literal spells it: the tree outlives the frames
   // of the code, and a call's dozens of parameters are not copied by name.
   std::string_view name;
@@ -55,10 +61,11 @@ class Interpreter {
   explicit Interpreter(EmbeddedEngine& engine) : engine_(engine) {}
 
   void RunBlock(const PlBlock& block, BindValues& binds, CompileCache& cache);
-  // Calls a stored routine with positional values (missing ones take their
-  // defaults); OUT and IN OUT values come back in `outs` (null for the IN ones).
-  Variant Invoke(LoadedUnit* unit, const Routine& routine, const std::vector<Variant>& args,
-                 const std::vector<bool>& given, std::vector<Variant>* outs, CompileCache& callerCache);
+  // Calls a stored routine with positional values, those not `given` taking their
+  // defaults (none given past the end of `given`); the values of the OUT and IN OUT
+  // parameters come back in `outs`, in the parameters' order.
+  Variant Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args, const std::vector<char>& given,
+                 std::vector<Variant>* outs, CompileCache& callerCache);
   // Runs a statement of any kind inside PL/SQL (execute immediate), a select's
   // single row going into `into`.
   void RunDynamic(const std::string& text, const std::vector<Variant>& usingValues, const std::vector<ExprPtr>& into,
@@ -94,6 +101,8 @@ class Interpreter {
   std::optional<bool> Test(const Expr& e, PlContext& ctx);
   // What needs no SQL: the value of a literal, bind variable or variable...
   std::optional<Variant> PlainValue(const Expr& e, PlContext& ctx);
+  // Whether such a value is null, read where it is (nullopt as for PlainValue).
+  std::optional<bool> PlainIsNull(const Expr& e, PlContext& ctx);
   // ... a test of such a value for null, or a comparison or in list of numbers (sets
   // `result`, returns false for anything else: texts and dates take SQL's conversions)...
   bool PlainTest(const Expr& e, PlContext& ctx, std::optional<bool>& result);
@@ -103,7 +112,7 @@ class Interpreter {
   PlVariable* FindVariable(const std::string& name, PlFrame* frame);
   OraType ResolveType(const TypeSpec& typeSpec, PlContext& ctx);
   // The types of a routine's parameters, a text of any width.
-  const std::vector<OraType>& ParamTypes(const Routine& routine, PlContext& ctx);
+  std::shared_ptr<const std::vector<OraType>> ParamTypes(const Routine& routine, PlContext& ctx);
   // The columns of the table or view `table` a %type or %rowtype `typeSpec` names.
   const std::vector<ResultColumn>& AnchorColumns(const TypeSpec& typeSpec, const std::vector<std::string>& table,
                                                  PlContext& ctx);
@@ -115,6 +124,9 @@ class Interpreter {
   static constexpr int kMaxCallDepth = 100;
   EmbeddedEngine& engine_;
   int callDepth_ = 0;
+  // Per routine, the variables of its calls that have returned, ready for the next
+  // (one set for each call of it running at once).
+  std::unordered_map<const Routine*, std::vector<std::vector<PlVariable>>> spareFrames_;
 };
 
 // Maps PL/SQL names for the renderer: variables of the frames, the engine's objects.

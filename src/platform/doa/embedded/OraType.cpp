@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 std::string OraType::Name() const {
   switch (kind) {
@@ -234,24 +235,35 @@ Variant ToNumber(const Variant& value, const OraType& type) {
   return number;
 }
 
+// Unassigned, null and the empty text all make a null.
+bool ConvertsToNull(const Variant& value) {
+  return value.IsEmpty() || (value.GetType() == Variant::Type::Text && value.TextView().empty());
+}
+
+// True for a value (not one making a null) that a variable or column of the type holds as it is.
+bool HeldAsItIs(const OraType& type, const Variant& value) {
+  switch (type.kind) {
+    case OraType::Kind::Unknown: return true;
+    case OraType::Kind::Number: return false;
+    case OraType::Kind::Date: return value.GetType() == Variant::Type::DateTime;
+    default:
+      // A text that fits a VARCHAR2 goes on as it is, shared with the value given.
+      return value.GetType() == Variant::Type::Text && type.kind != OraType::Kind::Char &&
+             !(type.width > 0 && LongerThanChars(value.TextView(), static_cast<size_t>(type.width)));
+  }
+}
+
 }  // namespace
 
 Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat) {
-  if (value.IsEmpty()) return Variant::Null();
-  const bool isText = value.GetType() == Variant::Type::Text;
-  if (isText && value.TextView().empty()) return Variant::Null();
+  if (ConvertsToNull(value)) return Variant::Null();
+  if (HeldAsItIs(type, value)) return value;
   switch (type.kind) {
-    case OraType::Kind::Unknown: return value;
     case OraType::Kind::Number: return ToNumber(value, type);
     case OraType::Kind::Date:
-      if (value.GetType() == Variant::Type::DateTime) return value;
       if (value.GetType() == Variant::Type::Text) return Variant::FromDateTime(ParseDate(value.AsText(), dateFormat));
       ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
     default: {
-      // A text that fits a VARCHAR2 goes on as it is, shared with the value given.
-      if (isText && type.kind != OraType::Kind::Char &&
-          !(type.width > 0 && LongerThanChars(value.TextView(), static_cast<size_t>(type.width))))
-        return value;
       std::string text;
       if (value.GetType() == Variant::Type::DateTime)
         text = FormatDate(value.AsDateTime(), dateFormat);
@@ -266,4 +278,18 @@ Variant ConvertTo(const OraType& type, const Variant& value, const std::string& 
       return Variant(text);
     }
   }
+}
+
+void ConvertInPlace(const OraType& type, Variant& value, const std::string& dateFormat) {
+  if (ConvertsToNull(value)) {
+    if (!value.IsNull()) value = Variant::Null();
+  } else if (!HeldAsItIs(type, value)) {
+    value = ConvertTo(type, std::as_const(value), dateFormat);
+  }
+}
+
+Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat) {
+  if (ConvertsToNull(value)) return Variant::Null();
+  if (HeldAsItIs(type, value)) return std::move(value);
+  return ConvertTo(type, std::as_const(value), dateFormat);
 }

@@ -48,3 +48,7 @@ std::string NumberToText(const Variant& number);
 // numbers (ORA-01722, ORA-06502), texts cut to nothing (ORA-06502 when too long),
 // dates from text through the session's date format.
 Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat);
+// The same for a value no longer needed: one held as it is moves on.
+Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat);
+// The same, the value converted where it is (left alone when held as it is).
+void ConvertInPlace(const OraType& type, Variant& value, const std::string& dateFormat);

@@ -104,8 +104,10 @@ bool SqliteStatement::Step() {
 
 void SqliteStatement::BindAll(const std::vector<Variant>& values) {
   // Binding every parameter anew costs less than clearing them all at each reset.
+  static const Variant null = Variant::Null();
   const int count = sqlite3_bind_parameter_count(stmt_);
-  for (int i = 0; i < count; ++i) Bind(i + 1, static_cast<size_t>(i) < values.size() ? values[i] : Variant::Null());
+  // Both sides of the choice are values in place: a value is not copied to be bound.
+  for (int i = 0; i < count; ++i) Bind(i + 1, static_cast<size_t>(i) < values.size() ? values[i] : null);
 }
 
 void SqliteStatement::Reset() { sqlite3_reset(stmt_); }

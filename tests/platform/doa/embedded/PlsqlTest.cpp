@@ -426,3 +426,35 @@ TEST_F(PlsqlTest, EachRunUsesTheVariablesOfItsOwnStatement) {
 }
 
 }  // namespace
+
+namespace {
+
+// A routine's variables are kept from one call to the next: every call, the
+// recursive ones and those after the routine is replaced, starts from its own values.
+TEST_F(PlsqlTest, EachCallOfARoutineStartsFromItsOwnValues) {
+  Exec(
+      "create or replace procedure keep(i_v in varchar2, o_v out varchar2, io_n in out number) is\nbegin\n"
+      "  if i_v is not null then o_v := i_v; end if;\n  io_n := io_n + 1;\nend;");
+  const std::string call = "begin keep(:v, :o, :n); end;";
+  auto first = Exec(call, {{"V", "x"}, {"N", "1"}});
+  EXPECT_EQ(first["O"].AsTextOr("<null>") + "|" + first["N"].AsText(), "x|2");
+  auto second = Exec(call, {{"V", ""}, {"N", "5"}});
+  EXPECT_EQ(second["O"].AsTextOr("<null>") + "|" + second["N"].AsText(), "<null>|6")
+      << "an OUT parameter starts null at every call";
+
+  Exec(
+      "create or replace procedure count_down(n in number, o_trace out varchar2) is\n"
+      "  v varchar2(100);\nbegin\n  if n > 0 then count_down(n - 1, v); end if;\n  o_trace := n || v;\nend;");
+  EXPECT_EQ(Exec("begin count_down(3, :t); end;")["T"].AsText(), "3210");
+  EXPECT_EQ(Exec("begin count_down(1, :t); end;")["T"].AsText(), "10");
+
+  Exec(
+      "create or replace procedure keep(i_v in varchar2, o_v out varchar2, io_n in out number, i_w in varchar2) is\n"
+      "begin\n  o_v := i_v || i_w;\n  io_n := io_n * 2;\nend;");
+  auto replaced = Exec("begin keep(:v, :o, :n, 'w'); end;", {{"V", "y"}, {"N", "4"}});
+  EXPECT_EQ(replaced["O"].AsText() + "|" + replaced["N"].AsText(), "yw|8");
+  Exec("create or replace procedure keep(i_v in varchar2, o_v out varchar2) is begin o_v := i_v; end;");
+  EXPECT_EQ(Exec("begin keep(:v, :o); end;", {{"V", "z"}})["O"].AsText(), "z");
+}
+
+}  // namespace
