@@ -654,7 +654,7 @@ void EmbeddedEngine::CreateView(const Statement& stmt) {
   if (existing && (existing->type != "VIEW" || !stmt.orReplace)) NameInUse();
   EngineContext context(*this, nullptr);
   SqlRenderer renderer(context);
-  CompiledSql compiled = renderer.Select(*stmt.query);
+  CompiledSql compiled = renderer.View(*stmt.query);
   if (!compiled.params.empty()) ThrowOra(1027, "bind variables not allowed for data definition operations");
   std::vector<ColumnInfo> columns;
   std::set<std::string> seen;

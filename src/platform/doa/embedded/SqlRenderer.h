@@ -86,6 +86,8 @@ class SqlRenderer {
   explicit SqlRenderer(RenderContext& context) : context_(context) {}
 
   CompiledSql Select(const Query& query);
+  // The select of a view, which SQLite reads as it reads a query of a from clause.
+  CompiledSql View(const Query& query);
   CompiledSql Insert(const Statement& stmt);
   CompiledSql Update(const Statement& stmt);
   CompiledSql Delete(const Statement& stmt);
@@ -120,7 +122,14 @@ class SqlRenderer {
   // this engine creates has one of its own). Nullopt for any other subquery,
   // including one that reads dual's own column or reads nothing of the query around
   // it (SQLite works that out once per execution).
+  // Nor where SQLite would work the item out for other rows than the subquery:
+  // among the terms of a condition, which it orders itself with a correlated
+  // subquery after the others (a term that fails for some rows would fail for
+  // others), in a query of a from clause or a view, whose items it moves into
+  // the conditions around it, or in an index key, where it refuses a subquery.
   std::optional<Typed> RenderOuterValueOverDual(const Query& q, Scope* scope);
+  // A where, on or having condition, its subqueries over dual kept as they are.
+  Typed RenderCondition(const Expr& e, Scope* scope);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
   // An expression that has the same value for every row of the statement and would
@@ -164,6 +173,7 @@ class SqlRenderer {
   std::string owner_, table_;
   int aliasCounter_ = 0;
   bool hoisting_ = false;                                    // rendering an expression that is worked out once
+  bool keepDualSubqueries_ = false;                          // see RenderOuterValueOverDual
   std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
 };
 

@@ -548,6 +548,52 @@ TEST_F(QueryTest, AValueOverDualReadingTheRowGivesWhatTheSubqueryGives) {
             Rows("select p.sex_id from pupil p where p.pupil_id < 'P3' order by 1"));
 }
 
+// SQLite works out the terms of a condition in an order of its own, a term with a
+// correlated subquery after the others: a subquery over dual among them, or in a
+// query of a from clause whose items it moves there, fails for the same rows as
+// the subquery kept by a where clause, whichever other term rules rows out first.
+TEST_F(QueryTest, AValueOverDualAmongConditionsFailsForTheRowsTheSubqueryFailsFor) {
+  Exec("insert into pupil (pupil_id, last_name, first_name) values ('P3', 'Леся', 'x')");
+  struct Case {
+    std::string shape, item;
+  };
+  const Case cases[] = {
+      {"select p.pupil_id from pupil p where %s is null and p.last_name = 'Франко'", "to_number(p.first_name)"},
+      {"select p.pupil_id from pupil p where %s = 'P2' and to_number(p.first_name) is null", "p.pupil_id"},
+      {"select e from (select %s e, p.last_name l from pupil p) where e is null and l = 'Франко'",
+       "to_number(p.first_name)"},
+      {"select (select count(*) from department d where %s is null and d.department_name = '-') from pupil p",
+       "to_number(p.first_name)"},
+      {"select p.first_name from pupil p group by p.first_name having count(*) > 1 and %s = 1",
+       "to_number(p.first_name)"},
+      {"update pupil p set p.sex_id = 2 where %s is null and p.last_name = 'Франко'", "to_number(p.first_name)"},
+  };
+  for (const Case& c : cases) {
+    auto statement = [&](const std::string& where) {
+      std::string text = c.shape;
+      return text.replace(text.find("%s"), 2, "(select " + c.item + " from dual" + where + ")");
+    };
+    const std::string value = statement(""), subquery = statement(" where 1 = 1");
+    const std::string error = Error(subquery);
+    EXPECT_EQ(Error(value), error) << value;
+    if (error.empty() && Error(value).empty()) {
+      EXPECT_EQ(Rows(value), Rows(subquery)) << value;
+    }
+  }
+  for (const std::string where : {"", " where 1 = 1"}) {
+    const std::string view = "v_pupil" + std::to_string(where.size());
+    Exec("create view " + view + " as select (select to_number(p.first_name) from dual" + where +
+         ") e, p.last_name l from pupil p");
+    const std::string select = "select l from " + view + " where e is null and l = 'Франко'";
+    EXPECT_EQ(Error(select), "") << where;
+    if (Error(select).empty()) {
+      EXPECT_EQ(Rows(select), (std::vector<std::string>{"Франко"}));
+    }
+  }
+  // An index key is no place for a subquery, over dual or not.
+  EXPECT_FALSE(Error("create index ix_pupil_name on pupil ((select last_name from dual))").empty());
+}
+
 // A scalar subquery that gives every column of a unique key with "=" has one row
 // at most and is read as it is; any other one still refuses several rows.
 TEST_F(QueryTest, ScalarSubqueriesByAUniqueKeyAndOthers) {
