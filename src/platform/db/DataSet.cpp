@@ -514,6 +514,9 @@ void TDataSet::SetFilterParam(const std::string& name, const Variant& value) {
 void TDataSet::SetFilter(const std::string& text) {
   if (Active()) CheckBrowseMode();
   std::string previous = std::exchange(filterText_, text);
+  // The parse kept for another text would take, or refuse, the parameters given
+  // for this one.
+  if (keptFilter_ && keptFilterText_ != filterText_) keptFilter_.reset();
   if (Active() && filtered_) {
     try {
       ApplyFilterText();

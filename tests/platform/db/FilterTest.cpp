@@ -157,6 +157,20 @@ TEST(Filter, SwitchingFilteringBackOnParsesOnlyAChangedText) {
   EXPECT_EQ(data.RecordCount(), 3);
 }
 
+// A parameter given while filtering is off belongs to the text set since, not to
+// the parse of the text switched off before it.
+TEST(Filter, AParameterGivenAfterTheTextChangedIsJudgedByTheNewText) {
+  TMemoryDataSet data(ClassDefs(), ClassRows());
+  data.Open();
+  data.SetFilterParam("p", 5);
+  ASSERT_EQ(Matching(data, "parallel_id = :p"), (std::vector<int64_t>{1, 2, 5}));
+  data.SetFiltered(false);
+  data.SetFilter("name = :p");
+  EXPECT_NO_THROW(data.SetFilterParam("p", "5-Б")) << "no number field compares with :p any more";
+  data.SetFiltered(true);
+  EXPECT_EQ(data.RecordCount(), 1);
+}
+
 TEST(Filter, MalformedTextsAreDatabaseErrors) {
   TMemoryDataSet data(ClassDefs(), ClassRows());
   data.Open();

@@ -5,6 +5,8 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/PasswordHash.h"
 
+#include <sqlite3.h>
+
 #include <set>
 
 namespace {
@@ -248,7 +250,17 @@ std::optional<SequenceStore::Block> Catalog::NextInFile(const std::string& key) 
   return Block{rows[0][0].AsInteger(), rows[0][1].AsInteger(), rows[0][2].AsInteger()};
 }
 
-long long Catalog::DataVersion() { return Rows("pragma data_version", {}, 1)[0][0].AsInteger(); }
+long long Catalog::DataVersion() {
+  // Every nextval asks, so the pager's own counter is read instead of running a
+  // statement. It counts this session's commits as well, and it is brought up to
+  // date when a read of the file begins: when none is open, one is made first.
+  sqlite3* db = db_.Handle();
+  if (sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE) Rows("pragma data_version", {}, 1);
+  unsigned int version = 0;
+  const int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  if (rc != SQLITE_OK) throw ESqliteError(rc, "the data version of the file cannot be read");
+  return version;
+}
 
 bool Catalog::InTransaction() { return db_.InTransaction(); }
 

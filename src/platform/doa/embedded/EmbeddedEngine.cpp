@@ -72,7 +72,7 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
     return interpreter_->Invoke(handle.unit, *handle.routine, args, given, nullptr, cache);
   };
   sequences_ = std::make_unique<SequenceCache>(*catalog_);
-  state_.nextValue = [this](const std::string& key) { return Variant(static_cast<int64_t>(sequences_->Next(key))); };
+  state_.nextValue = [this](std::string_view key) { return sequences_->Next(key); };
   RegisterNatives();
 }
 
@@ -301,7 +301,12 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   } running{compiled.running, compiled.running};
   compiled.running = true;
   st.Reset();
+  // The column checks of bound values, in the order the insert would make them; a
+  // value the check changes is bound in place of the given one (and held here until
+  // the statement is reset).
+  const std::vector<std::pair<size_t, Variant>> changed = CheckBoundColumns(state_, compiled.sql.boundChecks, params);
   st.BindAll(params);
+  for (const auto& [index, value] : changed) st.Bind(static_cast<int>(index) + 1, value);
   try {
     StepRows(st, compiled.sql.columns, rows, maxRows);
     const sqlite3_int64 rowid = returning ? sqlite3_last_insert_rowid(db_->Handle()) : 0;
@@ -649,7 +654,7 @@ void EmbeddedEngine::CreateView(const Statement& stmt) {
   if (existing && (existing->type != "VIEW" || !stmt.orReplace)) NameInUse();
   EngineContext context(*this, nullptr);
   SqlRenderer renderer(context);
-  CompiledSql compiled = renderer.Select(*stmt.query);
+  CompiledSql compiled = renderer.View(*stmt.query);
   if (!compiled.params.empty()) ThrowOra(1027, "bind variables not allowed for data definition operations");
   std::vector<ColumnInfo> columns;
   std::set<std::string> seen;

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -62,6 +63,9 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // upper, lower and trim run on every row a lookup by name scans: a text goes
 // straight from SQLite's bytes to the result; other values take the common way.
+// The result is handed over with its ending NUL (a text without NULs inside), so
+// that the function it goes to next (upper of trim) reads it as it is instead of
+// SQLite copying it once more to end it.
 using TextBody = std::string (*)(std::string_view);
 template <Body body, TextBody onText>
 void CallOnText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -70,6 +74,8 @@ void CallOnText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                             static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
   if (out.empty())
     sqlite3_result_null(ctx);
+  else if (out.find('\0') == std::string::npos)
+    sqlite3_result_text(ctx, out.c_str(), -1, SQLITE_TRANSIENT);
   else
     sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
@@ -138,6 +144,27 @@ void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 Variant Num(SessionState&, const Args& a) { return NumberOf(a[0]); }
+
+// A function's whole float below 9e15 is kept as an integer.
+bool KeptAsInteger(double d) { return d == std::floor(d) && std::fabs(d) < 9e15; }
+
+void ResultNumber(sqlite3_context* ctx, double d) {
+  if (KeptAsInteger(d))
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+  else
+    sqlite3_result_double(ctx, d);
+}
+
+// ora_num wraps every bound value compared with a number column: a number or a
+// null goes back as the common way would give it, without a copy through Variant.
+void NumCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
+    case SQLITE_FLOAT: return ResultNumber(ctx, sqlite3_value_double(argv[0]));
+    default: return Call<Num>(ctx, argc, argv);
+  }
+}
 
 Variant ToDateDefault(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
@@ -430,15 +457,18 @@ Variant TextColumn(SessionState& s, const Args& a) {
 
 // Every text column of every row written passes here: a null, or a text that fits
 // and is not padded, goes back as it came, without a copy through Variant.
+// A text that goes into a text column of `width` unchanged (not padded, not too long).
+bool TextFitsAsItIs(std::string_view text, int64_t width) {
+  return !text.empty() && (width <= 0 || !LongerThanChars(text, static_cast<size_t>(width)));
+}
+
 void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const bool padded = argc > 3 && sqlite3_value_int64(argv[3]) == 1;
   if (!padded && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const std::string_view text(bytes, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
-    const int64_t width = sqlite3_value_int64(argv[1]);
-    if (!text.empty() && (width <= 0 || !LongerThanChars(text, static_cast<size_t>(width))))
-      return sqlite3_result_value(ctx, argv[0]);
+    if (TextFitsAsItIs(text, sqlite3_value_int64(argv[1]))) return sqlite3_result_value(ctx, argv[0]);
   }
   Call<TextColumn>(ctx, argc, argv);
 }
@@ -458,18 +488,30 @@ Variant NumberColumn(SessionState&, const Args& a) {
   return x;
 }
 
+// 10 to the power of `digits`: the powers a column's precision asks for are exact
+// doubles (up to 1e22) and read from a table, the others worked out as before.
+double PowerOfTen(int64_t digits) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits >= 0 && digits < static_cast<int64_t>(std::size(kExact))) return kExact[digits];
+  return std::pow(10.0, static_cast<double>(digits));
+}
+
 // Every number column of every row written passes here: a null, or a whole number
 // within the column's precision, goes back as it came, without a copy through Variant.
+// A whole number that goes into a number column unchanged (within its precision).
+bool WholeNumberFitsAsItIs(int64_t x, int64_t precision, int64_t scale, bool hasScale) {
+  const bool checked = precision > 0 && hasScale;
+  return !checked || std::fabs(static_cast<double>(x)) < PowerOfTen(precision - scale);
+}
+
 void NumberColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int storage = sqlite3_value_type(argv[0]);
   if (storage == SQLITE_NULL) return sqlite3_result_null(ctx);
-  if (storage == SQLITE_INTEGER) {
-    const int64_t precision = sqlite3_value_int64(argv[1]), scale = sqlite3_value_int64(argv[2]);
-    const bool checked = precision > 0 && sqlite3_value_int64(argv[3]) == 1;
-    const double x = static_cast<double>(sqlite3_value_int64(argv[0]));
-    if (!checked || std::fabs(x) < std::pow(10.0, static_cast<double>(precision - scale)))
-      return sqlite3_result_value(ctx, argv[0]);
-  }
+  if (storage == SQLITE_INTEGER &&
+      WholeNumberFitsAsItIs(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]),
+                            sqlite3_value_int64(argv[3]) == 1))
+    return sqlite3_result_value(ctx, argv[0]);
   Call<NumberColumn>(ctx, argc, argv);
 }
 
@@ -481,8 +523,21 @@ Variant CallRoutine(SessionState& s, const Args& a) {
   return s.callRoutine(static_cast<int>(a[0].AsInteger()), rest);
 }
 
-Variant NextValue(SessionState& s, const Args& a) {
-  return s.currentValues[a[0].AsText()] = s.nextValue(a[0].AsText());
+// Every row a sequence numbers passes here: the key is read where SQLite holds it.
+void NextValueCall(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  try {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string_view key =
+        bytes ? std::string_view(bytes, static_cast<size_t>(sqlite3_value_bytes(argv[0]))) : std::string_view();
+    SessionState& s = State(ctx);
+    const long long value = s.nextValue(key);
+    auto it = s.currentValues.find(key);
+    if (it == s.currentValues.end()) it = s.currentValues.emplace(std::string(key), Variant()).first;
+    it->second = Variant(static_cast<int64_t>(value));
+    sqlite3_result_int64(ctx, value);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
 }
 
 Variant CurrentValue(SessionState& s, const Args& a) {
@@ -580,7 +635,7 @@ Variant AsSqliteResult(Variant value) {
     case Variant::Type::Integer: return value;
     case Variant::Type::Float: {
       const double d = value.AsFloat();
-      if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
+      if (KeptAsInteger(d)) return Variant(static_cast<int64_t>(d));
       return value;
     }
     case Variant::Type::Boolean: return Variant(static_cast<int64_t>(value.AsBoolean() ? 1 : 0));
@@ -588,6 +643,55 @@ Variant AsSqliteResult(Variant value) {
     case Variant::Type::Text: return value.TextView().empty() ? Variant::Null() : std::move(value);
     default: return Variant::Null();
   }
+}
+
+namespace {
+
+// A value as a function in SQLite receives it once SqliteStatement::Bind bound it:
+// dates as ISO text, booleans as 1 or 0, the empty text and NaN as null.
+Variant AsBoundArgument(const Variant& value) {
+  switch (value.GetType()) {
+    case Variant::Type::Integer: return value;
+    case Variant::Type::Float: return std::isnan(value.AsFloat()) ? Variant::Null() : value;
+    case Variant::Type::Boolean: return Variant(static_cast<int64_t>(value.AsBoolean() ? 1 : 0));
+    case Variant::Type::DateTime: return Variant(DateToIso(value.AsDateTime()));
+    case Variant::Type::Text: return value.TextView().empty() ? Variant::Null() : value;
+    default: return Variant::Null();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// One check of CheckBoundColumns: nullopt when the column takes the bound value itself.
+std::optional<Variant> BoundColumnChange(SessionState& s, const Variant& bound, const OraType& type,
+                                         const std::string& column) {
+  // The quick answers of ora_numcol and ora_text first, read off the bound value.
+  const bool padded = type.kind == OraType::Kind::Char;
+  if (type.kind == OraType::Kind::Number && bound.GetType() == Variant::Type::Integer &&
+      WholeNumberFitsAsItIs(bound.AsInteger(), type.precision, type.scale, type.hasScale))
+    return std::nullopt;
+  if (type.kind != OraType::Kind::Number && !padded && bound.GetType() == Variant::Type::Text &&
+      TextFitsAsItIs(bound.TextView(), type.width))
+    return std::nullopt;
+  const Variant value = AsBoundArgument(bound);
+  if (value.IsNull()) return std::nullopt;
+  if (type.kind == OraType::Kind::Number)
+    return AsSqliteResult(NumberColumn(s, {value, type.precision, type.scale, type.hasScale ? 1 : 0}));
+  return AsSqliteResult(TextColumn(s, {value, type.width, column, padded ? 1 : 0}));
+}
+
+}  // namespace
+
+std::vector<std::pair<size_t, Variant>> CheckBoundColumns(SessionState& s, const std::vector<BoundColumnCheck>& checks,
+                                                          const std::vector<Variant>& params) {
+  std::vector<std::pair<size_t, Variant>> changed;
+  for (const BoundColumnCheck& check : checks)
+    if (check.param < params.size())
+      if (std::optional<Variant> value = BoundColumnChange(s, params[check.param], check.type, check.column))
+        changed.emplace_back(check.param, std::move(*value));
+  return changed;
 }
 
 OracleFunctionBody FindPureOracleFunction(std::string_view name) {
@@ -599,7 +703,7 @@ OracleFunctionBody FindPureOracleFunction(std::string_view name) {
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
   Register(db, state, "ora_concat", -1, Concat, false);
-  Register(db, state, "ora_num", 1, Call<Num>);
+  Register(db, state, "ora_num", 1, NumCall);
   Register(db, state, "ora_date", 1, Call<ToDateDefault>, false);
   Register(db, state, "ora_to_date", -1, Call<ToDate>, false);
   Register(db, state, "ora_date_to_char", -1, Call<DateToChar>, false);
@@ -640,6 +744,6 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   Register(db, state, "ora_numcol", 4, NumberColumnCall);
   Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
   Register(db, state, "ora_raise", 2, Call<Raise>, false);
-  Register(db, state, "ora_nextval", 1, Call<NextValue>, false);
+  Register(db, state, "ora_nextval", 1, NextValueCall, false);
   Register(db, state, "ora_currval", 1, Call<CurrentValue>, false);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Variant.h"
+#include "platform/doa/embedded/OraType.h"
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -21,9 +23,9 @@ struct SessionState {
   // Stored functions and package functions called from SQL: id, arguments.
   std::function<Variant(int, const std::vector<Variant>&)> callRoutine;
   // The next value of a sequence, by catalog key "OWNER.NAME".
-  std::function<Variant(const std::string&)> nextValue;
+  std::function<long long(std::string_view)> nextValue;
   // The last value nextval gave in this session, by the same key.
-  std::map<std::string, Variant> currentValues;
+  std::map<std::string, Variant, std::less<>> currentValues;
   // While a statement runs, sysdate is the moment of its first use, however many
   // places of the statement (subqueries, parts worked out once) ask for it.
   bool statementRunning = false;
@@ -45,3 +47,17 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state);
 Variant AsSqliteResult(Variant value);
 using OracleFunctionBody = Variant (*)(SessionState&, const std::vector<Variant>&);
 OracleFunctionBody FindPureOracleFunction(std::string_view name);
+
+// A bound value of a statement going into a column that checks it.
+struct BoundColumnCheck {
+  size_t param = 0;    // the bound value's place among the statement's values
+  OraType type;        // the column's
+  std::string column;  // "OWNER"."TABLE"."COLUMN", as the error names it
+};
+
+// What the bound values `params` become in their columns, check after check, as
+// ora_numcol or ora_text would give them to SQLite: the values that differ from the
+// bound ones, by place; their errors (too wide, too large, not a number) for the
+// first one that does not fit.
+std::vector<std::pair<size_t, Variant>> CheckBoundColumns(SessionState& s, const std::vector<BoundColumnCheck>& checks,
+                                                          const std::vector<Variant>& params);

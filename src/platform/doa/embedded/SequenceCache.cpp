@@ -1,10 +1,10 @@
 #include "platform/doa/embedded/SequenceCache.h"
 
-long long SequenceCache::Next(const std::string& key) {
+long long SequenceCache::Next(std::string_view key) {
   auto it = blocks_.find(key);
   const long long dataVersion = store_.DataVersion();
   if (it != blocks_.end() && it->second.dataVersion != dataVersion) {
-    if (StillReserved(key, it->second)) {
+    if (StillReserved(it->first, it->second)) {
       it->second.dataVersion = dataVersion;
     } else {
       blocks_.erase(it);
@@ -12,14 +12,15 @@ long long SequenceCache::Next(const std::string& key) {
     }
   }
   if (it == blocks_.end() || it->second.next == it->second.end) {
-    SequenceStore::Block block = store_.ReserveValues(key, kBlockSize);
+    const std::string name(key);
+    SequenceStore::Block block = store_.ReserveValues(name, kBlockSize);
     Cached cached{block.first,
                   block.first + kBlockSize * block.increment,
                   block.increment,
                   block.generation,
                   !store_.InTransaction(),
                   dataVersion};
-    it = blocks_.insert_or_assign(key, cached).first;
+    it = blocks_.insert_or_assign(name, cached).first;
   }
   long long value = it->second.next;
   it->second.next += it->second.increment;

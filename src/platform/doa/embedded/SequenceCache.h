@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where sequences are kept: the file, by catalog key "OWNER.NAME".
@@ -17,7 +18,7 @@ class SequenceStore {
   virtual Block ReserveValues(const std::string& key, long long count) = 0;
   // The value the file gives next and the step, nullopt when there is no such sequence.
   virtual std::optional<Block> NextInFile(const std::string& key) = 0;
-  // Changes whenever another session commits to the file.
+  // Changes whenever a session commits to the file (this one as well).
   virtual long long DataVersion() = 0;
   virtual bool InTransaction() = 0;
 
@@ -33,8 +34,9 @@ class SequenceStore {
 // A block reserved in a transaction that commits is the session's for good; what is
 // left of it when the session ends is a gap, as on the server. A statement undone
 // to its savepoint gives its values back, as the file's own update would. A block
-// is checked against the file again after another session committed: a sequence
-// dropped or made anew there is not read from a block of the old one.
+// is checked against the file again after a commit to it (another session's could
+// have dropped the sequence or made it anew): no value is read from a block of the
+// old one.
 class SequenceCache {
  public:
   // How many values a reservation takes, the server's default cache.
@@ -42,7 +44,7 @@ class SequenceCache {
 
   explicit SequenceCache(SequenceStore& store) : store_(store) {}
 
-  long long Next(const std::string& key);
+  long long Next(std::string_view key);
 
   // The transaction committed: its reservations stay.
   void Committed();
@@ -76,5 +78,5 @@ class SequenceCache {
   bool StillReserved(const std::string& key, const Cached& cached);
 
   SequenceStore& store_;
-  std::map<std::string, Cached> blocks_;
+  std::map<std::string, Cached, std::less<>> blocks_;
 };

@@ -116,6 +116,19 @@ bool ContainsAggregate(const Expr& e) {
   return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsAggregate(*arg); });
 }
 
+// Sets a flag for as long as it lives, then gives the flag back its value before.
+class FlagSet {
+ public:
+  explicit FlagSet(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+  ~FlagSet() { flag_ = before_; }
+  FlagSet(const FlagSet&) = delete;
+  FlagSet& operator=(const FlagSet&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
 }  // namespace
 
 std::string ColumnHeading(const Expr& e) {
@@ -687,9 +700,15 @@ std::optional<ResolvedTable> SqlRenderer::SingleTable(const Query& q) {
   return context_.ResolveTable(item.name, "SELECT");
 }
 
+SqlRenderer::Typed SqlRenderer::RenderCondition(const Expr& e, Scope* scope) {
+  FlagSet kept(keepDualSubqueries_);
+  return Render(e, scope);
+}
+
 std::optional<SqlRenderer::Typed> SqlRenderer::RenderOuterValueOverDual(const Query& q, Scope* scope) {
-  if (scope == nullptr || !q.op.empty() || !q.with.empty() || q.distinct || q.items.size() != 1 || !q.items[0].expr ||
-      !q.into.empty() || q.where || !q.groupBy.empty() || q.having || !q.orderBy.empty())
+  if (keepDualSubqueries_ || scope == nullptr || !q.op.empty() || !q.with.empty() || q.distinct ||
+      q.items.size() != 1 || !q.items[0].expr || !q.into.empty() || q.where || !q.groupBy.empty() || q.having ||
+      !q.orderBy.empty())
     return std::nullopt;
   const Expr& item = *q.items[0].expr;
   // An aggregate would count the rows of the query around it, rownum would number them.
@@ -898,6 +917,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
         if (it->first == item.name[0]) namedQuery = it->second;
     if (item.subquery || namedQuery) {
       std::vector<ResultColumn> sub;
+      FlagSet kept(keepDualSubqueries_);
       std::string sql = QuerySql(namedQuery ? *namedQuery : *item.subquery, outer, &sub);
       if (namedQuery && item.alias.empty()) entry.alias = item.name[0];
       for (const ResultColumn& c : sub) entry.columns.push_back({c.name, c.type, c.nullable, ""});
@@ -922,6 +942,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   std::vector<std::vector<std::string>> on(scope.entries.size());
   std::string limit;
   if (q.where) {
+    FlagSet kept(keepDualSubqueries_);
     std::vector<const Expr*> conjuncts;
     Flatten(*q.where, "AND", conjuncts);
     for (const Expr* c : conjuncts) {
@@ -964,7 +985,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       continue;
     }
     from += " " + item.join + " " + fromSql[i];
-    if (item.on) from += " ON " + Render(*item.on, &scope).sql;
+    if (item.on) from += " ON " + RenderCondition(*item.on, &scope).sql;
   }
   for (size_t i = 0; i < scope.entries.size(); ++i) {
     if (!scope.entries[i].outer) continue;
@@ -1032,7 +1053,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     for (const ExprPtr& e : q.groupBy) AppendListItem(g, ", ", Render(*e, &scope).sql);
     body += " GROUP BY " + g;
   }
-  if (q.having) body += " HAVING " + Render(*q.having, &scope).sql;
+  if (q.having) body += " HAVING " + RenderCondition(*q.having, &scope).sql;
   // A block over dual alone that never names dual's column reads from no table at
   // all: SQLite then makes no one-row co-routine for it, which a scalar subquery
   // over dual would do again for every row of the query around it.
@@ -1101,6 +1122,11 @@ CompiledSql SqlRenderer::Select(const Query& query) {
   return out;
 }
 
+CompiledSql SqlRenderer::View(const Query& query) {
+  FlagSet kept(keepDualSubqueries_);
+  return Select(query);
+}
+
 CompiledSql SqlRenderer::Value(const Expr& expr) {
   CompiledSql out;
   Typed value = Render(expr, nullptr);
@@ -1116,6 +1142,7 @@ std::string SqlRenderer::IndexKey(const Expr& key, const ResolvedTable& table) {
   entry.alias = table.name;
   entry.columns = table.columns;
   scope.entries.push_back(std::move(entry));
+  FlagSet kept(keepDualSubqueries_);
   std::string sql = Render(key, &scope).sql;
   if (!params_.empty()) ThrowOra(1027, "bind variables not allowed for data definition operations");
   return sql;
@@ -1141,11 +1168,42 @@ std::string SqlRenderer::Assigned(const ColumnInfo& column, Typed value, const s
     case OraType::Kind::Date: return IsDate(value.type) ? value.sql : "ora_date(" + value.sql + ")";
     default: {
       if (IsDate(value.type)) value.sql = "ora_date_to_char(" + value.sql + ")";
-      std::string name = Quoted(owner_) + "." + Quoted(table) + "." + Quoted(column.name);
-      return "ora_text(" + value.sql + ", " + std::to_string(t.width) + ", " + QuoteLiteral(name) + ", " +
-             (t.kind == OraType::Kind::Char ? "1" : "0") + ")";
+      return "ora_text(" + value.sql + ", " + std::to_string(t.width) + ", " +
+             QuoteLiteral(ColumnLabel(table, column)) + ", " + (t.kind == OraType::Kind::Char ? "1" : "0") + ")";
     }
   }
+}
+
+std::string SqlRenderer::ColumnLabel(const std::string& table, const ColumnInfo& column) const {
+  return Quoted(owner_) + "." + Quoted(table) + "." + Quoted(column.name);
+}
+
+std::vector<std::string> SqlRenderer::InsertValues(const std::vector<const ColumnInfo*>& targets,
+                                                   const std::vector<Typed>& given,
+                                                   const std::vector<size_t>& firstParams, bool onlyTargets,
+                                                   const ResolvedTable& table, CompiledSql& out) {
+  std::vector<std::string> values;
+  // A bound value as it stands cannot fail; a check the engine makes is one of
+  // ora_numcol or ora_text straight on the bound value.
+  bool checkedByEngine = onlyTargets;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    values.push_back(Assigned(*targets[i], given[i], table.name));
+    const bool bound = given[i].sql == "?" + std::to_string(firstParams[i] + 1);
+    const bool checkable = targets[i]->type.kind == OraType::Kind::Number ||
+                           (targets[i]->type.kind != OraType::Kind::Date && !IsDate(given[i].type));
+    if (!bound || (values[i] != given[i].sql && !checkable)) checkedByEngine = false;
+  }
+  if (!checkedByEngine) return values;
+  std::vector<std::pair<size_t, BoundColumnCheck>> checks;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    if (values[i] == given[i].sql) continue;
+    checks.push_back({static_cast<size_t>(targets[i] - table.columns.data()),
+                      {firstParams[i], targets[i]->type, ColumnLabel(table.name, *targets[i])}});
+    values[i] = given[i].sql;
+  }
+  std::sort(checks.begin(), checks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [position, check] : checks) out.boundChecks.push_back(std::move(check));
+  return values;
 }
 
 namespace {
@@ -1218,17 +1276,23 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
     if (stmt.values.size() != targets.size())
       ThrowOra(stmt.values.size() > targets.size() ? 913 : 947,
                stmt.values.size() > targets.size() ? "too many values" : "not enough values");
+    std::vector<Typed> given;
+    std::vector<size_t> firstParams;
     for (size_t i = 0; i < targets.size(); ++i) {
       names.push_back(QuoteName(targets[i]->name));
-      values.push_back(Assigned(*targets[i], Render(*stmt.values[i], nullptr), table.name));
+      firstParams.push_back(params_.size());
+      given.push_back(Render(*stmt.values[i], nullptr));
     }
     // Columns left out take their declared defaults.
+    std::vector<std::string> defaults;
     for (const ColumnInfo& c : table.columns) {
       if (c.defaultSource.empty() || std::find(targets.begin(), targets.end(), &c) != targets.end()) continue;
       StatementPtr holder = ParseStatement("select " + c.defaultSource + " from dual");
       names.push_back(QuoteName(c.name));
-      values.push_back(Assigned(c, Render(*holder->query->items[0].expr, nullptr), table.name));
+      defaults.push_back(Assigned(c, Render(*holder->query->items[0].expr, nullptr), table.name));
     }
+    values = InsertValues(targets, given, firstParams, defaults.empty(), table, out);
+    values.insert(values.end(), defaults.begin(), defaults.end());
     std::string cols, vals;
     for (size_t i = 0; i < names.size(); ++i) {
       AppendListItem(cols, ", ", names[i]);
@@ -1264,7 +1328,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
     AppendListItem(sets, ", ", QuoteName(column.name) + " = " + Assigned(column, Render(*a.value, &scope), table.name));
   }
   out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
-  if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
+  if (stmt.where) out.sql += " WHERE " + RenderCondition(*stmt.where, &scope).sql;
   out.sql += ReturningSql(stmt, &scope, out);
   return FinishDml(std::move(out), table);
 }
@@ -1278,7 +1342,7 @@ CompiledSql SqlRenderer::Delete(const Statement& stmt) {
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
   scope.manyRows = true;
   out.sql = "DELETE FROM " + table.sqlFrom;
-  if (stmt.where) out.sql += " WHERE " + Render(*stmt.where, &scope).sql;
+  if (stmt.where) out.sql += " WHERE " + RenderCondition(*stmt.where, &scope).sql;
   out.sql += ReturningSql(stmt, &scope, out);
   return FinishDml(std::move(out), table);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/doa/embedded/Ast.h"
 #include "platform/doa/embedded/Catalog.h"
+#include "platform/doa/embedded/Functions.h"
 
 #include <functional>
 #include <optional>
@@ -70,6 +71,11 @@ struct CompiledSql {
   std::string returningByRowid;
   // That list is the rowid alone: it is the new row's rowid, read without the select.
   bool returnsRowidOnly = false;
+  // The values of a single-row insert that are bound values going into a column
+  // that checks them (a text's width, a number's precision): the engine works the
+  // checks out on the bound values before the insert runs (CheckBoundColumns),
+  // instead of SQLite calling ora_text or ora_numcol for each column.
+  std::vector<BoundColumnCheck> boundChecks;
 };
 
 // Renders Oracle SQL to SQLite with the server's semantics: (+) joins, rownum,
@@ -80,6 +86,8 @@ class SqlRenderer {
   explicit SqlRenderer(RenderContext& context) : context_(context) {}
 
   CompiledSql Select(const Query& query);
+  // The select of a view, which SQLite reads as it reads a query of a from clause.
+  CompiledSql View(const Query& query);
   CompiledSql Insert(const Statement& stmt);
   CompiledSql Update(const Statement& stmt);
   CompiledSql Delete(const Statement& stmt);
@@ -114,7 +122,14 @@ class SqlRenderer {
   // this engine creates has one of its own). Nullopt for any other subquery,
   // including one that reads dual's own column or reads nothing of the query around
   // it (SQLite works that out once per execution).
+  // Nor where SQLite would work the item out for other rows than the subquery:
+  // among the terms of a condition, which it orders itself with a correlated
+  // subquery after the others (a term that fails for some rows would fail for
+  // others), in a query of a from clause or a view, whose items it moves into
+  // the conditions around it, or in an index key, where it refuses a subquery.
   std::optional<Typed> RenderOuterValueOverDual(const Query& q, Scope* scope);
+  // A where, on or having condition, its subqueries over dual kept as they are.
+  Typed RenderCondition(const Expr& e, Scope* scope);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
   // An expression that has the same value for every row of the statement and would
@@ -137,6 +152,15 @@ class SqlRenderer {
   std::string Compare(const std::string& op, Typed a, Typed b);
   std::string Param(ParamRef ref);
   std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);
+  // The values of a single-row insert into the `targets` of `table`, rendered as
+  // `given` (the first bind each rendering made at `firstParams`). When every value is
+  // a bound one and nothing else is written, their checks go to the engine (see
+  // CompiledSql::boundChecks), in the order of the table's columns, as SQLite works
+  // the values out; otherwise each is as Assigned gives it.
+  std::vector<std::string> InsertValues(const std::vector<const ColumnInfo*>& targets, const std::vector<Typed>& given,
+                                        const std::vector<size_t>& firstParams, bool onlyTargets,
+                                        const ResolvedTable& table, CompiledSql& out);
+  std::string ColumnLabel(const std::string& table, const ColumnInfo& column) const;
   // The returning expressions as a list ("" without any), their columns added to `out`.
   std::string ReturningList(const Statement& stmt, Scope* scope, CompiledSql& out);
   // The list with its keyword, as update and delete end.
@@ -149,6 +173,7 @@ class SqlRenderer {
   std::string owner_, table_;
   int aliasCounter_ = 0;
   bool hoisting_ = false;                                    // rendering an expression that is worked out once
+  bool keepDualSubqueries_ = false;                          // see RenderOuterValueOverDual
   std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
 };
 

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "core/DateTime.h"
 #include "platform/doa/embedded/Functions.h"
 
 #include <sqlite3.h>
@@ -103,6 +104,51 @@ TEST_F(QueryTest, TextAndNumberConvert) {
   EXPECT_EQ(Rows("select 7 / 2, 0.5, to_number(' 12 ') from dual"), (std::vector<std::string>{"3.5|0.5|12"}));
   EXPECT_EQ(Error("select to_number('12a') from dual"), "ORA-01722: invalid number");
   EXPECT_EQ(Error("select 1 / 0 from dual"), "ORA-01476: divisor is equal to zero");
+}
+
+// Bound numbers take the quick way through the column checks and comparisons,
+// others the common one; both give what the column and the server would.
+TEST_F(QueryTest, BoundNumbersAsTheColumnTakesThem) {
+  Exec("create table nums (tag varchar2(10), n number(2), wide number(10), tiny number(2, 4))");
+  struct Case {
+    const char* tag;
+    const char* column;
+    Variant value;
+    const char* error;  // the code the insert fails with, "" for none
+  };
+  const Case cases[] = {
+      {"n99", "n", Variant(99), ""},
+      {"n-99", "n", Variant(-99), ""},
+      {"n100", "n", Variant(100), "ORA-01438"},
+      {"n7.0", "n", Variant(7.0), ""},
+      {"n7.4", "n", Variant(7.4), ""},
+      {"n'42'", "n", Variant("42"), ""},
+      {"wide", "wide", Variant(int64_t{9999999999}), ""},
+      {"wide+1", "wide", Variant(int64_t{10000000000}), "ORA-01438"},
+      {"tiny0", "tiny", Variant(0), ""},
+      {"tiny1", "tiny", Variant(1), "ORA-01438"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const std::string error =
+        Error(std::string("insert into nums (tag, ") + c.column + ") values (:t, :v)", {{"T", c.tag}, {"V", c.value}});
+    EXPECT_EQ(error.substr(0, 9), c.error);
+  }
+  EXPECT_EQ(Rows("select tag, n, wide, tiny from nums order by tag"),
+            (std::vector<std::string>{"n'42'|42|<null>|<null>", "n-99|-99|<null>|<null>", "n7.0|7|<null>|<null>",
+                                      "n7.4|7|<null>|<null>", "n99|99|<null>|<null>", "tiny0|<null>|<null>|0",
+                                      "wide|<null>|9999999999|<null>"}));
+  const std::pair<const char*, Variant> compared[] = {{"integer", Variant(7)},
+                                                      {"whole float", Variant(7.0)},
+                                                      {"text", Variant(" 7 ")},
+                                                      {"fraction", Variant(7.5)},
+                                                      {"null", Variant::Null()}};
+  const char* counts[] = {"2", "2", "2", "0", "0"};
+  for (size_t i = 0; i < std::size(compared); ++i) {
+    SCOPED_TRACE(compared[i].first);
+    EXPECT_EQ(Rows("select count(*) from nums where n = :v", {{"V", compared[i].second}}),
+              (std::vector<std::string>{counts[i]}));
+  }
 }
 
 TEST_F(QueryTest, TextFunctions) {
@@ -222,6 +268,85 @@ TEST_F(QueryTest, ConstraintErrorsNameTheConstraint) {
   EXPECT_EQ(Error("select nothing from pupil"), "ORA-00904: \"NOTHING\": invalid identifier");
   EXPECT_EQ(Error("select p.nothing from pupil p"), "ORA-00904: \"P\".\"NOTHING\": invalid identifier");
   EXPECT_EQ(Error("select * from nowhere"), "ORA-00942: table or view does not exist");
+}
+
+// An insert whose values are all bound has their column checks worked out before
+// it runs; one with another kind of value first leaves them to SQLite. Both ways
+// store the same and fail the same.
+TEST_F(QueryTest, BoundValuesAreCheckedAsTheInsertWouldCheckThem) {
+  Exec(
+      "create table checked (tag varchar2(10), a varchar2(3), c char(3), n number(3), f number(5, 2), "
+      "w varchar2(30), m number)");
+  struct Case {
+    const char* column;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"a", Variant("abc")},
+      {"a", Variant("abcd")},
+      {"a", Variant("абв")},
+      {"a", Variant("абвг")},
+      {"a", Variant(12)},
+      {"a", Variant(1234)},
+      {"a", Variant(2.5)},
+      {"a", Variant("")},
+      {"a", Variant::Null()},
+      {"c", Variant("ab")},
+      {"c", Variant("abcd")},
+      {"n", Variant(999)},
+      {"n", Variant(-1000)},
+      {"n", Variant("12a")},
+      {"n", Variant(" 7 ")},
+      {"n", Variant(true)},
+      {"n", Variant(7.6)},
+      {"f", Variant(3.14159)},
+      {"f", Variant(999.999)},
+      {"f", Variant("1e2")},
+      {"m", Variant(0.125)},
+      {"w", Variant::FromDateTime(EncodeDate(2020, 8, 31))},
+      {"a", Variant::FromDateTime(EncodeDate(2020, 8, 31))},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::to_string(i) + ": " + c.column + " = " + c.value.AsTextOr("<null>"));
+    const std::string tag = std::to_string(i);
+    const std::string checkedAhead = Error(std::string("insert into checked (tag, ") + c.column + ") values (:t, :v)",
+                                           {{"T", "b" + tag}, {"V", c.value}});
+    const std::string inSqlite =
+        Error(std::string("insert into checked (tag, ") + c.column + ") values ('s" + tag + "', :v)", {{"V", c.value}});
+    EXPECT_EQ(checkedAhead, inSqlite);
+    const std::string stored = std::string("select ") + c.column + " from checked where tag = :t";
+    EXPECT_EQ(Rows(stored, {{"T", "b" + tag}}), Rows(stored, {{"T", "s" + tag}}));
+  }
+  // The first value that does not fit gives the error, in the order of the table's
+  // columns (the order SQLite works the values out in), whatever the list's order.
+  const std::map<std::string, Variant> both = {{"T", "x"}, {"A", "abcd"}, {"N", 1000}};
+  for (const char* list : {"a, n", "n, a"}) {
+    SCOPED_TRACE(list);
+    const std::string values = std::string(list) == "a, n" ? ":a, :n" : ":n, :a";
+    EXPECT_EQ(Error("insert into checked (tag, " + std::string(list) + ") values (:t, " + values + ")", both),
+              "ORA-12899: value too large for column \"MARVA\".\"CHECKED\".\"A\" (actual: 4, maximum: 3)");
+    EXPECT_EQ(Error("insert into checked (tag, " + std::string(list) + ") values ('x', " + values + ")",
+                    {{"A", "abcd"}, {"N", 1000}}),
+              Error("insert into checked (tag, " + std::string(list) + ") values (:t, " + values + ")", both));
+  }
+  // A value worked out in SQLite keeps its place ahead of a bound one that does not
+  // fit: the function is called before the insert fails.
+  Exec(
+      "create or replace package pk_side is\n"
+      "  calls number := 0;\n"
+      "  function bump return varchar2;\n"
+      "end;");
+  Exec(
+      "create or replace package body pk_side is\n"
+      "  function bump return varchar2 is\n"
+      "  begin\n"
+      "    calls := calls + 1;\n"
+      "    return 'bumped';\n"
+      "  end;\n"
+      "end;");
+  EXPECT_EQ(Error("insert into checked (tag, a) values (pk_side.bump, :a)", {{"A", "abcd"}}).substr(0, 9), "ORA-12899");
+  EXPECT_EQ(Exec("begin :c := pk_side.calls; end;", {{"C", Variant::Null()}}).at("C").AsTextOr("<null>"), "1");
 }
 
 TEST_F(QueryTest, FailedStatementUndoesOnlyItself) {
@@ -421,6 +546,52 @@ TEST_F(QueryTest, AValueOverDualReadingTheRowGivesWhatTheSubqueryGives) {
   }
   EXPECT_EQ(Rows("select (select to_number(p.sex_id) from dual) from pupil p where p.pupil_id < 'P3' order by 1"),
             Rows("select p.sex_id from pupil p where p.pupil_id < 'P3' order by 1"));
+}
+
+// SQLite works out the terms of a condition in an order of its own, a term with a
+// correlated subquery after the others: a subquery over dual among them, or in a
+// query of a from clause whose items it moves there, fails for the same rows as
+// the subquery kept by a where clause, whichever other term rules rows out first.
+TEST_F(QueryTest, AValueOverDualAmongConditionsFailsForTheRowsTheSubqueryFailsFor) {
+  Exec("insert into pupil (pupil_id, last_name, first_name) values ('P3', 'Леся', 'x')");
+  struct Case {
+    std::string shape, item;
+  };
+  const Case cases[] = {
+      {"select p.pupil_id from pupil p where %s is null and p.last_name = 'Франко'", "to_number(p.first_name)"},
+      {"select p.pupil_id from pupil p where %s = 'P2' and to_number(p.first_name) is null", "p.pupil_id"},
+      {"select e from (select %s e, p.last_name l from pupil p) where e is null and l = 'Франко'",
+       "to_number(p.first_name)"},
+      {"select (select count(*) from department d where %s is null and d.department_name = '-') from pupil p",
+       "to_number(p.first_name)"},
+      {"select p.first_name from pupil p group by p.first_name having count(*) > 1 and %s = 1",
+       "to_number(p.first_name)"},
+      {"update pupil p set p.sex_id = 2 where %s is null and p.last_name = 'Франко'", "to_number(p.first_name)"},
+  };
+  for (const Case& c : cases) {
+    auto statement = [&](const std::string& where) {
+      std::string text = c.shape;
+      return text.replace(text.find("%s"), 2, "(select " + c.item + " from dual" + where + ")");
+    };
+    const std::string value = statement(""), subquery = statement(" where 1 = 1");
+    const std::string error = Error(subquery);
+    EXPECT_EQ(Error(value), error) << value;
+    if (error.empty() && Error(value).empty()) {
+      EXPECT_EQ(Rows(value), Rows(subquery)) << value;
+    }
+  }
+  for (const std::string where : {"", " where 1 = 1"}) {
+    const std::string view = "v_pupil" + std::to_string(where.size());
+    Exec("create view " + view + " as select (select to_number(p.first_name) from dual" + where +
+         ") e, p.last_name l from pupil p");
+    const std::string select = "select l from " + view + " where e is null and l = 'Франко'";
+    EXPECT_EQ(Error(select), "") << where;
+    if (Error(select).empty()) {
+      EXPECT_EQ(Rows(select), (std::vector<std::string>{"Франко"}));
+    }
+  }
+  // An index key is no place for a subquery, over dual or not.
+  EXPECT_FALSE(Error("create index ix_pupil_name on pupil ((select last_name from dual))").empty());
 }
 
 // A scalar subquery that gives every column of a unique key with "=" has one row

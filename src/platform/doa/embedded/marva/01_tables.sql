@@ -129,11 +129,13 @@ create table hist_pupil_state (
 -- The lookups the packages and the import make by key or name: a pupil's parents,
 -- all of them or one kind (father, mother, ...) with the kind read from the index
 -- instead of from every parent's row, a class by either name as the import
--- compares it (blanks and case ignored; an index on the study year as well would
--- lead the planner away from these two), a pupil by card number, a pupil's states.
+-- compares it (blanks and case ignored) within its study year, so that the classes
+-- of the same name in the school's other years are not read (an index led by the
+-- study year would lead the planner away from these two), a pupil by card number,
+-- a pupil's states.
 create index ix_pupil_parent_pupil on pupil_parent (pupil_id, parent_type_id);
-create index ix_department_name_key on department (upper(trim(department_name)));
-create index ix_department_short_name_key on department (upper(trim(department_short_name)));
+create index ix_department_name_key on department (upper(trim(department_name)), study_year_id);
+create index ix_department_short_name_key on department (upper(trim(department_short_name)), study_year_id);
 create index ix_pupil_anketa_code on pupil (anketa_code);
 create index ix_hist_pupil_state_pupil on hist_pupil_state (pupil_id);
 

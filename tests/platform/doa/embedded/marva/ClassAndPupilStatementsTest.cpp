@@ -143,6 +143,28 @@ TEST_F(ClassAndPupilStatementsTest, ANewPupilIsWrittenWithParentsPrivilegeAndTwo
                                       "P00000000001|1|01.09.2020 00:00|створено автоматично"}));
 }
 
+TEST_F(ClassAndPupilStatementsTest, APupilsClassIsFoundByEitherNameWithinItsStudyYear) {
+  for (int64_t year : {1, 2, 3}) {
+    auto fifth = NewClass("Клас 5-А", "5-А", "А");
+    fifth["STUDY_YEAR_ID"] = year;
+    Exec(*admin_, kDepartmentInsert, fifth);
+  }
+  admin_->Commit();
+  const std::pair<const char*, int64_t> pupils[] = {{" клас 5-а ", 2}, {"5-а", 1}, {"5-А ", 3}, {"Клас 5-А", 4}};
+  for (size_t i = 0; i < std::size(pupils); ++i) {
+    auto pupil = NewPupil("P0000000000" + std::to_string(i));
+    pupil["DEPARTMENT_NAME"] = pupils[i].first;
+    pupil["STUDY_YEAR_ID"] = pupils[i].second;
+    pupil["ANKETA_CODE"] = std::to_string(i);
+    Exec(*admin_, kPupilInsert, pupil);
+  }
+  admin_->Commit();
+  EXPECT_EQ(Rows(*admin_,
+                 "select p.anketa_code, d.study_year_id from pupil p left join department d "
+                 "on d.department_id = p.department_id order by p.anketa_code"),
+            (std::vector<std::string>{"0|2", "1|1", "2|3", "3|<null>"}));
+}
+
 TEST_F(ClassAndPupilStatementsTest, OnlyNamedParentsAndCertificatePrivilegesAreWritten) {
   auto pupil = NewPupil("P00000000002");
   pupil["DEPARTMENT_NAME"] = "9-Я";  // no such class: the pupil has none
