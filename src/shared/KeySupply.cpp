@@ -40,6 +40,11 @@ std::string TKeySupply::Take() {
   return key;
 }
 
+size_t TKeySupply::Ready() const {
+  const std::lock_guard lock(mutex_);
+  return keys_.size();
+}
+
 void TKeySupply::Run(TRandomCore::TCounter counter) {
   try {
     TRandomCore generator(std::move(counter));

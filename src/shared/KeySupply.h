@@ -34,6 +34,8 @@ class TKeySupply {
   // When a worker failed, every worker stops, the keys made before are handed out
   // first, then every take throws its error.
   std::string Take();
+  // How many keys are made and waiting to be taken.
+  size_t Ready() const;
 
  private:
   void Run(TRandomCore::TCounter counter);
@@ -43,7 +45,7 @@ class TKeySupply {
 
   const size_t capacity_;
   const size_t refillAt_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable keyMade_;
   std::condition_variable roomMade_;
   std::deque<std::string> keys_;

@@ -23,13 +23,6 @@ void ExpectKeyShape(const std::string& key) {
   EXPECT_EQ(key.find_first_not_of(TRandom::kAlphabet), std::string::npos) << key;
 }
 
-// Waits until `counter` has handed out `readings`, for at most ten seconds.
-bool WaitForReadings(const TScriptedCounter& counter, uint64_t readings) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (counter.Taken() < readings && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-  return counter.Taken() == readings;
-}
-
 TEST(KeySupplyTest, KeysAreWhatTRandomMakesFromTheSameReadings) {
   ScopedRecordingUi ui;
   TScriptedCounter onTheUiThread;
@@ -65,16 +58,26 @@ TEST(KeySupplyTest, KeysOnTheRealClockAreDistinctTextsOfTheAlphabet) {
   }
 }
 
+// Waits until `supply` holds `keys`, for at most ten seconds: a key's last reading
+// comes before its hash is done and the key queued.
+bool WaitForKeys(const TKeySupply& supply, size_t keys) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (supply.Ready() < keys && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  return supply.Ready() == keys;
+}
+
 TEST(KeySupplyTest, RefillsOnceHalfIsTakenAndStopsWhileWaitingForRoom) {
   TScriptedCounter counter;
   auto supply = std::make_unique<TKeySupply>(counter.Source(), 4);
-  ASSERT_TRUE(WaitForReadings(counter, 4 * kReadingsPerKey));
+  ASSERT_TRUE(WaitForKeys(*supply, 4));
+  ASSERT_EQ(counter.Taken(), 4 * kReadingsPerKey);
 
   supply->Take();
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(counter.Taken(), 4 * kReadingsPerKey) << "three keys left make no new one";
   supply->Take();
-  ASSERT_TRUE(WaitForReadings(counter, 6 * kReadingsPerKey)) << "two left: the queue is filled up again";
+  ASSERT_TRUE(WaitForKeys(*supply, 4)) << "two left: the queue is filled up again";
+  EXPECT_EQ(counter.Taken(), 6 * kReadingsPerKey);
 
   supply.reset();
   EXPECT_EQ(counter.Taken(), 6 * kReadingsPerKey) << "stopping makes no further key";

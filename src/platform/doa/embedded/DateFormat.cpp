@@ -127,6 +127,17 @@ TDateTime ParseDate(const std::string& text, const std::string& format) {
   for (size_t i = 0; i < format.size();) {
     while (at < text.size() && text[at] == ' ' && format[i] != ' ') ++at;
     if (at >= text.size()) break;  // the input may end before the format does
+    if (format[i] == '"') {
+      // Quoted text in the format stands for itself in the input.
+      const size_t end = format.find('"', i + 1);
+      if (end == std::string::npos) ThrowOra(1821, "date format not recognized");
+      const std::string_view literal = std::string_view(format).substr(i + 1, end - i - 1);
+      if (std::string_view(text).substr(at, literal.size()) != literal)
+        ThrowOra(1861, "literal does not match format string");
+      at += literal.size();
+      i = end + 1;
+      continue;
+    }
     const std::string_view e = elements[i];
     if (e.empty() || e == "FM") {
       if (e.empty()) {

@@ -918,7 +918,9 @@ std::optional<int> EmbeddedEngine::FindRoutine(const std::vector<std::string>& n
       if (r->name == routine) return RoutineId(unit, r.get());
     return std::nullopt;
   };
-  if (name.size() == 1 && current) {
+  // Only a package's code reaches the package's other routines by their bare names;
+  // a standalone routine's are found among the schema's objects.
+  if (name.size() == 1 && current && current->type == "PACKAGE") {
     if (auto id = inPackage(current, name[0])) return id;
   }
   auto executable = [&](const std::optional<ObjectInfo>& o) {
@@ -989,6 +991,7 @@ EmbeddedStatement::~EmbeddedStatement() {
   engine_.localCache_.clear();
   for (const std::string& key : engine_.localRoutineKeys_) engine_.routineIds_.erase(key);
   engine_.localRoutineKeys_.clear();
+  engine_.dynamicTrees_.clear();
 }
 
 namespace {

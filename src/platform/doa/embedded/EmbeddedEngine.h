@@ -178,6 +178,7 @@ class EmbeddedEngine {
   std::vector<std::string> output_;
   CompileCache localCache_;  // statements of local routines called from SQL
   std::vector<std::string> localRoutineKeys_;
+  std::vector<StatementPtr> dynamicTrees_;  // dynamic blocks that declared some of those routines
   std::mt19937 random_;
 };
 

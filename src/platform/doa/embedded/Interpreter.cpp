@@ -128,6 +128,11 @@ std::optional<FunctionRef> EngineContext::FindFunction(const std::vector<std::st
   if (!id) return std::nullopt;
   const auto& handle = engine_.routines_[static_cast<size_t>(*id)];
   if (handle.routine && !handle.routine->isFunction) return std::nullopt;
+  // A function runs inside a statement, which has nowhere to hand an OUT value back
+  // to: refused, rather than the value lost without a word.
+  if (handle.routine)
+    for (const ParamDecl& p : handle.routine->params)
+      if (p.mode != ParamMode::In) ThrowOra(6572, "Function " + handle.routine->name + " has out arguments");
   return FunctionRef{*id, handle.type, handle.paramNames};
 }
 
@@ -1021,6 +1026,20 @@ void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>
   CompileCache cache;
   long long count = 0;
   std::vector<std::vector<Variant>> rows;
+  // The routines a block declares are known by their addresses until the client's
+  // statement ends: their tree lives as long, or a later block's routine made where
+  // one of them was would be taken for it.
+  struct KeepDeclaringTree {
+    EmbeddedEngine& engine;
+    StatementPtr& ast;
+    const size_t keysBefore;
+    ~KeepDeclaringTree() {
+      try {
+        if (engine.localRoutineKeys_.size() > keysBefore) engine.dynamicTrees_.push_back(std::move(ast));
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  } keep{engine_, ast, engine_.localRoutineKeys_.size()};
   engine_.ExecuteAst(*ast, binds, cache, nullptr, &rows, &count);
   ctx.rowCount = count;
   if (into.empty()) return;

@@ -1,4 +1,5 @@
 #include "core/DateTime.h"
+#include "core/Errors.h"
 #include "platform/doa/embedded/DateFormat.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,22 @@ TEST(DateFormatTest, ManyFormatsInTurnEachKeepTheirOwnElements) {
       EXPECT_EQ(text, std::to_string(i) + prefix + (i % 2 == 0 ? "01.09.2024 13:07" : "2024-09-01 07:13")) << format;
       EXPECT_EQ(ParseDate(text.substr(std::to_string(i).size()), format), minute) << format;
     }
+  }
+}
+
+// Quoted text of a format reads as itself, letters and digits included, and the
+// input must have it.
+TEST(DateFormatTest, QuotedTextOfAFormatIsReadAsItself) {
+  const TDateTime day = EncodeDateTime({2005, 4, 3, 0, 0, 0, 0});
+  EXPECT_EQ(ParseDate("03 of 04.2005", "DD \"of\" MM.YYYY"), day);
+  EXPECT_EQ(ParseDate("2005y04m03", "YYYY\"y\"MM\"m\"DD"), day);
+  EXPECT_EQ(ParseDate("12 03.04.2005", "\"12\" DD.MM.YYYY"), day);
+  EXPECT_EQ(FormatDate(day, "YYYY\"y\"MM\"m\"DD"), "2005y04m03");
+  try {
+    ParseDate("03 to 04.2005", "DD \"of\" MM.YYYY");
+    ADD_FAILURE() << "other text where the quoted one belongs was read";
+  } catch (const EOracleError& error) {
+    EXPECT_EQ(error.ErrorCode(), 1861);
   }
 }
 

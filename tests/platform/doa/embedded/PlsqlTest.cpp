@@ -458,3 +458,55 @@ TEST_F(PlsqlTest, EachCallOfARoutineStartsFromItsOwnValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A standalone routine reaches another by its bare name, even one calling it back:
+// each call with its own OUT values.
+TEST_F(PlsqlTest, AStandaloneRoutineCallsAnotherByName) {
+  Exec("create or replace procedure odd_trace(n in number, o_trace out varchar2) is begin o_trace := 'x'; end;");
+  Exec(
+      "create or replace procedure even_trace(n in number, o_trace out varchar2) is\n  t varchar2(100);\nbegin\n"
+      "  if n = 0 then o_trace := 'E'; else odd_trace(n - 1, t); o_trace := 'e' || t; end if;\nend;");
+  Exec(
+      "create or replace procedure odd_trace(n in number, o_trace out varchar2) is\n  t varchar2(100);\nbegin\n"
+      "  if n = 0 then o_trace := 'O'; else even_trace(n - 1, t); o_trace := 'o' || t; end if;\nend;");
+  EXPECT_EQ(Exec("begin even_trace(5, :t); end;")["T"].AsText(), "eoeoeO");
+  EXPECT_EQ(Exec("begin odd_trace(2, :t); end;")["T"].AsText(), "oeO");
+}
+
+}  // namespace
+
+namespace {
+
+// A function's OUT value has no way back out of the statement it runs in: the call
+// is refused instead of its OUT argument left as it was.
+TEST_F(PlsqlTest, AFunctionWithOutArgumentsIsRefusedInAnExpression) {
+  Exec(
+      "create or replace function twice(a in number, o_double out number) return number is\n"
+      "begin\n  o_double := a * 2;\n  return a + 1;\nend;");
+  EXPECT_NE(Error("declare d number; v number;\nbegin\n  v := twice(3, d);\nend;")
+                .find("ORA-06572: Function TWICE has out arguments"),
+            std::string::npos);
+  EXPECT_EQ(Error("select twice(3, 4) from dual"), "ORA-06572: Function TWICE has out arguments");
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks run one after the other by execute immediate, each with a function of its
+// own called from its SQL: each call reaches its own block's function.
+TEST_F(PlsqlTest, EachDynamicBlockCallsItsOwnLocalFunction) {
+  Exec("create table call_log (v varchar2(40))");
+  Exec(
+      "begin\n  for i in 1 .. 3 loop\n"
+      "    execute immediate 'declare function plus_one(a number) return number is begin return a + 1; end; "
+      "begin insert into call_log select to_char(plus_one(1)) from dual; end;';\n"
+      "    execute immediate 'declare function joined(a varchar2, b varchar2) return varchar2 is "
+      "begin return a || b; end; begin insert into call_log select joined(''x'', ''y'') from dual; end;';\n"
+      "  end loop;\nend;");
+  EXPECT_EQ(Rows("select v from call_log order by v"), (std::vector<std::string>{"2", "2", "2", "xy", "xy", "xy"}));
+}
+
+}  // namespace
