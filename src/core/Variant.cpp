@@ -45,40 +45,20 @@ std::string FloatToText(double value) {
   return std::string(buffer, end);
 }
 
-Variant::SharedText::SharedText(std::string_view text) {
+Variant::SharedText* Variant::NewText(std::string_view text) {
   if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("Variant: text too long");
-  void* memory = std::malloc(sizeof(Block) + text.size() + 1);
+  void* memory = std::malloc(sizeof(SharedText) + text.size() + 1);
   if (memory == nullptr) throw std::bad_alloc();
-  block_ = new (memory) Block{{1}, static_cast<uint32_t>(text.size())};
-  char* characters = static_cast<char*>(memory) + sizeof(Block);
+  SharedText* shared = new (memory) SharedText{{1}, static_cast<uint32_t>(text.size())};
+  char* characters = static_cast<char*>(memory) + sizeof(SharedText);
   if (!text.empty()) std::memcpy(characters, text.data(), text.size());
   characters[text.size()] = '\0';
+  return shared;
 }
 
-Variant::SharedText::SharedText(const SharedText& other) noexcept : block_(other.block_) {
-  if (block_ != nullptr) block_->references.fetch_add(1, std::memory_order_relaxed);
-}
-
-Variant::SharedText& Variant::SharedText::operator=(const SharedText& other) noexcept {
-  if (other.block_ != nullptr) other.block_->references.fetch_add(1, std::memory_order_relaxed);
-  Release();
-  block_ = other.block_;
-  return *this;
-}
-
-Variant::SharedText& Variant::SharedText::operator=(SharedText&& other) noexcept {
-  if (this != &other) {
-    Release();
-    block_ = other.block_;
-    other.block_ = nullptr;
-  }
-  return *this;
-}
-
-void Variant::SharedText::Release() noexcept {
-  if (block_ == nullptr || block_->references.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  block_->~Block();
-  std::free(block_);
+void Variant::FreeText(SharedText* text) noexcept {
+  text->~SharedText();
+  std::free(text);
 }
 
 std::string Variant::AsText() const { return AsTextOr(""); }
@@ -87,22 +67,22 @@ std::string Variant::AsTextOr(const std::string& nullText) const {
   switch (GetType()) {
     case Type::Unassigned: return "";
     case Type::Null: return nullText;
-    case Type::Integer: return std::to_string(std::get<int64_t>(value_));
-    case Type::Float: return FloatToText(std::get<double>(value_));
+    case Type::Integer: return std::to_string(storage_.integer);
+    case Type::Float: return FloatToText(storage_.real);
     case Type::Text: return std::string(TextView());
-    case Type::DateTime: return FormatDateTime(std::get<DateTag>(value_).value);
-    case Type::Boolean: return std::get<bool>(value_) ? "True" : "False";
+    case Type::DateTime: return FormatDateTime(storage_.real);
+    case Type::Boolean: return storage_.boolean ? "True" : "False";
   }
   return "";
 }
 
 int64_t Variant::AsInteger() const {
   switch (GetType()) {
-    case Type::Integer: return std::get<int64_t>(value_);
-    case Type::Boolean: return std::get<bool>(value_) ? 1 : 0;
+    case Type::Integer: return storage_.integer;
+    case Type::Boolean: return storage_.boolean ? 1 : 0;
     case Type::Float:
     case Type::DateTime: {
-      const double d = GetType() == Type::Float ? std::get<double>(value_) : std::get<DateTag>(value_).value;
+      const double d = storage_.real;
       if (!std::isfinite(d) || std::fabs(d) > 9.2e18) ConversionFails(*this, "Int64");
       return std::llround(d);  // variants round half away from zero to the nearest integer
     }
@@ -123,10 +103,10 @@ int64_t Variant::AsInteger() const {
 
 double Variant::AsFloat() const {
   switch (GetType()) {
-    case Type::Integer: return static_cast<double>(std::get<int64_t>(value_));
-    case Type::Float: return std::get<double>(value_);
-    case Type::DateTime: return std::get<DateTag>(value_).value;
-    case Type::Boolean: return std::get<bool>(value_) ? 1.0 : 0.0;
+    case Type::Integer: return static_cast<double>(storage_.integer);
+    case Type::Float:
+    case Type::DateTime: return storage_.real;
+    case Type::Boolean: return storage_.boolean ? 1.0 : 0.0;
     case Type::Text: {
       double d = 0;
       if (ParseFloat(TextView(), d)) return d;
@@ -138,7 +118,7 @@ double Variant::AsFloat() const {
 
 TDateTime Variant::AsDateTime() const {
   switch (GetType()) {
-    case Type::DateTime: return std::get<DateTag>(value_).value;
+    case Type::DateTime: return storage_.real;
     case Type::Integer:
     case Type::Float: return AsFloat();
     case Type::Text: {
@@ -151,9 +131,9 @@ TDateTime Variant::AsDateTime() const {
 
 bool Variant::AsBoolean() const {
   switch (GetType()) {
-    case Type::Boolean: return std::get<bool>(value_);
-    case Type::Integer: return std::get<int64_t>(value_) != 0;
-    case Type::Float: return std::get<double>(value_) != 0.0;
+    case Type::Boolean: return storage_.boolean;
+    case Type::Integer: return storage_.integer != 0;
+    case Type::Float: return storage_.real != 0.0;
     case Type::Text: {
       const std::string t = UpperAscii(Trim(TextView()));
       if (t == "TRUE") return true;
@@ -166,4 +146,16 @@ bool Variant::AsBoolean() const {
   }
 }
 
-bool Variant::operator==(const Variant& other) const { return value_ == other.value_; }
+bool Variant::operator==(const Variant& other) const {
+  if (type_ != other.type_) return false;
+  switch (type_) {
+    case Type::Unassigned:
+    case Type::Null: return true;
+    case Type::Integer: return storage_.integer == other.storage_.integer;
+    case Type::Float:
+    case Type::DateTime: return storage_.real == other.storage_.real;
+    case Type::Text: return storage_.text == other.storage_.text || TextView() == other.TextView();
+    case Type::Boolean: return storage_.boolean == other.storage_.boolean;
+  }
+  return false;
+}

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 // A value as the data layers pass it around. Unassigned (no value at all) and
 // null are different: a default that is unassigned leaves a field alone, a null
@@ -16,19 +15,49 @@ class Variant {
  public:
   enum class Type { Unassigned, Null, Integer, Float, Text, DateTime, Boolean };
 
-  Variant() = default;
-  Variant(int value) : value_(static_cast<int64_t>(value)) {}
-  Variant(int64_t value) : value_(value) {}
-  Variant(double value) : value_(value) {}
-  Variant(bool value) : value_(value) {}
-  Variant(const char* value) : value_(SharedText(value)) {}
-  Variant(const std::string& value) : value_(SharedText(value)) {}
-  Variant(std::string_view value) : value_(SharedText(value)) {}
+  Variant() noexcept : type_(Type::Unassigned), storage_{.integer = 0} {}
+  Variant(int value) noexcept : type_(Type::Integer), storage_{.integer = value} {}
+  Variant(int64_t value) noexcept : type_(Type::Integer), storage_{.integer = value} {}
+  Variant(double value) noexcept : type_(Type::Float), storage_{.real = value} {}
+  Variant(bool value) noexcept : type_(Type::Boolean), storage_{.boolean = value} {}
+  Variant(const char* value) : Variant(std::string_view(value)) {}
+  Variant(const std::string& value) : Variant(std::string_view(value)) {}
+  Variant(std::string_view value) : type_(Type::Text), storage_{.text = NewText(value)} {}
 
-  static Variant Null() { return Variant(NullTag{}); }
-  static Variant FromDateTime(TDateTime value) { return Variant(DateTag{value}); }
+  // Only a text has anything to share or free; every other value is copied as it is.
+  Variant(const Variant& other) noexcept : type_(other.type_), storage_(other.storage_) { AddReference(); }
+  Variant(Variant&& other) noexcept : type_(other.type_), storage_(other.storage_) { other.LeaveText(); }
+  Variant& operator=(const Variant& other) noexcept {
+    other.AddReference();  // before the release, so that assigning a value to itself keeps its text
+    ReleaseText();
+    type_ = other.type_;
+    storage_ = other.storage_;
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (this != &other) {
+      ReleaseText();
+      type_ = other.type_;
+      storage_ = other.storage_;
+      other.LeaveText();
+    }
+    return *this;
+  }
+  ~Variant() { ReleaseText(); }
 
-  Type GetType() const { return static_cast<Type>(value_.index()); }
+  static Variant Null() noexcept {
+    Variant value;
+    value.type_ = Type::Null;
+    return value;
+  }
+  static Variant FromDateTime(TDateTime value) noexcept {
+    Variant result;
+    result.type_ = Type::DateTime;
+    result.storage_.real = value;
+    return result;
+  }
+
+  Type GetType() const { return type_; }
   bool IsUnassigned() const { return GetType() == Type::Unassigned; }
   bool IsNull() const { return GetType() == Type::Null; }
   // Unassigned or null.
@@ -46,8 +75,7 @@ class Variant {
   // copy); "" for every other type.
   // Inline: every cell a large select reads compares its text with the one before.
   std::string_view TextView() const {
-    const SharedText* text = std::get_if<SharedText>(&value_);
-    return text ? text->View() : std::string_view();
+    return type_ == Type::Text && storage_.text != nullptr ? storage_.text->View() : std::string_view();
   }
   // Conversions throw EConvertError naming the value when it does not convert.
   int64_t AsInteger() const;
@@ -59,45 +87,43 @@ class Variant {
   bool operator==(const Variant& other) const;
 
  private:
-  struct NullTag {
-    bool operator==(const NullTag&) const = default;
-  };
-  struct DateTag {
-    TDateTime value;
-    bool operator==(const DateTag&) const = default;
-  };
   // A text once made never changes, so copies of a value share it: a cached row's
   // value read through a field, or the same long text in many rows, is held once.
-  class SharedText {
-   public:
-    explicit SharedText(std::string_view text);
-    SharedText(const SharedText& other) noexcept;
-    SharedText(SharedText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
-    SharedText& operator=(const SharedText& other) noexcept;
-    SharedText& operator=(SharedText&& other) noexcept;
-    ~SharedText() { Release(); }
-    // A text moved away from reads as "".
-    std::string_view View() const {
-      return block_ ? std::string_view(reinterpret_cast<const char*>(block_ + 1), block_->size) : std::string_view();
-    }
-    bool operator==(const SharedText& other) const { return block_ == other.block_ || View() == other.View(); }
-
-   private:
-    // The characters and a NUL follow the block in the same allocation; a small
-    // header keeps a short text within the smallest allocation.
-    struct Block {
-      std::atomic<uint32_t> references;
-      uint32_t size;
-    };
-    void Release() noexcept;
-    Block* block_;
+  // The characters and a NUL follow the header in the same allocation; a small
+  // header keeps a short text within the smallest allocation. The count is atomic:
+  // values holding the same text may be copied and dropped on different threads.
+  struct SharedText {
+    std::atomic<uint32_t> references;
+    uint32_t size;
+    std::string_view View() const { return std::string_view(reinterpret_cast<const char*>(this + 1), size); }
   };
+  static SharedText* NewText(std::string_view text);
+  static void FreeText(SharedText* text) noexcept;
 
-  explicit Variant(NullTag tag) : value_(tag) {}
-  explicit Variant(DateTag tag) : value_(tag) {}
+  void AddReference() const noexcept {
+    if (type_ == Type::Text && storage_.text != nullptr)
+      storage_.text->references.fetch_add(1, std::memory_order_relaxed);
+  }
+  void ReleaseText() noexcept {
+    if (type_ == Type::Text && storage_.text != nullptr &&
+        storage_.text->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      FreeText(storage_.text);
+  }
+  // A text moved away from reads as "" and stays a text.
+  void LeaveText() noexcept {
+    if (type_ == Type::Text) storage_.text = nullptr;
+  }
 
-  // Order matches Type.
-  std::variant<std::monostate, NullTag, int64_t, double, SharedText, DateTag, bool> value_;
+  // The member `type_` names is the one in use (a date-time is a `real`); a copy of
+  // the whole union copies whichever it is.
+  union Storage {
+    int64_t integer;
+    double real;
+    bool boolean;
+    SharedText* text;
+  };
+  Type type_;
+  Storage storage_;
 };
 
 // Text of a float in its shortest form that reads back to the same double.

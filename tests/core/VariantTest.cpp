@@ -130,3 +130,30 @@ TEST(Variant, AssignmentsAndMovesKeepEveryValue) {
   // A value is no larger than two words, texts included, so that cached rows stay small.
   EXPECT_LE(sizeof(Variant), 2 * sizeof(void*));
 }
+
+TEST(Variant, EveryValueCopiesAndMovesOverEveryOtherAndEqualsOnlyItsOwnType) {
+  // One value of each type in the order of Type, all of them "one" in some sense,
+  // so that a value read as the wrong type would still look alike.
+  const std::vector<Variant> values = {
+      Variant(), Variant::Null(), Variant(1), Variant(1.0), Variant("1"), Variant::FromDateTime(1.0), Variant(true)};
+  for (size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(values[i].GetType(), static_cast<Variant::Type>(i));
+    for (size_t j = 0; j < values.size(); ++j) {
+      const Variant& from = values[i];
+      const Variant& over = values[j];
+      EXPECT_EQ(from == over, i == j) << i << " " << j;
+      Variant copied = over;
+      copied = from;
+      EXPECT_TRUE(copied == from) << i << " " << j;
+      EXPECT_EQ(copied.AsText(), from.AsText());
+      Variant source = from;
+      Variant moved = over;
+      moved = std::move(source);
+      EXPECT_TRUE(moved == from) << i << " " << j;
+      source = over;  // a value moved from takes a new one
+      EXPECT_TRUE(source == over) << i << " " << j;
+      const Variant constructed(std::move(moved));
+      EXPECT_TRUE(constructed == from) << i << " " << j;
+    }
+  }
+}
