@@ -151,6 +151,10 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
       RunOwn("ROLLBACK TO ora$statement");
       RunOwn("RELEASE ora$statement");
       sequences_->RolledBackToSavepoint(sequenceMarks);
+      // A transaction this statement began holds nothing now; kept open it could hold
+      // a snapshot of the file without the write lock, and a sequence's block dropped
+      // by another session since would still be read from it.
+      if (started) Rollback();
     }
     // SQLite itself ends the whole transaction after some failures (a full disk).
     if (!db_->InTransaction()) sequences_->RolledBack();

@@ -1251,7 +1251,12 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
   if (stmt.columns.empty())
     for (const ColumnInfo& c : table.columns) targets.push_back(&c);
   else
-    for (const std::string& name : stmt.columns) targets.push_back(&FindColumn(table, name));
+    for (const std::string& name : stmt.columns) {
+      const ColumnInfo* column = &FindColumn(table, name);
+      // SQLite would take the first value of a column named twice and drop the other.
+      if (std::find(targets.begin(), targets.end(), column) != targets.end()) ThrowOra(957, "duplicate column name");
+      targets.push_back(column);
+    }
   std::vector<std::string> names, values;
   Scope scope;
   scope.entries.push_back(

@@ -349,6 +349,18 @@ TEST_F(QueryTest, BoundValuesAreCheckedAsTheInsertWouldCheckThem) {
   EXPECT_EQ(Exec("begin :c := pk_side.calls; end;", {{"C", Variant::Null()}}).at("C").AsTextOr("<null>"), "1");
 }
 
+// A column named twice in an insert's list is refused, whichever value would fit:
+// SQLite would store the first value and drop the other.
+TEST_F(QueryTest, AColumnNamedTwiceInAnInsertIsRefused) {
+  Exec("create table twice (tag varchar2(5), a varchar2(3))");
+  const std::map<std::string, Variant> binds = {{"T", "t"}, {"X", "ab"}, {"Y", "abcd"}};
+  for (const char* insert :
+       {"insert into twice (tag, a, a) values (:t, :x, :y)", "insert into twice (tag, a, a) values (:t, :y, :x)",
+        "insert into twice (tag, a, A) values (nvl(:t, null), :x, :y)"})
+    EXPECT_EQ(Error(insert, binds), "ORA-00957: duplicate column name") << insert;
+  EXPECT_EQ(Rows("select count(*) from twice"), (std::vector<std::string>{"0"}));
+}
+
 TEST_F(QueryTest, FailedStatementUndoesOnlyItself) {
   engine_->Commit();
   Exec("insert into department values ('D3', '7-В', 7, 2024)");

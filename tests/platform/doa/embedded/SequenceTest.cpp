@@ -39,7 +39,7 @@ class SequenceTest : public EngineTest {
 
 struct Step {
   int session;           // 0 or 1
-  std::string action;    // next, insert, fail, commit, rollback, recreate
+  std::string action;    // next, insert, fail, refuse, read, commit, rollback, recreate
   std::string expected;  // the value nextval gave, or the error; "" where nothing is read
 };
 
@@ -77,6 +77,14 @@ TEST_F(SequenceTest, SessionsNeverShareAValue) {
         {1, "recreate", ""},
         {1, "next", "1"},
         {0, "next", "21"}}},
+      {"a refused statement that began the transaction keeps no snapshot of the file",
+       {{0, "next", "1"},
+        {0, "refuse", "ORA-12899"},
+        {0, "read", "0"},
+        {1, "recreate", ""},
+        {1, "next", "1"},
+        {0, "next", "21"},
+        {1, "next", "2"}}},
   };
   for (const Scenario& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
@@ -94,6 +102,19 @@ TEST_F(SequenceTest, SessionsNeverShareAValue) {
         EXPECT_EQ(Value(session, "select seq_a.currval from dual"), step.expected);
       } else if (step.action == "fail") {
         EXPECT_EQ(Failure(session, "insert into seq_rows (n, tag) values (seq_a.nextval, null)"), step.expected);
+      } else if (step.action == "refuse") {
+        auto stmt = session.Prepare("insert into seq_rows (n, tag) values (:n, :tag)");
+        stmt->SetVariable("N", Variant(int64_t{0}));
+        stmt->SetVariable("TAG", Variant("longer than ten"));
+        std::string error = "no error";
+        try {
+          stmt->Execute();
+        } catch (const EOracleError& e) {
+          error = std::string(e.what()).substr(0, 9);
+        }
+        EXPECT_EQ(error, step.expected);
+      } else if (step.action == "read") {
+        EXPECT_EQ(Value(session, "select count(*) from seq_rows"), step.expected);
       } else if (step.action == "commit") {
         session.Commit();
       } else if (step.action == "rollback") {
