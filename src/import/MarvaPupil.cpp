@@ -20,9 +20,7 @@ constexpr const char* kOwnTable = "kadr";
 constexpr size_t kMostKeysAhead = 4 * 65536;
 
 // Room for the four keys of every record, within kMostKeysAhead.
-size_t KeysAhead(int records) {
-  return std::clamp(4 * static_cast<size_t>(std::max(records, 1)), size_t{4}, kMostKeysAhead);
-}
+size_t KeysAhead(int records) { return std::min(4 * static_cast<size_t>(std::max(records, 1)), kMostKeysAhead); }
 
 // One worker at least, at most three: with three the keys outpace the mapping.
 int KeyWorkers() {
