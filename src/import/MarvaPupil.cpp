@@ -172,7 +172,7 @@ bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
       SetFirstClassDate(field, *sourceField, Messager());
     } else if (!sourceValue.IsEmpty()) {
       const TNameField& nameField = plan.nameFields[static_cast<size_t>(i)];
-      if (nameField.last || nameField.first || nameField.middle) {
+      if (nameField.TakesAWord()) {
         if (sourceField != splitField) {
           words = NameWordsOf(sourceValue);
           splitField = sourceField;

@@ -121,11 +121,6 @@ TNameWords NameWordsOf(const Variant& sourceValue) {
   return words;
 }
 
-Variant TakeNameWord(TNameField nameField, const Variant& sourceValue) {
-  if (!nameField.last && !nameField.first && !nameField.middle) return sourceValue;
-  return TakeNameWord(nameField, sourceValue, NameWordsOf(sourceValue));
-}
-
 Variant TakeNameWord(TNameField nameField, const Variant& sourceValue, const TNameWords& words) {
   if (nameField.last) return words.words[0].value_or(sourceValue);
   if (nameField.first && words.words[1]) return *words.words[1];
@@ -134,7 +129,9 @@ Variant TakeNameWord(TNameField nameField, const Variant& sourceValue, const TNa
 }
 
 Variant SplitFullName(const std::string& targetField, const Variant& sourceValue) {
-  return TakeNameWord(NameFieldOf(targetField), sourceValue);
+  const TNameField nameField = NameFieldOf(targetField);
+  if (!nameField.TakesAWord()) return sourceValue;
+  return TakeNameWord(nameField, sourceValue, NameWordsOf(sourceValue));
 }
 
 std::string FirstClassDate(const TField& sourceField, IExpImpMessager& messager) {

@@ -34,9 +34,11 @@ struct TNameField {
   bool last = false;    // the name contains LAST_NAME
   bool first = false;   // ... FIRST_NAME
   bool middle = false;  // ... MIDDLE_NAME
+
+  // Whether the field takes a word of the name at all; the others keep the value.
+  bool TakesAWord() const { return last || first || middle; }
 };
 TNameField NameFieldOf(const std::string& targetField);
-Variant TakeNameWord(TNameField nameField, const Variant& sourceValue);
 // The first three words of a full name, split once for all the fields that take a
 // word of the same value.
 struct TNameWords {
