@@ -179,6 +179,11 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
+bool IsTrimmed(std::string_view text) {
+  return text.empty() || (!IsBlankOrControl(static_cast<unsigned char>(text.front())) &&
+                          !IsBlankOrControl(static_cast<unsigned char>(text.back())));
+}
+
 std::string UpperAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = UpperAsciiChar(c);

@@ -10,6 +10,8 @@
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+// Whether Trim gives `text` back as it is (so the caller may keep it).
+bool IsTrimmed(std::string_view text);
 
 // Upper-cases Latin a-z only; every other character keeps its case.
 std::string UpperAscii(std::string_view text);

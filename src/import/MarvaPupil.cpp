@@ -41,18 +41,10 @@ bool IsTextField(const TField& field) {
   return field.DataType() == TFieldType::ftString || field.DataType() == TFieldType::ftFixedChar;
 }
 
-// A text whose first and last characters are ones Trim keeps.
-bool NeedsNoTrim(const Variant& value) {
-  if (value.GetType() != Variant::Type::Text) return false;
-  const std::string_view text = value.TextView();
-  return !text.empty() && static_cast<unsigned char>(text.front()) > ' ' &&
-         static_cast<unsigned char>(text.back()) > ' ';
-}
-
 // Stores `value` in `field`, a text field's value as Trim(value.AsText()): a text
 // with nothing to trim is stored as it is, shared rather than copied.
 void SetMappedValue(TField& field, const Variant& value) {
-  if (!IsTextField(field) || NeedsNoTrim(value))
+  if (!IsTextField(field) || (value.GetType() == Variant::Type::Text && IsTrimmed(value.TextView())))
     field.SetValue(value);
   else
     field.SetValue(Variant(Trim(value.AsText())));

@@ -12,6 +12,8 @@ TEST(Text, TrimRemovesBlanksAndControlCharacters) {
   EXPECT_EQ(Trim("   "), "");
   EXPECT_EQ(TrimLeft("  a "), "a ");
   EXPECT_EQ(TrimRight("  a \r\n"), "  a");
+  for (std::string_view text : {"", "a", "7-Б", "a b", "Їжак", " a", "a ", "\x01a", "a\n", " "})
+    EXPECT_EQ(IsTrimmed(text), Trim(text) == text) << '"' << text << '"';
 }
 
 TEST(Text, UpperAsciiLeavesCyrillicAlone) {
