@@ -207,11 +207,7 @@ bool HasKnownResults(const Expr& e) {
 SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
   if (hoisting_ || scope == nullptr || !scope->manyRows || !WorthOnce(e) || !SameForEveryRow(e, scope))
     return RenderNode(e, scope);
-  hoisting_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{hoisting_};
+  FlagSet hoisting(hoisting_);
   Typed value = RenderNode(e, scope);
   value.sql = "(SELECT " + value.sql + ")";
   return value;
