@@ -455,13 +455,13 @@ Variant TextColumn(SessionState& s, const Args& a) {
   return Variant(text);
 }
 
-// Every text column of every row written passes here: a null, or a text that fits
-// and is not padded, goes back as it came, without a copy through Variant.
 // A text that goes into a text column of `width` unchanged (not padded, not too long).
 bool TextFitsAsItIs(std::string_view text, int64_t width) {
   return !text.empty() && (width <= 0 || !LongerThanChars(text, static_cast<size_t>(width)));
 }
 
+// Every text column of every row written passes here: a null, or a text that fits
+// and is not padded, goes back as it came, without a copy through Variant.
 void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const bool padded = argc > 3 && sqlite3_value_int64(argv[3]) == 1;
@@ -497,14 +497,14 @@ double PowerOfTen(int64_t digits) {
   return std::pow(10.0, static_cast<double>(digits));
 }
 
-// Every number column of every row written passes here: a null, or a whole number
-// within the column's precision, goes back as it came, without a copy through Variant.
 // A whole number that goes into a number column unchanged (within its precision).
 bool WholeNumberFitsAsItIs(int64_t x, int64_t precision, int64_t scale, bool hasScale) {
   const bool checked = precision > 0 && hasScale;
   return !checked || std::fabs(static_cast<double>(x)) < PowerOfTen(precision - scale);
 }
 
+// Every number column of every row written passes here: a null, or a whole number
+// within the column's precision, goes back as it came, without a copy through Variant.
 void NumberColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int storage = sqlite3_value_type(argv[0]);
   if (storage == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -645,10 +645,6 @@ Variant AsSqliteResult(Variant value) {
   }
 }
 
-namespace {
-
-// A value as a function in SQLite receives it once SqliteStatement::Bind bound it:
-// dates as ISO text, booleans as 1 or 0, the empty text and NaN as null.
 Variant AsBoundArgument(const Variant& value) {
   switch (value.GetType()) {
     case Variant::Type::Integer: return value;
@@ -659,8 +655,6 @@ Variant AsBoundArgument(const Variant& value) {
     default: return Variant::Null();
   }
 }
-
-}  // namespace
 
 namespace {
 
