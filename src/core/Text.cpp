@@ -225,13 +225,8 @@ size_t CharLength(std::string_view text) {
   return count;
 }
 
-bool LongerThanChars(std::string_view text, size_t limit) {
-  if (text.size() <= limit) return false;  // never more characters than bytes
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); i += SequenceLength(static_cast<unsigned char>(text[i])))
-    if (++count > limit) return true;
-  return false;
-}
+// A character starts where the first `limit` end exactly when there are more.
+bool LongerThanChars(std::string_view text, size_t limit) { return FirstChars(text, limit).size() < text.size(); }
 
 std::string LastChar(std::string_view text) {
   if (text.empty()) return "";

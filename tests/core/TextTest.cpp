@@ -117,7 +117,9 @@ TEST(Text, FirstCharsCutsWhereLongerThanCharsSaysATextIsLonger) {
   for (const std::string& text : CaseTexts())
     for (size_t count = 0; count <= text.size() + 1; ++count) {
       const std::string_view kept = FirstChars(text, count);
-      EXPECT_EQ(kept.size() < text.size(), LongerThanChars(text, count)) << text << " " << count;
+      // LongerThanChars is read off FirstChars: both are held to the character count.
+      EXPECT_EQ(kept.size() < text.size(), CharLength(text) > count) << text << " " << count;
+      EXPECT_EQ(LongerThanChars(text, count), CharLength(text) > count) << text << " " << count;
       EXPECT_EQ(CharLength(kept), std::min(count, CharLength(text))) << text << " " << count;
       EXPECT_EQ(kept, text.substr(0, kept.size()));
     }

@@ -481,7 +481,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
 
 // A text that does not parse throws and leaves the filter in force before it.
 void TDataSet::ApplyFilterText() {
-  if (keptFilter_ && keptFilterText_ == filterText_) {
+  if (keptFilter_) {
     filter_ = std::move(keptFilter_);
     return;
   }
@@ -516,7 +516,7 @@ void TDataSet::SetFilter(const std::string& text) {
   std::string previous = std::exchange(filterText_, text);
   // The parse kept for another text would take, or refuse, the parameters given
   // for this one.
-  if (keptFilter_ && keptFilterText_ != filterText_) keptFilter_.reset();
+  if (keptFilter_ && previous != filterText_) keptFilter_.reset();
   if (Active() && filtered_) {
     try {
       ApplyFilterText();
@@ -537,6 +537,5 @@ void TDataSet::SetFiltered(bool value) {
     ApplyFilterText();
   } else if (filter_) {
     keptFilter_ = std::move(filter_);
-    keptFilterText_ = filterText_;
   }
 }

@@ -220,9 +220,9 @@ class TDataSet {
   std::string filterText_;
   bool filtered_ = false;
   std::unique_ptr<TFilterExpression> filter_;
-  // The filter last switched off, and its text, until it is switched on again.
+  // The filter last switched off, parsed from filterText_ as it still is: dropped
+  // when the text changes, taken back when filtering is switched on again.
   std::unique_ptr<TFilterExpression> keptFilter_;
-  std::string keptFilterText_;
   std::vector<std::pair<std::string, Variant>> filterParams_;  // by name, letter case aside
   mutable TRecordIndexes indexes_;
 

@@ -392,6 +392,15 @@ void CollectEqualities(const Node& node, std::vector<TEqualityTerm>& out) {
   if (auto key = ComparableKey(literal.converted)) out.push_back({field.field, *key});
 }
 
+// A kind mark in front keeps the number 5 and the text "5" apart.
+std::string MarkedKey(char mark, std::string_view body) {
+  std::string key;
+  key.reserve(body.size() + 1);
+  key.push_back(mark);
+  key.append(body);
+  return key;
+}
+
 }  // namespace
 
 TComparable MakeComparable(TFieldType type, const Variant& value) {
@@ -417,10 +426,8 @@ TComparable MakeComparable(TFieldType type, const Variant& value) {
 
 std::optional<std::string> ComparableKey(const TComparable& value) {
   if (value.kind == TComparable::Kind::Null) return std::nullopt;
-  // A kind mark in front keeps the number 5 and the text "5" apart.
-  std::string key(1, value.kind == TComparable::Kind::Number ? 'n' : 't');
-  key.append(value.kind == TComparable::Kind::Number ? FloatToText(value.number) : value.text);
-  return key;
+  return value.kind == TComparable::Kind::Number ? MarkedKey('n', FloatToText(value.number))
+                                                 : MarkedKey('t', value.text);
 }
 
 std::optional<std::string> ComparableKeyOf(TFieldType type, const Variant& value) {
@@ -428,11 +435,7 @@ std::optional<std::string> ComparableKeyOf(TFieldType type, const Variant& value
     return ComparableKey(MakeComparable(type, value));
   const std::string_view text = value.TextView();
   if (text.empty()) return std::nullopt;
-  std::string key;
-  key.reserve(text.size() + 1);
-  key.push_back('t');
-  key.append(text);
-  return key;
+  return MarkedKey('t', text);
 }
 
 std::string QuotedFilterLiteral(const std::string& value) {

@@ -1,4 +1,5 @@
 #include "DbfWriter.h"
+#include "RowText.h"
 #include "TempDir.h"
 #include "core/DateTime.h"
 #include "core/Errors.h"
@@ -43,22 +44,14 @@ class LocalSqlEngineTest : public ::testing::Test {
     kadr.Write(dir_ / "kadr.DBF");
   }
 
-  // Every row of a result as its values' texts joined by "|" ("null" for none).
-  std::vector<std::string> Rows(const std::string& sql) {
-    std::vector<std::string> rows;
-    for (const auto& row : engine_.Run(sql).rows) {
-      std::string text;
-      for (const Variant& value : row) text += (text.empty() ? "" : "|") + (value.IsNull() ? "null" : value.AsText());
-      rows.push_back(text);
-    }
-    return rows;
-  }
+  Lines Rows(const std::string& sql) { return JoinedRows(engine_.Run(sql).rows); }
 
   TempDir dir_;
   LocalSqlEngine engine_{TSourceLocation{dir_.Path(), CodePage::Windows1251}};
 };
 
-const Lines kWholeKlask = {"1|5|5-А|П'ятий А|28", "2|7|7-б|Сьомий|20", "3|9|null|Без коду|null", "4|1|1-Ґ|Перший|30"};
+const Lines kWholeKlask = {"1|5|5-А|П'ятий А|28", "2|7|7-б|Сьомий|20", "3|9|<null>|Без коду|<null>",
+                           "4|1|1-Ґ|Перший|30"};
 
 TEST_F(LocalSqlEngineTest, LaterStatementsThatReadMoreColumnsSeeThemAll) {
   EXPECT_EQ(Rows("select count(*) from klask"), Lines{"4"});
@@ -84,8 +77,8 @@ TEST_F(LocalSqlEngineTest, WhatAStatementChangesIsKeptByLaterOnes) {
   Rows("insert into klask (kod, kodkl) values (11, '11-А')");
   EXPECT_EQ(Rows("select naimkl from klask where kod = 7"), Lines{"Змінений"});
   EXPECT_EQ(Rows("select kod, kodkl, naimkl, kolvo from klask order by rowid"),
-            (Lines{"5|5-А|П'ятий А|28", "7|7-б|Змінений|20", "9|null|Без коду|null", "1|1-Ґ|Перший|30",
-                   "11|11-А|null|null"}));
+            (Lines{"5|5-А|П'ятий А|28", "7|7-б|Змінений|20", "9|<null>|Без коду|<null>", "1|1-Ґ|Перший|30",
+                   "11|11-А|<null>|<null>"}));
 }
 
 TEST_F(LocalSqlEngineTest, ATableNamedByAFailedStatementIsFilledByTheNextOne) {
@@ -139,19 +132,18 @@ TEST(LocalSqlDuplicateCodes, RowsComeInTheOrderOfTheClassesOfTheFile) {
       if (kl.deleted || k.deleted || !kl.code || !k.code || UpperText(*kl.code) != UpperText(*k.code)) continue;
       // SQL's logic: a comparison with a null count is unknown, and so is the "or" unless the names differ.
       if (kl.name != k.name || (kl.count && k.count && *kl.count != *k.count))
-        expected.push_back(*kl.code + "|" + (kl.count ? std::to_string(*kl.count) : "null"));
+        expected.push_back(*kl.code + "|" + (kl.count ? std::to_string(*kl.count) : "<null>"));
     }
   }
   ASSERT_GT(expected.size(), 1000u);
 
   LocalSqlEngine engine(TSourceLocation{dir.Path(), CodePage::Windows1251});
-  Lines rows;
-  for (const auto& row : engine
-                             .Run("select kl.kodkl, kl.kolvo\r\n              from klask kl,\r\n                   "
-                                  "klask k\r\n     where upper(k.kodkl) = upper(kl.kodkl)\r\n       and (kl.naimkl <> "
-                                  "k.naimkl or k.kolvo <> kl.kolvo)")
-                             .rows)
-    rows.push_back(row[0].AsText() + "|" + (row[1].IsNull() ? "null" : row[1].AsText()));
+  const Lines rows =
+      JoinedRows(engine
+                     .Run("select kl.kodkl, kl.kolvo\r\n              from klask kl,\r\n                   "
+                          "klask k\r\n     where upper(k.kodkl) = upper(kl.kodkl)\r\n       and (kl.naimkl <> "
+                          "k.naimkl or k.kolvo <> kl.kolvo)")
+                     .rows);
   EXPECT_EQ(rows, expected);
 
   // Filled in batches, the visible classes are numbered 1, 2, ... in file order.
