@@ -219,7 +219,8 @@ CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
   compiled.sql = render();
   try {
     if (prepare) compiled.stmt = db_->Prepare(compiled.sql.sql);
-    if (prepare && !compiled.sql.returningByRowid.empty())
+    // The rowid alone is read without the select.
+    if (prepare && !compiled.sql.returningByRowid.empty() && !compiled.sql.returnsRowidOnly)
       compiled.returning = db_->Prepare(compiled.sql.returningByRowid);
   } catch (const ESqliteError& e) {
     ThrowOra(600, "internal error code, arguments: [sqlite prepare], [" + std::string(e.what()) + "]");
@@ -313,13 +314,12 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   for (const auto& [index, value] : changed) st.Bind(static_cast<int>(index) + 1, value);
   try {
     StepRows(st, compiled.sql.columns, rows, maxRows);
-    const sqlite3_int64 rowid = returning ? sqlite3_last_insert_rowid(db_->Handle()) : 0;
-    if (returning && compiled.sql.returnsRowidOnly) {
+    if (compiled.sql.returnsRowidOnly) {
       // What the select would read: the rowid, as the text a row id is handed on as.
-      if (rows) rows->push_back({Variant(std::to_string(rowid))});
+      if (rows) rows->push_back({Variant(std::to_string(sqlite3_last_insert_rowid(db_->Handle())))});
     } else if (returning) {
       returning->Reset();
-      returning->BindAll({Variant(static_cast<int64_t>(rowid))});
+      returning->BindAll({Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_->Handle())))});
       StepRows(*returning, compiled.sql.columns, rows, maxRows);
     }
   } catch (const ESqliteError& e) {

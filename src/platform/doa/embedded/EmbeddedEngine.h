@@ -35,7 +35,7 @@ struct CallArguments {
 struct CompiledStatement {
   CompiledSql sql;
   std::unique_ptr<SqliteStatement> stmt;
-  std::unique_ptr<SqliteStatement> returning;  // sql.returningByRowid, when there is one
+  std::unique_ptr<SqliteStatement> returning;  // sql.returningByRowid, when it reads more than the rowid
   unsigned long long version = 0;
   int routine = -1;  // for a procedure call: the routine it reaches
   // and how its arguments meet the parameters; shared, so that a call holds on to

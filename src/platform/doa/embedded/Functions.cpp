@@ -455,13 +455,13 @@ Variant TextColumn(SessionState& s, const Args& a) {
   return Variant(text);
 }
 
-// Every text column of every row written passes here: a null, or a text that fits
-// and is not padded, goes back as it came, without a copy through Variant.
 // A text that goes into a text column of `width` unchanged (not padded, not too long).
 bool TextFitsAsItIs(std::string_view text, int64_t width) {
   return !text.empty() && (width <= 0 || !LongerThanChars(text, static_cast<size_t>(width)));
 }
 
+// Every text column of every row written passes here: a null, or a text that fits
+// and is not padded, goes back as it came, without a copy through Variant.
 void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const bool padded = argc > 3 && sqlite3_value_int64(argv[3]) == 1;
@@ -497,14 +497,14 @@ double PowerOfTen(int64_t digits) {
   return std::pow(10.0, static_cast<double>(digits));
 }
 
-// Every number column of every row written passes here: a null, or a whole number
-// within the column's precision, goes back as it came, without a copy through Variant.
 // A whole number that goes into a number column unchanged (within its precision).
 bool WholeNumberFitsAsItIs(int64_t x, int64_t precision, int64_t scale, bool hasScale) {
   const bool checked = precision > 0 && hasScale;
   return !checked || std::fabs(static_cast<double>(x)) < PowerOfTen(precision - scale);
 }
 
+// Every number column of every row written passes here: a null, or a whole number
+// within the column's precision, goes back as it came, without a copy through Variant.
 void NumberColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const int storage = sqlite3_value_type(argv[0]);
   if (storage == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -582,51 +582,64 @@ int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const vo
   return caseOrder == 0 ? 0 : caseOrder == 1 ? -1 : 1;
 }
 
-struct PureFunction {
-  std::string_view name;
-  Body body;
+// A function SQLite is given: its name, number of arguments (-1: any), what SQLite
+// calls, whether a call gives the same value for the same arguments within a
+// statement, and, for a function whose value depends on its arguments and the
+// session's formats alone, its body as it is worked out without SQLite.
+struct Registration {
+  const char* name;
+  int args;
+  void (*fn)(sqlite3_context*, int, sqlite3_value**);
+  bool deterministic;
+  Body pure;
 };
 
-// The functions whose value depends on their arguments and the session's formats alone.
-constexpr PureFunction kPureFunctions[] = {
-    {"ora_num", Num},
-    {"ora_date", ToDateDefault},
-    {"ora_to_date", ToDate},
-    {"ora_date_to_char", DateToChar},
-    {"ora_num_to_char", NumberToChar},
-    {"ora_div", Divide},
-    {"ora_date_add", DateAdd},
-    {"ora_date_diff", DateDiff},
-    {"ora_upper", OnTextWithoutSqlite<Upper, UpperText>},
-    {"ora_lower", OnTextWithoutSqlite<Lower, LowerText>},
-    {"ora_trim", OnTextWithoutSqlite<TrimBoth, TrimBlanks>},
-    {"ora_ltrim", TrimLeading},
-    {"ora_rtrim", TrimTrailing},
-    {"ora_replace", Replace},
-    {"ora_substr", Substr},
-    {"ora_instr", Instr},
-    {"ora_length", Length},
-    {"ora_chr", Chr},
-    {"ora_trunc_date", TruncDate},
-    {"ora_trunc_num", TruncNumber},
-    {"ora_lpad", LeftPad},
-    {"ora_rpad", RightPad},
-    {"ora_round", RoundNumber},
-    {"ora_mod", Modulo},
-    {"ora_floor", Floor},
-    {"ora_ceil", Ceil},
-    {"ora_add_months", AddMonths},
-    {"ora_last_day", LastDay},
-    {"ora_months_between", MonthsBetween},
-    {"ora_initcap", InitialCapitals},
-    {"ora_sign", Sign},
+constexpr Registration kRegistrations[] = {
+    {"ora_concat", -1, Concat, false, nullptr},
+    {"ora_num", 1, NumCall, true, Num},
+    {"ora_date", 1, Call<ToDateDefault>, false, ToDateDefault},
+    {"ora_to_date", -1, Call<ToDate>, false, ToDate},
+    {"ora_date_to_char", -1, Call<DateToChar>, false, DateToChar},
+    {"ora_num_to_char", -1, Call<NumberToChar>, false, NumberToChar},
+    {"ora_div", 2, Call<Divide>, true, Divide},
+    {"ora_date_add", 2, Call<DateAdd>, true, DateAdd},
+    {"ora_date_diff", 2, Call<DateDiff>, true, DateDiff},
+    {"ora_upper", 1, CallOnText<Upper, UpperText>, true, OnTextWithoutSqlite<Upper, UpperText>},
+    {"ora_lower", 1, CallOnText<Lower, LowerText>, true, OnTextWithoutSqlite<Lower, LowerText>},
+    {"ora_trim", 1, CallOnText<TrimBoth, TrimBlanks>, true, OnTextWithoutSqlite<TrimBoth, TrimBlanks>},
+    {"ora_ltrim", -1, Call<TrimLeading>, true, TrimLeading},
+    {"ora_rtrim", -1, Call<TrimTrailing>, true, TrimTrailing},
+    {"ora_replace", -1, Call<Replace>, true, Replace},
+    {"ora_substr", -1, Call<Substr>, true, Substr},
+    {"ora_instr", -1, Call<Instr>, true, Instr},
+    {"ora_length", 1, Call<Length>, true, Length},
+    {"ora_chr", 1, Call<Chr>, true, Chr},
+    {"ora_trunc_date", -1, Call<TruncDate>, false, TruncDate},
+    {"ora_trunc_num", -1, Call<TruncNumber>, true, TruncNumber},
+    {"ora_lpad", -1, Call<LeftPad>, true, LeftPad},
+    {"ora_rpad", -1, Call<RightPad>, true, RightPad},
+    {"ora_round", -1, Call<RoundNumber>, true, RoundNumber},
+    {"ora_mod", 2, Call<Modulo>, true, Modulo},
+    {"ora_floor", 1, Call<Floor>, true, Floor},
+    {"ora_ceil", 1, Call<Ceil>, true, Ceil},
+    {"ora_add_months", 2, Call<AddMonths>, false, AddMonths},
+    {"ora_last_day", 1, Call<LastDay>, false, LastDay},
+    {"ora_months_between", 2, Call<MonthsBetween>, false, MonthsBetween},
+    {"ora_initcap", 1, Call<InitialCapitals>, true, InitialCapitals},
+    {"ora_sign", 1, Call<Sign>, true, Sign},
+    // As on the server, sysdate is one moment for the whole statement: SQLite reads
+    // a deterministic call without arguments once per execution, not once per row,
+    // and every place that reads it gets the statement's moment.
+    {"ora_sysdate", 0, Call<Sysdate>, true, nullptr},
+    {"ora_user", 0, Call<User>, false, nullptr},
+    {"ora_nls", 1, Call<NlsParameter>, false, nullptr},
+    {"ora_text", -1, TextColumnCall, false, nullptr},
+    {"ora_numcol", 4, NumberColumnCall, true, nullptr},
+    {"ora_call", -1, Call<CallRoutine>, false, nullptr},
+    {"ora_raise", 2, Call<Raise>, false, nullptr},
+    {"ora_nextval", 1, NextValueCall, false, nullptr},
+    {"ora_currval", 1, Call<CurrentValue>, false, nullptr},
 };
-
-void Register(sqlite3* db, SessionState* state, const char* name, int args,
-              void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true) {
-  int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
-  sqlite3_create_function_v2(db, name, args, flags, state, fn, nullptr, nullptr, nullptr);
-}
 
 }  // namespace
 
@@ -645,10 +658,6 @@ Variant AsSqliteResult(Variant value) {
   }
 }
 
-namespace {
-
-// A value as a function in SQLite receives it once SqliteStatement::Bind bound it:
-// dates as ISO text, booleans as 1 or 0, the empty text and NaN as null.
 Variant AsBoundArgument(const Variant& value) {
   switch (value.GetType()) {
     case Variant::Type::Integer: return value;
@@ -659,8 +668,6 @@ Variant AsBoundArgument(const Variant& value) {
     default: return Variant::Null();
   }
 }
-
-}  // namespace
 
 namespace {
 
@@ -695,55 +702,14 @@ std::vector<std::pair<size_t, Variant>> CheckBoundColumns(SessionState& s, const
 }
 
 OracleFunctionBody FindPureOracleFunction(std::string_view name) {
-  for (const PureFunction& f : kPureFunctions)
-    if (f.name == name) return f.body;
+  for (const Registration& f : kRegistrations)
+    if (name == f.name) return f.pure;
   return nullptr;
 }
 
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
-  Register(db, state, "ora_concat", -1, Concat, false);
-  Register(db, state, "ora_num", 1, NumCall);
-  Register(db, state, "ora_date", 1, Call<ToDateDefault>, false);
-  Register(db, state, "ora_to_date", -1, Call<ToDate>, false);
-  Register(db, state, "ora_date_to_char", -1, Call<DateToChar>, false);
-  Register(db, state, "ora_num_to_char", -1, Call<NumberToChar>, false);
-  Register(db, state, "ora_div", 2, Call<Divide>);
-  Register(db, state, "ora_date_add", 2, Call<DateAdd>);
-  Register(db, state, "ora_date_diff", 2, Call<DateDiff>);
-  Register(db, state, "ora_upper", 1, CallOnText<Upper, UpperText>);
-  Register(db, state, "ora_lower", 1, CallOnText<Lower, LowerText>);
-  Register(db, state, "ora_trim", 1, CallOnText<TrimBoth, TrimBlanks>);
-  Register(db, state, "ora_ltrim", -1, Call<TrimLeading>);
-  Register(db, state, "ora_rtrim", -1, Call<TrimTrailing>);
-  Register(db, state, "ora_replace", -1, Call<Replace>);
-  Register(db, state, "ora_substr", -1, Call<Substr>);
-  Register(db, state, "ora_instr", -1, Call<Instr>);
-  Register(db, state, "ora_length", 1, Call<Length>);
-  Register(db, state, "ora_chr", 1, Call<Chr>);
-  Register(db, state, "ora_trunc_date", -1, Call<TruncDate>, false);
-  Register(db, state, "ora_trunc_num", -1, Call<TruncNumber>);
-  Register(db, state, "ora_lpad", -1, Call<LeftPad>);
-  Register(db, state, "ora_rpad", -1, Call<RightPad>);
-  Register(db, state, "ora_round", -1, Call<RoundNumber>);
-  Register(db, state, "ora_mod", 2, Call<Modulo>);
-  Register(db, state, "ora_floor", 1, Call<Floor>);
-  Register(db, state, "ora_ceil", 1, Call<Ceil>);
-  Register(db, state, "ora_add_months", 2, Call<AddMonths>, false);
-  Register(db, state, "ora_last_day", 1, Call<LastDay>, false);
-  Register(db, state, "ora_months_between", 2, Call<MonthsBetween>, false);
-  Register(db, state, "ora_initcap", 1, Call<InitialCapitals>);
-  Register(db, state, "ora_sign", 1, Call<Sign>);
-  // As on the server, sysdate is one moment for the whole statement: SQLite reads
-  // a deterministic call without arguments once per execution, not once per row,
-  // and every place that reads it gets the statement's moment.
-  Register(db, state, "ora_sysdate", 0, Call<Sysdate>);
-  Register(db, state, "ora_user", 0, Call<User>, false);
-  Register(db, state, "ora_nls", 1, Call<NlsParameter>, false);
-  Register(db, state, "ora_text", -1, TextColumnCall, false);
-  Register(db, state, "ora_numcol", 4, NumberColumnCall);
-  Register(db, state, "ora_call", -1, Call<CallRoutine>, false);
-  Register(db, state, "ora_raise", 2, Call<Raise>, false);
-  Register(db, state, "ora_nextval", 1, NextValueCall, false);
-  Register(db, state, "ora_currval", 1, Call<CurrentValue>, false);
+  for (const Registration& f : kRegistrations)
+    sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), state,
+                               f.fn, nullptr, nullptr, nullptr);
 }

@@ -37,14 +37,18 @@ struct SessionState {
 // characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
 void RegisterOracleFunctions(sqlite3* db, SessionState* state);
 
+// A function's result as SQLite keeps it and hands it on: whole floats below 9e15 as
+// integers, booleans as 1 or 0, dates as ISO text, the empty text as null.
+Variant AsSqliteResult(Variant value);
+// A value as a function in SQLite receives it once SqliteStatement::Bind bound it:
+// dates as ISO text, booleans as 1 or 0, the empty text and NaN as null.
+Variant AsBoundArgument(const Variant& value);
+
 // The body of an ora_* function whose value depends on its arguments and the
 // session's formats alone (no sysdate, sequences, calls or writes), for a value
 // worked out without SQLite; null for any other name. It takes its arguments as
 // the registered function receives them (numbers, null for the empty text, dates
 // as ISO text) and gives back what it would hand to SQLite.
-// A function's result as SQLite keeps it and hands it on: whole floats below 9e15 as
-// integers, booleans as 1 or 0, dates as ISO text, the empty text as null.
-Variant AsSqliteResult(Variant value);
 using OracleFunctionBody = Variant (*)(SessionState&, const std::vector<Variant>&);
 OracleFunctionBody FindPureOracleFunction(std::string_view name);
 

@@ -117,20 +117,6 @@ class Reader {
   size_t at_ = 0;
 };
 
-Variant NonEmpty(Variant text) { return text.TextView().empty() ? Variant::Null() : std::move(text); }
-
-// A value bound to a statement, as a function then receives it.
-Variant AsBound(const Variant& v) {
-  switch (v.GetType()) {
-    case Variant::Type::Integer:
-    case Variant::Type::Float: return v;
-    case Variant::Type::Boolean: return Variant(static_cast<int64_t>(v.AsBoolean() ? 1 : 0));
-    case Variant::Type::DateTime: return Variant(DateToIso(v.AsDateTime()));
-    case Variant::Type::Text: return NonEmpty(v);
-    default: return Variant::Null();
-  }
-}
-
 struct SqliteDecides : std::runtime_error {
   SqliteDecides() : std::runtime_error("left to SQLite") {}
 };
@@ -158,7 +144,7 @@ Variant AsColumn(const Variant& v, const OraType& type) {
 
 Variant Value(const Node& node, SessionState& state, const std::vector<Variant>& params) {
   switch (node.kind) {
-    case Node::Kind::Param: return node.param < params.size() ? AsBound(params[node.param]) : Variant::Null();
+    case Node::Kind::Param: return node.param < params.size() ? AsBoundArgument(params[node.param]) : Variant::Null();
     case Node::Kind::Literal: return node.literal;
     case Node::Kind::Coalesce:
       // SQLite's coalesce stops at the first value that is not null.

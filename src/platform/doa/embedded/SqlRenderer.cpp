@@ -56,6 +56,12 @@ bool IsNumber(const OraType& t) { return t.kind == OraType::Kind::Number; }
 bool IsDate(const OraType& t) { return t.kind == OraType::Kind::Date; }
 bool IsLoose(const OraType& t) { return t.IsText() || t.kind == OraType::Kind::Unknown; }
 
+// SYS.DUAL, the table of one row.
+bool IsDual(const ResolvedTable& table) { return table.owner == "SYS" && table.name == "DUAL"; }
+
+// The name a query gives the table of a from item.
+std::string FromAlias(const FromItem& item) { return item.alias.empty() ? item.name.back() : item.alias; }
+
 int TextWidth(const OraType& t) {
   switch (t.kind) {
     case OraType::Kind::Number: return 40;
@@ -201,11 +207,7 @@ bool HasKnownResults(const Expr& e) {
 SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
   if (hoisting_ || scope == nullptr || !scope->manyRows || !WorthOnce(e) || !SameForEveryRow(e, scope))
     return RenderNode(e, scope);
-  hoisting_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{hoisting_};
+  FlagSet hoisting(hoisting_);
   Typed value = RenderNode(e, scope);
   value.sql = "(SELECT " + value.sql + ")";
   return value;
@@ -259,14 +261,17 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
         return Render(*result, scope);
       });
     case ExprKind::Subquery: {
-      if (std::optional<Typed> joined = RenderLookupJoin(*e.query, scope)) return *joined;
-      if (std::optional<Typed> value = RenderOuterValueOverDual(*e.query, scope)) return *value;
+      // Resolved once for all the forms below (the rendering itself resolves it again).
+      const std::optional<ResolvedTable> table = SingleTable(*e.query);
+      if (std::optional<Typed> joined = RenderLookupJoin(*e.query, table, scope)) return *joined;
+      if (std::optional<Typed> value = RenderOuterValueOverDual(*e.query, table, scope)) return *value;
       std::vector<ResultColumn> columns;
       std::string sql = QuerySql(*e.query, scope, &columns);
       if (columns.size() != 1) ThrowOra(913, "too many values");
       // A select from dual alone, or by a unique key, has one row at most: nothing to
       // refuse, and no count of its rows to make for each row of the query around it.
-      if (SelectsFromDualAlone(*e.query) || PinsUniqueKey(*e.query, scope)) return {"(" + sql + ")", columns[0].type};
+      if (table && (IsDual(*table) || PinsUniqueKey(*e.query, *table, scope)))
+        return {"(" + sql + ")", columns[0].type};
       // SQLite would take the first of several rows; the server refuses them.
       return {
           "(SELECT CASE WHEN count(*) > 1 THEN ora_raise(1427, 'single-row subquery returns more than one row') "
@@ -705,7 +710,9 @@ SqlRenderer::Typed SqlRenderer::RenderCondition(const Expr& e, Scope* scope) {
   return Render(e, scope);
 }
 
-std::optional<SqlRenderer::Typed> SqlRenderer::RenderOuterValueOverDual(const Query& q, Scope* scope) {
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderOuterValueOverDual(const Query& q,
+                                                                        const std::optional<ResolvedTable>& table,
+                                                                        Scope* scope) {
   if (keepDualSubqueries_ || scope == nullptr || !q.op.empty() || !q.with.empty() || q.distinct ||
       q.items.size() != 1 || !q.items[0].expr || !q.into.empty() || q.where || !q.groupBy.empty() || q.having ||
       !q.orderBy.empty())
@@ -713,17 +720,16 @@ std::optional<SqlRenderer::Typed> SqlRenderer::RenderOuterValueOverDual(const Qu
   const Expr& item = *q.items[0].expr;
   // An aggregate would count the rows of the query around it, rownum would number them.
   if (ContainsAggregate(item) || ContainsRownum(item)) return std::nullopt;
-  const std::optional<ResolvedTable> dual = SingleTable(q);
-  if (!dual || dual->owner != "SYS" || dual->name != "DUAL") return std::nullopt;
+  if (!table || !IsDual(*table)) return std::nullopt;
   // The item is rendered as the block over dual would render it, names found first in dual.
   Scope inner;
   inner.parent = scope;
   inner.manyRows = scope->manyRows;
   Scope::Entry entry;
-  entry.alias = q.from[0].alias.empty() ? q.from[0].name.back() : q.from[0].alias;
+  entry.alias = FromAlias(q.from[0]);
   entry.sqlAlias = "\"t" + std::to_string(aliasCounter_ + 1) + "\"";
-  entry.columns = dual->columns;
-  entry.hasRowid = dual->hasRowid;
+  entry.columns = table->columns;
+  entry.hasRowid = table->hasRowid;
   inner.entries.push_back(std::move(entry));
   auto outerReads = [&] {
     int reads = 0;
@@ -741,12 +747,16 @@ std::optional<SqlRenderer::Typed> SqlRenderer::RenderOuterValueOverDual(const Qu
   return std::nullopt;
 }
 
-bool SqlRenderer::SelectsFromDualAlone(const Query& q) {
-  const std::optional<ResolvedTable> table = SingleTable(q);
-  return table && table->owner == "SYS" && table->name == "DUAL";
-}
-
 namespace {
+
+// The column of `table`, named `alias` in its query, that a name of that query reaches.
+const ColumnInfo* OwnColumn(const Expr& e, const std::string& alias, const ResolvedTable& table) {
+  if (e.kind != ExprKind::Name || e.outerMark || e.names.size() > 2) return nullptr;
+  if (e.names.size() == 2 && e.names[0] != alias) return nullptr;
+  for (const ColumnInfo& column : table.columns)
+    if (column.name == e.names.back()) return &column;
+  return nullptr;
+}
 
 // The type of the column a name reaches in the scopes, as RenderName finds it.
 std::optional<OraType> ColumnType(const std::vector<std::string>& names, const SqlRenderer::Scope* scope) {
@@ -762,21 +772,10 @@ std::optional<OraType> ColumnType(const std::vector<std::string>& names, const S
 
 }  // namespace
 
-bool SqlRenderer::PinsUniqueKey(const Query& q, Scope* outer) {
+bool SqlRenderer::PinsUniqueKey(const Query& q, const ResolvedTable& table, Scope* outer) {
   if (!q.where || !q.groupBy.empty() || q.having) return false;
-  const std::optional<ResolvedTable> found = SingleTable(q);
-  if (!found || !found->isTable || found->uniqueKeys.empty()) return false;
-  const ResolvedTable& table = *found;
-  const FromItem& item = q.from[0];
-  const std::string alias = item.alias.empty() ? item.name.back() : item.alias;
-  auto ownColumn = [&](const Expr& e) -> const ColumnInfo* {
-    if (e.kind != ExprKind::Name || e.outerMark) return nullptr;
-    if (e.names.size() == 2 && e.names[0] != alias) return nullptr;
-    if (e.names.size() > 2) return nullptr;
-    for (const ColumnInfo& column : table.columns)
-      if (column.name == e.names.back()) return &column;
-    return nullptr;
-  };
+  if (!table.isTable || table.uniqueKeys.empty()) return false;
+  const std::string alias = FromAlias(q.from[0]);
   // The type of a value from outside the table; nullopt for anything else.
   auto outsideValue = [&](const Expr& e) -> std::optional<OraType> {
     switch (e.kind) {
@@ -795,7 +794,7 @@ bool SqlRenderer::PinsUniqueKey(const Query& q, Scope* outer) {
   for (const Expr* c : conjuncts) {
     if (c->kind != ExprKind::Binary || c->text != "=") continue;
     for (int side = 0; side < 2; ++side) {
-      const ColumnInfo* column = ownColumn(*c->args[side]);
+      const ColumnInfo* column = OwnColumn(*c->args[side], alias, table);
       const std::optional<OraType> value = outsideValue(*c->args[1 - side]);
       if (!column || !value) continue;
       // A text key converted to a number or a date may meet the value in several rows;
@@ -815,19 +814,16 @@ bool SqlRenderer::PinsUniqueKey(const Query& q, Scope* outer) {
 // around it of the same kind (no conversion that could fail), is a left join of
 // the table in that query: one row or none either way, null for none, and the
 // table's cursors opened once instead of for every row.
-std::optional<SqlRenderer::Typed> SqlRenderer::RenderLookupJoin(const Query& q, Scope* scope) {
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderLookupJoin(const Query& q,
+                                                                const std::optional<ResolvedTable>& table,
+                                                                Scope* scope) {
   if (scope == nullptr || scope->lookupJoins == nullptr || q.distinct || q.items.size() != 1 || !q.items[0].expr ||
-      !q.orderBy.empty() || !PinsUniqueKey(q, scope))
+      !q.orderBy.empty() || !table || !PinsUniqueKey(q, *table, scope))
     return std::nullopt;
-  const std::optional<ResolvedTable> table = SingleTable(q);
-  const FromItem& item = q.from[0];
-  const std::string alias = item.alias.empty() ? item.name.back() : item.alias;
+  const std::string alias = FromAlias(q.from[0]);
   auto ownColumn = [&](const Expr& e) -> std::optional<OraType> {
-    if (e.kind != ExprKind::Name || e.outerMark || e.names.size() > 2) return std::nullopt;
-    if (e.names.size() == 2 && e.names[0] != alias) return std::nullopt;
-    for (const ColumnInfo& column : table->columns)
-      if (column.name == e.names.back()) return column.type;
-    return std::nullopt;
+    const ColumnInfo* column = OwnColumn(e, alias, *table);
+    return column ? std::optional<OraType>(column->type) : std::nullopt;
   };
   auto aroundColumn = [&](const Expr& e) -> std::optional<OraType> {
     if (e.kind != ExprKind::Name || e.outerMark || e.names.size() != 2 || e.names[0] == alias) return std::nullopt;
@@ -927,10 +923,10 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       dualAlone = false;
     } else {
       ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
-      dualAlone = dualAlone && item.join.empty() && table.owner == "SYS" && table.name == "DUAL";
+      dualAlone = dualAlone && item.join.empty() && IsDual(table);
       entry.columns = table.columns;
       entry.hasRowid = table.hasRowid;
-      entry.alias = item.alias.empty() ? item.name.back() : item.alias;
+      entry.alias = FromAlias(item);
       fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
     }
     scope.entries.push_back(std::move(entry));

@@ -109,12 +109,12 @@ class SqlRenderer {
   std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
   // The one table or view a query reads, without join, set operation or own with clause.
   std::optional<ResolvedTable> SingleTable(const Query& q);
-  // True for a query over the one row of SYS.DUAL alone.
-  bool SelectsFromDualAlone(const Query& q);
-  // True for a query over one table whose where clause gives every column of one of
-  // its unique keys with "=" a value from outside that table: one row at most.
-  bool PinsUniqueKey(const Query& q, Scope* outer);
-  std::optional<Typed> RenderLookupJoin(const Query& q, Scope* scope);
+  // True for a query over one table (`table`, as SingleTable gives it) whose where clause
+  // gives every column of one of its unique keys with "=" a value from outside that
+  // table: one row at most.
+  bool PinsUniqueKey(const Query& q, const ResolvedTable& table, Scope* outer);
+  // `table` is SingleTable(q), for this and RenderOuterValueOverDual.
+  std::optional<Typed> RenderLookupJoin(const Query& q, const std::optional<ResolvedTable>& table, Scope* scope);
   // A scalar subquery over dual alone whose one item reads the query around it,
   // `(select p.x || 'a' from dual)`, as that item itself: SQLite runs a correlated
   // subquery as a subroutine for every row, while the item gives the same value of
@@ -127,7 +127,8 @@ class SqlRenderer {
   // subquery after the others (a term that fails for some rows would fail for
   // others), in a query of a from clause or a view, whose items it moves into
   // the conditions around it, or in an index key, where it refuses a subquery.
-  std::optional<Typed> RenderOuterValueOverDual(const Query& q, Scope* scope);
+  std::optional<Typed> RenderOuterValueOverDual(const Query& q, const std::optional<ResolvedTable>& table,
+                                                Scope* scope);
   // A where, on or having condition, its subqueries over dual kept as they are.
   Typed RenderCondition(const Expr& e, Scope* scope);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ TEST(NativeValueTest, GivesWhatSqliteGivesOrLeavesItToSqlite) {
       {Variant(int64_t{42}), Variant(0)},
       {Variant(2.75), Variant("7")},
       {Variant(true), Variant(0.1)},
+      {Variant(std::nan("")), Variant(std::nan(""))},
   };
   size_t native = 0, all = 0;
   for (const std::string& dateFormat : {std::string("DD.MM.RR"), std::string("YYYY-MM-DD")}) {
