@@ -244,7 +244,9 @@ struct Cell {
 void StepRows(SqliteStatement& st, const std::vector<ResultColumn>& columns, std::vector<std::vector<Variant>>* rows,
               size_t maxRows) {
   // The shape of the rows is the statement's: each column's type is looked up once,
-  // not again for every cell.
+  // not again for every cell. Taken at the first row, not before stepping: a step
+  // may prepare the statement anew (another session changed the schema), and its
+  // columns with it.
   std::vector<OraType> types;
   bool shaped = false;
   while (st.Step()) {
