@@ -155,9 +155,10 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
       // a snapshot of the file without the write lock, and a sequence's block dropped
       // by another session since would still be read from it.
       if (started) Rollback();
+    } else if (!db_->InTransaction()) {
+      // SQLite itself ends the whole transaction after some failures (a full disk).
+      sequences_->RolledBack();
     }
-    // SQLite itself ends the whole transaction after some failures (a full disk).
-    if (!db_->InTransaction()) sequences_->RolledBack();
     throw;
   }
   if (transaction != transaction_ || !db_->InTransaction()) return;
