@@ -155,9 +155,10 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
       // a snapshot of the file without the write lock, and a sequence's block dropped
       // by another session since would still be read from it.
       if (started) Rollback();
+    } else if (!db_->InTransaction()) {
+      // SQLite itself ends the whole transaction after some failures (a full disk).
+      sequences_->RolledBack();
     }
-    // SQLite itself ends the whole transaction after some failures (a full disk).
-    if (!db_->InTransaction()) sequences_->RolledBack();
     throw;
   }
   if (transaction != transaction_ || !db_->InTransaction()) return;
@@ -245,7 +246,9 @@ struct Cell {
 void StepRows(SqliteStatement& st, const std::vector<ResultColumn>& columns, std::vector<std::vector<Variant>>* rows,
               size_t maxRows) {
   // The shape of the rows is the statement's: each column's type is looked up once,
-  // not again for every cell.
+  // not again for every cell. Taken at the first row, not before stepping: a step
+  // may prepare the statement anew (another session changed the schema), and its
+  // columns with it.
   std::vector<OraType> types;
   bool shaped = false;
   while (st.Step()) {

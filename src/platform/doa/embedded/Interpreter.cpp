@@ -8,6 +8,7 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/Parser.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 

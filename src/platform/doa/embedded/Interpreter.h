@@ -3,7 +3,7 @@
 #include "platform/doa/embedded/EmbeddedEngine.h"
 
 #include <exception>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
