@@ -88,16 +88,6 @@ std::string WordText(std::string_view fullName, const TWordSpan& span) {
 
 }  // namespace
 
-std::vector<std::string> SplitNameWords(std::string_view fullName) {
-  std::vector<std::string> words;
-  for (size_t i = 0;;) {
-    const std::optional<TWordSpan> span = ScanNameWord(fullName, i);
-    if (!span) return words;
-    words.push_back(WordText(fullName, *span));
-    i = span->next;
-  }
-}
-
 TNameField NameFieldOf(const std::string& targetField) {
   const std::string field = UpperAscii(targetField);
   return {Contains(field, "LAST_NAME"), Contains(field, "FIRST_NAME"), Contains(field, "MIDDLE_NAME")};

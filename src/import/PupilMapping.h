@@ -17,15 +17,12 @@ class TKeySupply;
 // match, the target row that was found). TMarvaPupil's operations of the same
 // names call these.
 
-// The words of a full name: separated by runs of blanks and control characters
-// (codes 1 to 32); a word that begins with a double quote runs to the closing one
-// and is taken without the quotes, a doubled quote inside standing for one.
-std::vector<std::string> SplitNameWords(std::string_view fullName);
-
 // The word of full name `sourceValue` that target field `targetField` takes: the
 // first for a "LAST_NAME" field, the second for a "FIRST_NAME" field when there
 // are two, the third (or the empty text) for a "MIDDLE_NAME" field; otherwise the
-// source value itself.
+// source value itself. Words are separated by runs of blanks and control characters
+// (codes 1 to 32); a word that begins with a double quote runs to the closing one
+// and is taken without the quotes, a doubled quote inside standing for one.
 Variant SplitFullName(const std::string& targetField, const Variant& sourceValue);
 // SplitFullName in two steps, for a caller that maps many records through the
 // same fields: which name words a target field's name speaks of, worked out once,

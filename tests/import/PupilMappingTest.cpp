@@ -19,22 +19,6 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-TEST(SplitNameWords, SplitsAtRunsOfBlanksAndControlCharactersAndKeepsQuotedWords) {
-  const struct {
-    std::string fullName;
-    TLines words;
-  } cases[] = {
-      {"Петренко Іван Іванович", {"Петренко", "Іван", "Іванович"}},
-      {"  Петренко   Іван\t\r\n Іванович  ", {"Петренко", "Іван", "Іванович"}},
-      {"\"Де Ла\" Круз Марія", {"Де Ла", "Круз", "Марія"}},
-      {"\"О\"\"Коннор\" Шон", {"О\"Коннор", "Шон"}},
-      {"Шевчук \"Анна", {"Шевчук", "Анна"}},  // a quote left open runs to the end
-      {"", {}},
-      {" \x01\x1f ", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(SplitNameWords(c.fullName), c.words) << c.fullName;
-}
-
 TEST(SplitFullName, EachNameFieldTakesItsWord) {
   const struct {
     std::string fullName;
@@ -64,6 +48,18 @@ TEST(SplitFullName, EachNameFieldTakesItsWord) {
       {" \t ", "LAST_NAME", " \t "},
       {" \t ", "FIRST_NAME", " \t "},
       {" \t ", "MIDDLE_NAME", ""},
+      // Words are separated by runs of blanks and control characters.
+      {"  Петренко   Іван\t\r\n Іванович  ", "LAST_NAME", "Петренко"},
+      {"  Петренко   Іван\t\r\n Іванович  ", "FIRST_NAME", "Іван"},
+      {"  Петренко   Іван\t\r\n Іванович  ", "MIDDLE_NAME", "Іванович"},
+      {" \x01\x1f ", "LAST_NAME", " \x01\x1f "},
+      {" \x01\x1f ", "MIDDLE_NAME", ""},
+      // A quoted word is taken without its quotes, a doubled quote standing for one.
+      {"\"Де Ла\" Круз Марія", "LAST_NAME", "Де Ла"},
+      {"\"Де Ла\" Круз Марія", "MIDDLE_NAME", "Марія"},
+      {"\"О\"\"Коннор\" Шон", "LAST_NAME", "О\"Коннор"},
+      {"\"О\"\"Коннор\" Шон", "FIRST_NAME", "Шон"},
+      {"", "LAST_NAME", ""},
       // Any other field keeps the value.
       {"Коваль Петро Іванович", "ADDRESS_OF_LOCATION", "Коваль Петро Іванович"},
   };
