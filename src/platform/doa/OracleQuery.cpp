@@ -60,6 +60,8 @@ std::string DebugQueryText(const TOracleQuery& query) {
   return text;
 }
 
+// InVariableForm above names the values this gives back unchanged; a rule changed
+// here changes there too (a query test holds the two in step).
 Variant ConvertForVariable(const Variant& value, TOracleVarType type) {
   if (value.IsEmpty()) return Variant::Null();
   const bool isText = value.GetType() == Variant::Type::Text;
