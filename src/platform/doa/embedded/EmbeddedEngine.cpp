@@ -260,7 +260,8 @@ void StepRows(SqliteStatement& st, const std::vector<ResultColumn>& columns, std
     }
     std::vector<Variant> row;
     row.reserve(types.size());
-    const Variant* previous = rows->empty() ? nullptr : rows->back().data();
+    // The row before, when it has this statement's shape (not a row an earlier statement left).
+    const Variant* previous = rows->empty() || rows->back().size() != types.size() ? nullptr : rows->back().data();
     for (size_t c = 0; c < types.size(); ++c)
       row.emplace_back(Cell{st, static_cast<int>(c), types[c], previous ? previous + c : nullptr});
     rows->push_back(std::move(row));
