@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/doa/embedded/Functions.h"
+#include "platform/doa/embedded/values/Functions.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
 #include "platform/doa/embedded/OraErrors.h"
-#include "platform/doa/embedded/Parser.h"
+#include "platform/doa/embedded/language/Parser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "import/ReportMemo.h"
 #include "import/TargetConnection.h"
 #include "platform/doa/embedded/EmbeddedDriver.h"
-#include "platform/doa/embedded/Functions.h"
 #include "platform/doa/embedded/marva/MarvaTarget.h"
+#include "platform/doa/embedded/values/Functions.h"
 
 #include <sqlite3.h>
 

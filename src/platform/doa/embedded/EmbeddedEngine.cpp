@@ -1,13 +1,13 @@
 #include "platform/doa/embedded/EmbeddedEngine.h"
-#include "platform/doa/embedded/SqlText.h"
+#include "platform/doa/embedded/language/SqlText.h"
 
 #include "core/Text.h"
-#include "platform/doa/embedded/DateFormat.h"
-#include "platform/doa/embedded/Dictionary.h"
-#include "platform/doa/embedded/Interpreter.h"
-#include "platform/doa/embedded/Lexer.h"
 #include "platform/doa/embedded/OraErrors.h"
-#include "platform/doa/embedded/Parser.h"
+#include "platform/doa/embedded/catalog/Dictionary.h"
+#include "platform/doa/embedded/language/Lexer.h"
+#include "platform/doa/embedded/language/Parser.h"
+#include "platform/doa/embedded/plsql/Interpreter.h"
+#include "platform/doa/embedded/values/DateFormat.h"
 
 #include <sqlite3.h>
 

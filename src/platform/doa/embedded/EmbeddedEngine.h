@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Variant.h"
-#include "platform/doa/embedded/Ast.h"
-#include "platform/doa/embedded/Catalog.h"
-#include "platform/doa/embedded/Functions.h"
-#include "platform/doa/embedded/SequenceCache.h"
-#include "platform/doa/embedded/SqlRenderer.h"
 #include "platform/doa/embedded/SqliteDb.h"
+#include "platform/doa/embedded/catalog/Catalog.h"
+#include "platform/doa/embedded/catalog/SequenceCache.h"
+#include "platform/doa/embedded/language/Ast.h"
+#include "platform/doa/embedded/render/SqlRenderer.h"
+#include "platform/doa/embedded/values/Functions.h"
 
 #include <map>
 #include <memory>

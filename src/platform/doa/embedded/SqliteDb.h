@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Variant.h"
-#include "platform/doa/embedded/OraType.h"
+#include "platform/doa/embedded/values/OraType.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,0 +1,369 @@
+#include "platform/doa/embedded/catalog/Catalog.h"
+#include "platform/doa/embedded/language/SqlText.h"
+
+#include "core/Text.h"
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/catalog/PasswordHash.h"
+
+#include <sqlite3.h>
+
+#include <set>
+
+namespace {
+
+std::string Join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) AppendListItem(out, ",", p);
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+Catalog::Catalog(SqliteDb& db) : db_(db) {}
+
+void Catalog::CreateTables() {
+  db_.Exec(
+      "create table if not exists ora$users(name text primary key, salt text not null, hash text not null, "
+      "created text not null);"
+      "create table if not exists ora$roles(name text primary key);"
+      "create table if not exists ora$role_grants(grantee text, role text, primary key(grantee, role));"
+      "create table if not exists ora$sys_privs(grantee text, privilege text, primary key(grantee, privilege));"
+      "create table if not exists ora$objects(owner text, name text, type text not null, sqlite_name text, "
+      "source text, body text, primary key(owner, name));"
+      "create table if not exists ora$columns(owner text, table_name text, position integer, name text, "
+      "type_kind integer, width integer, precision integer, scale integer, has_scale integer, nullable integer, "
+      "default_source text, primary key(owner, table_name, name));"
+      "create table if not exists ora$constraints(owner text, name text, table_name text, kind text, columns text, "
+      "ref_owner text, ref_table text, ref_columns text, primary key(owner, name));"
+      "create table if not exists ora$synonyms(owner text, name text, table_owner text, table_name text, "
+      "primary key(owner, name));"
+      "create table if not exists ora$sequences(owner text, name text, next_value integer, increment_by integer, "
+      "primary key(owner, name));"
+      "create table if not exists ora$tab_privs(grantee text, owner text, table_name text, privilege text, "
+      "primary key(grantee, owner, table_name, privilege));"
+      "create table if not exists ora$counters(name text primary key, value integer);");
+}
+
+std::vector<std::vector<Variant>> Catalog::Rows(const std::string& sql, const std::vector<Variant>& binds,
+                                                int columns) {
+  // The same few texts run for every name a statement resolves: each is prepared once.
+  std::unique_ptr<SqliteStatement>& stmt = statements_[sql];
+  if (!stmt) stmt = db_.Prepare(sql);
+  // Reset whatever happens, so that no finished read keeps a snapshot of the file open.
+  struct ResetAfter {
+    SqliteStatement& stmt;
+    ~ResetAfter() { stmt.Reset(); }
+  } reset{*stmt};
+  stmt->BindAll(binds);
+  std::vector<std::vector<Variant>> rows;
+  while (stmt->Step()) {
+    std::vector<Variant> row;
+    for (int c = 0; c < columns; ++c) row.push_back(stmt->Column(c, OraType()));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void Catalog::Run(const std::string& sql, const std::vector<Variant>& binds) { Rows(sql, binds, 0); }
+
+std::optional<ObjectInfo> Catalog::FindObject(const std::string& owner, const std::string& name) {
+  auto rows =
+      Rows("select type, sqlite_name, source, body from ora$objects where owner = ? and name = ?", {owner, name}, 4);
+  if (rows.empty()) return std::nullopt;
+  return ObjectInfo{owner, name, rows[0][0].AsText(), rows[0][1].AsText(), rows[0][2].AsText(), rows[0][3].AsText()};
+}
+
+void Catalog::AddObject(const ObjectInfo& o) {
+  Run("insert or replace into ora$objects(owner, name, type, sqlite_name, source, body) values (?, ?, ?, ?, ?, ?)",
+      {o.owner, o.name, o.type, o.sqliteName, o.source, o.body});
+}
+
+void Catalog::SetPackageBody(const std::string& owner, const std::string& name, const std::string& body) {
+  Run("update ora$objects set body = ? where owner = ? and name = ?", {body, owner, name});
+}
+
+void Catalog::DropObject(const std::string& owner, const std::string& name) {
+  Run("delete from ora$objects where owner = ? and name = ?", {owner, name});
+  Run("delete from ora$columns where owner = ? and table_name = ?", {owner, name});
+  Run("delete from ora$constraints where owner = ? and table_name = ?", {owner, name});
+  Run("delete from ora$sequences where owner = ? and name = ?", {owner, name});
+  Run("delete from ora$tab_privs where owner = ? and table_name = ?", {owner, name});
+  columns_.erase(owner + "." + name);
+}
+
+std::string Catalog::FreeSqliteName(const std::string& owner, const std::string& name) {
+  std::string lower = LowerText(name);
+  auto taken = [&](const std::string& candidate) {
+    return !Rows("select 1 from sqlite_master where lower(name) = ?", {candidate}, 1).empty();
+  };
+  if (!taken(lower)) return lower;
+  return LowerText(owner) + "$" + lower;
+}
+
+const std::vector<ColumnInfo>& Catalog::Columns(const std::string& owner, const std::string& table) {
+  std::string key = owner + "." + table;
+  auto it = columns_.find(key);
+  if (it != columns_.end()) return it->second;
+  std::vector<ColumnInfo> columns;
+  for (auto& row : Rows("select name, type_kind, width, precision, scale, has_scale, nullable, default_source "
+                        "from ora$columns where owner = ? and table_name = ? order by position",
+                        {owner, table}, 8)) {
+    ColumnInfo c;
+    c.name = row[0].AsText();
+    c.type.kind = static_cast<OraType::Kind>(row[1].AsInteger());
+    c.type.width = static_cast<int>(row[2].AsInteger());
+    c.type.precision = static_cast<int>(row[3].AsInteger());
+    c.type.scale = static_cast<int>(row[4].AsInteger());
+    c.type.hasScale = row[5].AsInteger() != 0;
+    c.nullable = row[6].AsInteger() != 0;
+    c.defaultSource = row[7].AsText();
+    columns.push_back(std::move(c));
+  }
+  return columns_[key] = std::move(columns);
+}
+
+void Catalog::AddColumns(const std::string& owner, const std::string& table, const std::vector<ColumnInfo>& columns) {
+  int position = 0;
+  for (const ColumnInfo& c : columns) {
+    Run("insert into ora$columns values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {owner, table, ++position, c.name, static_cast<int>(c.type.kind), c.type.width, c.type.precision, c.type.scale,
+         c.type.hasScale ? 1 : 0, c.nullable ? 1 : 0, c.defaultSource});
+  }
+  columns_.erase(owner + "." + table);
+}
+
+void Catalog::AddConstraint(const ConstraintInfo& c) {
+  Run("insert into ora$constraints values (?, ?, ?, ?, ?, ?, ?, ?)",
+      {c.owner, c.name, c.table, std::string(1, c.kind), Join(c.columns), c.refOwner, c.refTable, Join(c.refColumns)});
+}
+
+namespace {
+
+ConstraintInfo ConstraintOf(const std::vector<Variant>& row) {
+  ConstraintInfo c;
+  c.owner = row[0].AsText();
+  c.name = row[1].AsText();
+  c.table = row[2].AsText();
+  c.kind = row[3].AsText()[0];
+  c.columns = Split(row[4].AsText());
+  c.refOwner = row[5].AsText();
+  c.refTable = row[6].AsText();
+  c.refColumns = Split(row[7].AsText());
+  return c;
+}
+
+}  // namespace
+
+std::vector<ConstraintInfo> Catalog::Constraints(const std::string& owner, const std::string& table) {
+  std::vector<ConstraintInfo> out;
+  for (auto& row : Rows("select * from ora$constraints where owner = ? and table_name = ?", {owner, table}, 8))
+    out.push_back(ConstraintOf(row));
+  return out;
+}
+
+std::vector<ConstraintInfo> Catalog::ReferencingConstraints(const std::string& owner, const std::string& table) {
+  std::vector<ConstraintInfo> out;
+  for (auto& row :
+       Rows("select * from ora$constraints where kind = 'R' and ref_owner = ? and ref_table = ?", {owner, table}, 8))
+    out.push_back(ConstraintOf(row));
+  return out;
+}
+
+bool Catalog::ConstraintExists(const std::string& owner, const std::string& name) {
+  return !Rows("select 1 from ora$constraints where owner = ? and name = ?", {owner, name}, 1).empty();
+}
+
+void Catalog::DropConstraint(const std::string& owner, const std::string& name) {
+  Run("delete from ora$constraints where owner = ? and name = ?", {owner, name});
+}
+
+std::string Catalog::NewConstraintName() {
+  Run("insert into ora$counters values ('constraint', 1) on conflict(name) do update set value = value + 1", {});
+  auto rows = Rows("select value from ora$counters where name = 'constraint'", {}, 1);
+  return "SYS_C" + std::string(6 - std::min<size_t>(6, rows[0][0].AsText().size()), '0') + rows[0][0].AsText();
+}
+
+std::optional<Catalog::Synonym> Catalog::FindSynonym(const std::string& owner, const std::string& name) {
+  auto rows = Rows("select table_owner, table_name from ora$synonyms where owner = ? and name = ?", {owner, name}, 2);
+  if (rows.empty()) return std::nullopt;
+  return Synonym{rows[0][0].AsText(), rows[0][1].AsText()};
+}
+
+void Catalog::AddSynonym(const std::string& owner, const std::string& name, const Synonym& target) {
+  Run("insert or replace into ora$synonyms values (?, ?, ?, ?)", {owner, name, target.tableOwner, target.tableName});
+}
+
+bool Catalog::DropSynonym(const std::string& owner, const std::string& name) {
+  Run("delete from ora$synonyms where owner = ? and name = ?", {owner, name});
+  return db_.Changes() > 0;
+}
+
+void Catalog::AddSequence(const std::string& owner, const std::string& name, long long start, long long increment) {
+  Run("insert into ora$sequences values (?, ?, ?, ?)",
+      {owner, name, static_cast<int64_t>(start), static_cast<int64_t>(increment)});
+  // Sessions holding values of a sequence of the same name made before know by this
+  // count that theirs is gone.
+  Run("insert into ora$counters values ('sequence', 1) on conflict(name) do update set value = value + 1", {});
+}
+
+namespace {
+
+std::pair<std::string, std::string> OwnerAndName(const std::string& key) {
+  size_t dot = key.find('.');
+  return {key.substr(0, dot), key.substr(dot + 1)};
+}
+
+}  // namespace
+
+SequenceStore::Block Catalog::ReserveValues(const std::string& key, long long count) {
+  auto [owner, name] = OwnerAndName(key);
+  // An update and a read of the row by its key: cheaper in SQLite than one update with
+  // RETURNING, which gathers its rows in a table of its own first.
+  Run("update ora$sequences set next_value = next_value + increment_by * ? where owner = ? and name = ?",
+      {static_cast<int64_t>(count), owner, name});
+  if (db_.Changes() == 0) ThrowOra(2289, "sequence does not exist");
+  Block reserved = *NextInFile(key);
+  reserved.first -= reserved.increment * count;
+  return reserved;
+}
+
+std::optional<SequenceStore::Block> Catalog::NextInFile(const std::string& key) {
+  auto [owner, name] = OwnerAndName(key);
+  auto rows = Rows(
+      "select next_value, increment_by, "
+      "(select coalesce(max(value), 0) from ora$counters where name = 'sequence') "
+      "from ora$sequences where owner = ? and name = ?",
+      {owner, name}, 3);
+  if (rows.empty()) return std::nullopt;
+  return Block{rows[0][0].AsInteger(), rows[0][1].AsInteger(), rows[0][2].AsInteger()};
+}
+
+long long Catalog::DataVersion() {
+  // Every nextval asks, so the pager's own counter is read instead of running a
+  // statement. It counts this session's commits as well, and it is brought up to
+  // date when a read of the file begins: when none is open, one is made first.
+  sqlite3* db = db_.Handle();
+  if (sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE) Rows("pragma data_version", {}, 1);
+  unsigned int version = 0;
+  const int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+  if (rc != SQLITE_OK) throw ESqliteError(rc, "the data version of the file cannot be read");
+  return version;
+}
+
+bool Catalog::InTransaction() { return db_.InTransaction(); }
+
+bool Catalog::UserExists(const std::string& name) {
+  return !Rows("select 1 from ora$users where name = ?", {name}, 1).empty();
+}
+
+bool Catalog::RoleExists(const std::string& name) {
+  return !Rows("select 1 from ora$roles where name = ?", {name}, 1).empty();
+}
+
+void Catalog::AddUser(const std::string& name, const std::string& password) {
+  PasswordHash hash = HashPassword(password);
+  Run("insert into ora$users values (?, ?, ?, ?)", {name, hash.salt, hash.hash, DateToIso(Now())});
+}
+
+bool Catalog::CheckPassword(const std::string& name, const std::string& password) {
+  auto rows = Rows("select salt, hash from ora$users where name = ?", {name}, 2);
+  return !rows.empty() && VerifyPassword(password, {rows[0][0].AsText(), rows[0][1].AsText()});
+}
+
+void Catalog::AddRole(const std::string& name) { Run("insert into ora$roles values (?)", {name}); }
+
+bool Catalog::OwnsObjects(const std::string& user) {
+  return !Rows("select 1 from ora$objects where owner = ? union all select 1 from ora$synonyms where owner = ?",
+               {user, user}, 1)
+              .empty();
+}
+
+void Catalog::DropGrantee(const std::string& name) {
+  Run("delete from ora$users where name = ?", {name});
+  Run("delete from ora$roles where name = ?", {name});
+  Run("delete from ora$role_grants where grantee = ? or role = ?", {name, name});
+  Run("delete from ora$sys_privs where grantee = ?", {name});
+  Run("delete from ora$tab_privs where grantee = ?", {name});
+}
+
+void Catalog::GrantRole(const std::string& grantee, const std::string& role) {
+  Run("insert or ignore into ora$role_grants values (?, ?)", {grantee, role});
+}
+
+void Catalog::RevokeRole(const std::string& grantee, const std::string& role) {
+  Run("delete from ora$role_grants where grantee = ? and role = ?", {grantee, role});
+  if (db_.Changes() == 0) ThrowOra(1951, "ROLE '" + role + "' not granted to '" + grantee + "'");
+}
+
+void Catalog::GrantSystem(const std::string& grantee, const std::string& privilege) {
+  Run("insert or ignore into ora$sys_privs values (?, ?)", {grantee, privilege});
+}
+
+void Catalog::RevokeSystem(const std::string& grantee, const std::string& privilege) {
+  Run("delete from ora$sys_privs where grantee = ? and privilege = ?", {grantee, privilege});
+  if (db_.Changes() == 0) ThrowOra(1952, "system privileges not granted to '" + grantee + "'");
+}
+
+void Catalog::GrantObject(const std::string& grantee, const std::string& owner, const std::string& name,
+                          const std::string& privilege) {
+  Run("insert or ignore into ora$tab_privs values (?, ?, ?, ?)", {grantee, owner, name, privilege});
+}
+
+void Catalog::RevokeObject(const std::string& grantee, const std::string& owner, const std::string& name,
+                           const std::string& privilege) {
+  Run("delete from ora$tab_privs where grantee = ? and owner = ? and table_name = ? and privilege = ?",
+      {grantee, owner, name, privilege});
+  if (db_.Changes() == 0) ThrowOra(1927, "cannot REVOKE privileges you did not grant");
+}
+
+std::vector<std::string> Catalog::RolesOf(const std::string& user) {
+  std::vector<std::string> roles;
+  for (auto& row : Rows("with recursive r(role) as (select role from ora$role_grants where grantee = ? "
+                        "union select g.role from ora$role_grants g join r on g.grantee = r.role) "
+                        "select role from r order by role",
+                        {user}, 1))
+    roles.push_back(row[0].AsText());
+  return roles;
+}
+
+std::vector<std::string> Catalog::Grantees(const std::string& user) {
+  std::vector<std::string> grantees = RolesOf(user);
+  grantees.push_back(user);
+  grantees.push_back("PUBLIC");
+  return grantees;
+}
+
+bool Catalog::HasSystemPrivilege(const std::string& user, const std::string& privilege) {
+  for (const std::string& grantee : Grantees(user)) {
+    if (grantee == "DBA") return true;
+    if (!Rows("select 1 from ora$sys_privs where grantee = ? and privilege = ?", {grantee, privilege}, 1).empty())
+      return true;
+  }
+  return false;
+}
+
+bool Catalog::HasObjectPrivilege(const std::string& user, const std::string& owner, const std::string& name,
+                                 const std::string& privilege) {
+  if (user == owner) return true;
+  for (const std::string& grantee : Grantees(user)) {
+    if (grantee == "DBA") return true;
+    if (!Rows("select 1 from ora$tab_privs where grantee = ? and owner = ? and table_name = ? and "
+              "privilege in (?, 'ALL')",
+              {grantee, owner, name, privilege}, 1)
+             .empty())
+      return true;
+  }
+  return false;
+}

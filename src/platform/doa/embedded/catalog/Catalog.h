@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/doa/embedded/SqliteDb.h"
+#include "platform/doa/embedded/catalog/SequenceCache.h"
+#include "platform/doa/embedded/values/OraType.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ColumnInfo {
+  std::string name;  // upper-case, as the server reports it
+  OraType type;
+  bool nullable = true;
+  std::string defaultSource;  // Oracle text of the default, "" for none
+};
+
+struct ObjectInfo {
+  std::string owner;
+  std::string name;
+  std::string type;        // TABLE, VIEW, SEQUENCE, FUNCTION, PROCEDURE, PACKAGE
+  std::string sqliteName;  // table or view in the file
+  std::string source;      // unit source, view text
+  std::string body;        // package body source
+};
+
+struct ConstraintInfo {
+  std::string owner, name, table;
+  char kind = 'P';
+  std::vector<std::string> columns;
+  std::string refOwner, refTable;
+  std::vector<std::string> refColumns;
+};
+
+// What SQLite does not keep: Oracle types and widths, NOT NULL marks, constraint
+// names, users, roles, privileges, synonyms, sequences and stored units. It lives
+// in tables of its own ("ora$...") beside the schema's plain tables.
+class Catalog final : public SequenceStore {
+ public:
+  explicit Catalog(SqliteDb& db);
+
+  void CreateTables();
+
+  // ---- objects ----
+  std::optional<ObjectInfo> FindObject(const std::string& owner, const std::string& name);
+  void AddObject(const ObjectInfo& object);
+  void SetPackageBody(const std::string& owner, const std::string& name, const std::string& body);
+  void DropObject(const std::string& owner, const std::string& name);
+  // A free SQLite name for a new table or view: the lower-case name when it is free.
+  std::string FreeSqliteName(const std::string& owner, const std::string& name);
+
+  const std::vector<ColumnInfo>& Columns(const std::string& owner, const std::string& table);
+  void AddColumns(const std::string& owner, const std::string& table, const std::vector<ColumnInfo>& columns);
+
+  void AddConstraint(const ConstraintInfo& constraint);
+  std::vector<ConstraintInfo> Constraints(const std::string& owner, const std::string& table);
+  std::vector<ConstraintInfo> ReferencingConstraints(const std::string& owner, const std::string& table);
+  bool ConstraintExists(const std::string& owner, const std::string& name);
+  void DropConstraint(const std::string& owner, const std::string& name);
+  std::string NewConstraintName();
+
+  // ---- synonyms: owner "PUBLIC" for public ones ----
+  struct Synonym {
+    std::string tableOwner, tableName;
+  };
+  std::optional<Synonym> FindSynonym(const std::string& owner, const std::string& name);
+  void AddSynonym(const std::string& owner, const std::string& name, const Synonym& target);
+  bool DropSynonym(const std::string& owner, const std::string& name);
+
+  // ---- sequences ----
+  void AddSequence(const std::string& owner, const std::string& name, long long start, long long increment);
+  SequenceStore::Block ReserveValues(const std::string& key, long long count) override;
+  std::optional<SequenceStore::Block> NextInFile(const std::string& key) override;
+  long long DataVersion() override;
+  bool InTransaction() override;
+
+  // ---- users, roles, privileges ----
+  bool UserExists(const std::string& name);
+  bool RoleExists(const std::string& name);
+  void AddUser(const std::string& name, const std::string& password);
+  bool CheckPassword(const std::string& name, const std::string& password);
+  void AddRole(const std::string& name);
+  // True when the user owns tables, views, sequences, units or synonyms.
+  bool OwnsObjects(const std::string& user);
+  // Removes a user or role with everything granted to it and its own private synonyms.
+  void DropGrantee(const std::string& name);
+  void GrantRole(const std::string& grantee, const std::string& role);
+  void RevokeRole(const std::string& grantee, const std::string& role);
+  void GrantSystem(const std::string& grantee, const std::string& privilege);
+  void RevokeSystem(const std::string& grantee, const std::string& privilege);
+  void GrantObject(const std::string& grantee, const std::string& owner, const std::string& name,
+                   const std::string& privilege);
+  void RevokeObject(const std::string& grantee, const std::string& owner, const std::string& name,
+                    const std::string& privilege);
+  // The roles a user holds, directly or through other roles.
+  std::vector<std::string> RolesOf(const std::string& user);
+  bool HasSystemPrivilege(const std::string& user, const std::string& privilege);
+  bool HasObjectPrivilege(const std::string& user, const std::string& owner, const std::string& name,
+                          const std::string& privilege);
+
+  void Invalidate() { columns_.clear(); }
+
+ private:
+  std::vector<std::vector<Variant>> Rows(const std::string& sql, const std::vector<Variant>& binds, int columns);
+  void Run(const std::string& sql, const std::vector<Variant>& binds);
+  std::vector<std::string> Grantees(const std::string& user);
+
+  SqliteDb& db_;
+  std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
+  std::map<std::string, std::vector<ColumnInfo>> columns_;
+};

@@ -1,0 +1,65 @@
+#include "platform/doa/embedded/catalog/SequenceCache.h"
+
+long long SequenceCache::Next(std::string_view key) {
+  auto it = blocks_.find(key);
+  const long long dataVersion = store_.DataVersion();
+  if (it != blocks_.end() && it->second.dataVersion != dataVersion) {
+    if (StillReserved(it->first, it->second)) {
+      it->second.dataVersion = dataVersion;
+    } else {
+      blocks_.erase(it);
+      it = blocks_.end();
+    }
+  }
+  if (it == blocks_.end() || it->second.next == it->second.end) {
+    const std::string name(key);
+    SequenceStore::Block block = store_.ReserveValues(name, kBlockSize);
+    Cached cached{block.first,
+                  block.first + kBlockSize * block.increment,
+                  block.increment,
+                  block.generation,
+                  !store_.InTransaction(),
+                  dataVersion};
+    it = blocks_.insert_or_assign(name, cached).first;
+  }
+  long long value = it->second.next;
+  it->second.next += it->second.increment;
+  return value;
+}
+
+bool SequenceCache::StillReserved(const std::string& key, const Cached& cached) {
+  std::optional<SequenceStore::Block> file = store_.NextInFile(key);
+  if (!file || file->increment != cached.increment || file->generation != cached.generation) return false;
+  return cached.increment > 0 ? file->first >= cached.end : file->first <= cached.end;
+}
+
+void SequenceCache::Committed() {
+  for (auto& [key, cached] : blocks_) cached.committed = true;
+}
+
+void SequenceCache::RolledBack() {
+  std::erase_if(blocks_, [](const auto& entry) { return !entry.second.committed; });
+}
+
+std::vector<SequenceCache::Mark> SequenceCache::Marks() const {
+  std::vector<Mark> marks;
+  marks.reserve(blocks_.size());
+  for (const auto& [key, cached] : blocks_) marks.push_back({key, cached.end, cached.next});
+  return marks;
+}
+
+void SequenceCache::RolledBackToSavepoint(const std::vector<Mark>& marks) {
+  // The transaction is still open and holds the file's write lock if it reserved
+  // anything, so what the file says now no other session can have changed: a
+  // reservation of this transaction stands where the file's next value is its end.
+  std::erase_if(blocks_, [&](const auto& entry) {
+    if (entry.second.committed) return false;
+    std::optional<SequenceStore::Block> file = store_.NextInFile(entry.first);
+    return !file || file->first != entry.second.end;
+  });
+  // The values handed out since the savepoint went into what was undone.
+  for (const Mark& mark : marks) {
+    auto it = blocks_.find(mark.key);
+    if (it != blocks_.end() && it->second.end == mark.end) it->second.next = mark.next;
+  }
+}

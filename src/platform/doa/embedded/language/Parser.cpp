@@ -1,0 +1,1341 @@
+#include "platform/doa/embedded/language/Parser.h"
+#include "platform/doa/embedded/language/SqlText.h"
+
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/language/Lexer.h"
+
+#include <set>
+
+namespace {
+
+const std::set<std::string>& ReservedWords() {
+  static const std::set<std::string> words = {
+      "ALL",     "AND",    "AS",     "ASC",      "BEGIN",  "BETWEEN",   "BY",        "CASE",      "CONNECT", "CREATE",
+      "DECLARE", "DELETE", "DESC",   "DISTINCT", "ELSE",   "ELSIF",     "END",       "EXCEPTION", "EXISTS",  "FOR",
+      "FROM",    "GROUP",  "HAVING", "IN",       "INSERT", "INTERSECT", "INTO",      "IS",        "LIKE",    "LOOP",
+      "MINUS",   "NOT",    "NULL",   "ON",       "OR",     "ORDER",     "RETURNING", "SELECT",    "SET",     "START",
+      "THEN",    "UNION",  "UPDATE", "USING",    "VALUES", "WHEN",      "WHERE",     "WITH",      "JOIN",    "INNER",
+      "LEFT",    "RIGHT",  "FULL",   "CROSS",    "OUTER"};
+  return words;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : source_(text), tokens_(Tokenize(text)) {}
+
+  StatementPtr Statement() {
+    const Token& first = Peek();
+    StatementPtr stmt;
+    if (first.IsWord("DECLARE") || first.IsWord("BEGIN")) {
+      plsql_ = true;
+      stmt = NewStatement(StmtKind::Block);
+      stmt->block = Block(true);
+      Accept(";");
+    } else {
+      stmt = SqlStatement();
+      Accept(";");
+    }
+    Accept("/");
+    if (Peek().kind != TokenKind::End) Fail(933, "SQL command not properly ended");
+    return stmt;
+  }
+
+  ParsedUnit Unit() {
+    plsql_ = true;
+    ParsedUnit unit;
+    if (AcceptWord("PACKAGE")) {
+      unit.kind = AcceptWord("BODY") ? "PACKAGE BODY" : "PACKAGE";
+      unit.name = DottedName();
+      ExpectIsOrAs();
+      if (unit.kind == "PACKAGE") {
+        while (!Peek().IsWord("END")) {
+          if (Peek().IsWord("PROCEDURE") || Peek().IsWord("FUNCTION")) {
+            unit.header.push_back(RoutineHeader());
+            Expect(";");
+          } else {
+            if (!unit.headerDecls) unit.headerDecls = std::make_unique<PlBlock>();
+            Declaration(*unit.headerDecls);
+          }
+        }
+        EndOfUnit();
+      } else {
+        unit.body = std::make_unique<PlBlock>();
+        unit.body->pos = Pos();
+        Declarations(*unit.body);
+        if (AcceptWord("BEGIN")) unit.body->body = Statements({"END"});
+        EndOfUnit();
+      }
+    } else {
+      unit.routine = RoutineDefinition();
+      unit.kind = unit.routine->isFunction ? "FUNCTION" : "PROCEDURE";
+      unit.name = {unit.routine->name};
+    }
+    Accept(";");
+    Accept("/");
+    if (Peek().kind != TokenKind::End) Fail(0, "");
+    return unit;
+  }
+
+ private:
+  // ---- tokens ----
+  const Token& Peek(size_t ahead = 0) const {
+    size_t i = std::min(pos_ + ahead, tokens_.size() - 1);
+    return tokens_[i];
+  }
+  const Token& Next() {
+    const Token& t = tokens_[pos_];
+    if (pos_ + 1 < tokens_.size()) ++pos_;
+    return t;
+  }
+  SourcePos Pos() const { return {Peek().line, Peek().column}; }
+  bool Accept(std::string_view symbol) {
+    if (!Peek().IsSymbol(symbol)) return false;
+    Next();
+    return true;
+  }
+  bool AcceptWord(std::string_view word) {
+    if (!Peek().IsWord(word)) return false;
+    Next();
+    return true;
+  }
+  void Expect(std::string_view symbol) {
+    if (Accept(symbol)) return;
+    if (symbol == ")") Fail(907, "missing right parenthesis");
+    if (symbol == "(") Fail(906, "missing left parenthesis");
+    if (symbol == ",") Fail(917, "missing comma");
+    Fail(933, "SQL command not properly ended");
+  }
+  void ExpectWord(std::string_view word) {
+    if (AcceptWord(word)) return;
+    if (word == "FROM") Fail(923, "FROM keyword not found where expected");
+    if (word == "INTO") Fail(925, "missing INTO keyword");
+    if (word == "SET") Fail(971, "missing SET keyword");
+    if (word == "BY") Fail(924, "missing BY keyword");
+    Fail(900, "invalid SQL statement");
+  }
+  void ExpectIsOrAs() {
+    if (!AcceptWord("IS") && !AcceptWord("AS")) Fail(0, "");
+  }
+
+  // SQL errors carry the server's code; inside PL/SQL every syntax error is
+  // PLS-00103 at the offending token, wrapped in ORA-06550.
+  [[noreturn]] void Fail(int sqlCode, const std::string& sqlText) {
+    const Token& t = Peek();
+    if (plsql_ || sqlCode == 0) {
+      std::string symbol = t.kind == TokenKind::End ? "end-of-file" : SymbolText(t);
+      ThrowPlsError(t.line, t.column, "PLS-00103: Encountered the symbol \"" + symbol + "\"");
+    }
+    ThrowOra(sqlCode, sqlText);
+  }
+  static std::string SymbolText(const Token& t) {
+    switch (t.kind) {
+      case TokenKind::String: return "'" + t.text + "'";
+      case TokenKind::Bind: return ":" + t.text;
+      default: return t.text;
+    }
+  }
+
+  std::string NameToken() {
+    const Token& t = Peek();
+    if (t.kind == TokenKind::Name || t.kind == TokenKind::QuotedName) return Next().text;
+    Fail(903, "invalid table name");
+  }
+  std::vector<std::string> DottedName() {
+    std::vector<std::string> parts{NameToken()};
+    while (Peek().IsSymbol(".") && (Peek(1).kind == TokenKind::Name || Peek(1).kind == TokenKind::QuotedName)) {
+      Next();
+      parts.push_back(Next().text);
+    }
+    return parts;
+  }
+  bool IsAliasToken() const {
+    const Token& t = Peek();
+    return t.kind == TokenKind::QuotedName || (t.kind == TokenKind::Name && !IsReservedWord(t.text));
+  }
+  std::string SourceFrom(size_t firstToken) const {
+    const Token& a = tokens_[firstToken];
+    const Token& b = tokens_[pos_ > firstToken ? pos_ - 1 : firstToken];
+    return std::string(source_.substr(a.offset, b.offset + b.length - a.offset));
+  }
+  StatementPtr NewStatement(StmtKind kind) {
+    auto s = std::make_unique<::Statement>();
+    s->kind = kind;
+    s->pos = Pos();
+    return s;
+  }
+
+  // ---- SQL statements ----
+  StatementPtr SqlStatement() {
+    const Token& t = Peek();
+    if (t.IsWord("SELECT") || t.IsWord("WITH") || t.IsSymbol("(")) {
+      auto s = NewStatement(StmtKind::Select);
+      s->query = QueryExpr();
+      return s;
+    }
+    if (t.IsWord("INSERT")) return Insert();
+    if (t.IsWord("UPDATE")) return Update();
+    if (t.IsWord("DELETE")) return Delete();
+    if (t.IsWord("CREATE")) return Create();
+    if (t.IsWord("DROP")) return Drop();
+    if (t.IsWord("GRANT") || t.IsWord("REVOKE")) return GrantOrRevoke();
+    if (t.IsWord("ALTER")) return AlterSession();
+    if (t.IsWord("COMMIT") || t.IsWord("ROLLBACK")) {
+      auto s = NewStatement(t.IsWord("COMMIT") ? StmtKind::Commit : StmtKind::Rollback);
+      Next();
+      AcceptWord("WORK");
+      return s;
+    }
+    Fail(900, "invalid SQL statement");
+  }
+
+  StatementPtr Insert() {
+    auto s = NewStatement(StmtKind::Insert);
+    Next();
+    ExpectWord("INTO");
+    s->name = DottedName();
+    if (IsAliasToken()) s->alias = Next().text;
+    if (Peek().IsSymbol("(") && !Peek(1).IsWord("SELECT")) {
+      Next();
+      do s->columns.push_back(NameToken());
+      while (Accept(","));
+      Expect(")");
+    }
+    if (AcceptWord("VALUES")) {
+      Expect("(");
+      do s->values.push_back(Expression());
+      while (Accept(","));
+      Expect(")");
+    } else if (Peek().IsWord("SELECT") || Peek().IsSymbol("(")) {
+      s->query = QueryExpr();
+    } else {
+      Fail(926, "missing VALUES keyword");
+    }
+    Returning(*s);
+    return s;
+  }
+
+  StatementPtr Update() {
+    auto s = NewStatement(StmtKind::Update);
+    Next();
+    s->name = DottedName();
+    if (IsAliasToken()) s->alias = Next().text;
+    ExpectWord("SET");
+    do {
+      Assignment a;
+      a.column = DottedName();
+      Expect("=");
+      a.value = Expression();
+      s->sets.push_back(std::move(a));
+    } while (Accept(","));
+    if (AcceptWord("WHERE")) s->where = Expression();
+    Returning(*s);
+    return s;
+  }
+
+  StatementPtr Delete() {
+    auto s = NewStatement(StmtKind::Delete);
+    Next();
+    AcceptWord("FROM");
+    s->name = DottedName();
+    if (IsAliasToken()) s->alias = Next().text;
+    if (AcceptWord("WHERE")) s->where = Expression();
+    Returning(*s);
+    return s;
+  }
+
+  void Returning(::Statement& s) {
+    if (!AcceptWord("RETURNING") && !AcceptWord("RETURN")) return;
+    do s.returning.push_back(Expression());
+    while (Accept(","));
+    ExpectWord("INTO");
+    do s.returningInto.push_back(Target());
+    while (Accept(","));
+  }
+
+  StatementPtr Create() {
+    size_t createToken = pos_;
+    Next();
+    bool orReplace = false;
+    if (AcceptWord("OR")) {
+      ExpectWord("REPLACE");
+      orReplace = true;
+    }
+    bool isPublic = AcceptWord("PUBLIC");
+    const Token& what = Peek();
+    StatementPtr s;
+    if (what.IsWord("TABLE")) {
+      Next();
+      s = CreateTable();
+    } else if (what.IsWord("VIEW") || what.IsWord("FORCE")) {
+      AcceptWord("FORCE");
+      ExpectWord("VIEW");
+      s = NewStatement(StmtKind::CreateView);
+      s->name = DottedName();
+      if (Accept("(")) {
+        do s->columns.push_back(NameToken());
+        while (Accept(","));
+        Expect(")");
+      }
+      ExpectWord("AS");
+      size_t start = pos_;
+      s->query = QueryExpr();
+      s->text = SourceFrom(start);
+    } else if (what.IsWord("SYNONYM")) {
+      Next();
+      s = NewStatement(StmtKind::CreateSynonym);
+      s->name = DottedName();
+      ExpectWord("FOR");
+      s->target = DottedName();
+    } else if (what.IsWord("SEQUENCE")) {
+      Next();
+      s = CreateSequence();
+    } else if (what.IsWord("USER")) {
+      Next();
+      s = NewStatement(StmtKind::CreateUser);
+      s->name = {NameToken()};
+      ExpectWord("IDENTIFIED");
+      ExpectWord("BY");
+      const Token& password = Next();
+      if (password.kind != TokenKind::Name && password.kind != TokenKind::QuotedName)
+        Fail(988, "missing or invalid password(s)");
+      // Passwords keep the case they were written in, quoted or not.
+      s->text = password.kind == TokenKind::Name ? std::string(source_.substr(password.offset, password.length))
+                                                 : password.text;
+      while (Peek().kind == TokenKind::Name) Next();  // tablespace and quota clauses have no effect here
+    } else if (what.IsWord("INDEX") || (what.IsWord("UNIQUE") && Peek(1).IsWord("INDEX"))) {
+      s = NewStatement(StmtKind::CreateIndex);
+      bool unique = AcceptWord("UNIQUE");
+      ExpectWord("INDEX");
+      s->name = DottedName();
+      if (!AcceptWord("ON")) Fail(969, "missing ON keyword");
+      s->target = DottedName();
+      // Keys are columns or, for a function-based index, expressions over them.
+      Expect("(");
+      do s->values.push_back(Expression());
+      while (Accept(","));
+      Expect(")");
+      while (Peek().kind == TokenKind::Name) Next();  // tablespace and storage clauses have no effect here
+      s->isPublic = unique;
+      s->orReplace = orReplace;
+      return s;
+    } else if (what.IsWord("ROLE")) {
+      Next();
+      s = NewStatement(StmtKind::CreateRole);
+      s->name = {NameToken()};
+    } else if (what.IsWord("FUNCTION") || what.IsWord("PROCEDURE") || what.IsWord("PACKAGE")) {
+      s = NewStatement(StmtKind::CreateUnit);
+      size_t start = Peek().offset;
+      std::string_view rest = source_.substr(start);
+      ParsedUnit unit = ParseUnitAt(rest);
+      s->objectType = unit.kind;
+      s->name = unit.name;
+      s->text = std::string(rest);
+      pos_ = tokens_.size() - 1;
+    } else {
+      Fail(901, "invalid CREATE command");
+    }
+    (void)createToken;
+    s->orReplace = orReplace;
+    s->isPublic = isPublic;
+    return s;
+  }
+
+  static ParsedUnit ParseUnitAt(std::string_view text) { return Parser(text).Unit(); }
+
+  StatementPtr CreateTable() {
+    auto s = NewStatement(StmtKind::CreateTable);
+    s->name = DottedName();
+    Expect("(");
+    do {
+      if (Peek().IsWord("CONSTRAINT") || Peek().IsWord("PRIMARY") || Peek().IsWord("UNIQUE") ||
+          Peek().IsWord("FOREIGN") || Peek().IsWord("CHECK")) {
+        s->constraints.push_back(TableConstraint());
+        continue;
+      }
+      ColumnDef column;
+      column.name = NameToken();
+      column.type = Type(true);
+      if (AcceptWord("DEFAULT")) {
+        size_t start = pos_;
+        column.defaultValue = Expression();
+        column.defaultSource = SourceFrom(start);
+      }
+      ColumnConstraints(*s, column);
+      s->columnDefs.push_back(std::move(column));
+    } while (Accept(","));
+    Expect(")");
+    while (Peek().kind == TokenKind::Name) Next();  // storage clauses have no effect here
+    return s;
+  }
+
+  void ColumnConstraints(::Statement& s, ColumnDef& column) {
+    for (;;) {
+      std::string name;
+      if (AcceptWord("CONSTRAINT")) name = NameToken();
+      if (AcceptWord("NOT")) {
+        ExpectWord("NULL");
+        column.notNull = true;
+      } else if (AcceptWord("NULL")) {
+      } else if (AcceptWord("PRIMARY")) {
+        ExpectWord("KEY");
+        s.constraints.push_back({name, 'P', {column.name}, {}, {}});
+      } else if (AcceptWord("UNIQUE")) {
+        s.constraints.push_back({name, 'U', {column.name}, {}, {}});
+      } else if (AcceptWord("REFERENCES")) {
+        ConstraintDef c{name, 'R', {column.name}, DottedName(), {}};
+        if (Accept("(")) {
+          c.refColumns.push_back(NameToken());
+          Expect(")");
+        }
+        s.constraints.push_back(std::move(c));
+      } else if (AcceptWord("CHECK")) {
+        SkipParenthesised();
+      } else if (!name.empty()) {
+        Fail(902, "invalid datatype");
+      } else {
+        return;
+      }
+    }
+  }
+
+  ConstraintDef TableConstraint() {
+    ConstraintDef c;
+    if (AcceptWord("CONSTRAINT")) c.name = NameToken();
+    if (AcceptWord("PRIMARY")) {
+      ExpectWord("KEY");
+      c.kind = 'P';
+    } else if (AcceptWord("UNIQUE")) {
+      c.kind = 'U';
+    } else if (AcceptWord("FOREIGN")) {
+      ExpectWord("KEY");
+      c.kind = 'R';
+    } else if (AcceptWord("CHECK")) {
+      c.kind = 'C';
+      SkipParenthesised();
+      return c;
+    } else {
+      Fail(902, "invalid datatype");
+    }
+    c.columns = NameList();
+    if (c.kind == 'R') {
+      ExpectWord("REFERENCES");
+      c.refTable = DottedName();
+      if (Peek().IsSymbol("(")) c.refColumns = NameList();
+    }
+    return c;
+  }
+
+  std::vector<std::string> NameList() {
+    std::vector<std::string> names;
+    Expect("(");
+    do names.push_back(NameToken());
+    while (Accept(","));
+    Expect(")");
+    return names;
+  }
+
+  void SkipParenthesised() {
+    Expect("(");
+    int depth = 1;
+    while (depth > 0) {
+      if (Peek().kind == TokenKind::End) Fail(907, "missing right parenthesis");
+      const Token& t = Next();
+      if (t.IsSymbol("(")) ++depth;
+      if (t.IsSymbol(")")) --depth;
+    }
+  }
+
+  TypeSpec Type(bool inTable) {
+    TypeSpec type;
+    if (Peek().kind != TokenKind::Name) Fail(902, "invalid datatype");
+    std::vector<std::string> parts = DottedName();
+    if (Accept("%")) {
+      if (AcceptWord("ROWTYPE"))
+        type.rowType = true;
+      else if (!AcceptWord("TYPE"))
+        Fail(0, "");
+      type.anchor = parts;
+      return type;
+    }
+    if (parts.size() != 1) Fail(902, "invalid datatype");
+    type.name = parts[0];
+    if (type.name == "DOUBLE") {
+      ExpectWord("PRECISION");
+      type.name = "FLOAT";
+    }
+    if (Accept("(")) {
+      if (Peek().kind != TokenKind::Number) Fail(910, "specified length too long for its datatype");
+      int first = static_cast<int>(std::min(WholeNumber(Next().text), 32767LL));
+      if (Accept(",")) {
+        bool negative = Accept("-");
+        if (Peek().kind != TokenKind::Number) Fail(902, "invalid datatype");
+        type.scale = static_cast<int>(std::min(WholeNumber(Next().text), 127LL)) * (negative ? -1 : 1);
+        type.hasScale = true;
+      }
+      AcceptWord("BYTE") || AcceptWord("CHAR");
+      Expect(")");
+      if (type.name == "NUMBER" || type.name == "NUMERIC" || type.name == "DECIMAL" || type.name == "FLOAT")
+        type.precision = first;
+      else
+        type.length = first;
+    }
+    (void)inTable;
+    return type;
+  }
+
+  StatementPtr CreateSequence() {
+    auto s = NewStatement(StmtKind::CreateSequence);
+    s->name = DottedName();
+    for (;;) {
+      if (AcceptWord("START")) {
+        ExpectWord("WITH");
+        s->startWith = SignedInteger();
+      } else if (AcceptWord("INCREMENT")) {
+        ExpectWord("BY");
+        s->incrementBy = SignedInteger();
+      } else if (AcceptWord("MINVALUE") || AcceptWord("MAXVALUE") || AcceptWord("CACHE")) {
+        SignedInteger();
+      } else if (Peek().kind == TokenKind::Name && !IsReservedWord(Peek().text)) {
+        Next();  // NOCACHE, NOCYCLE, ORDER ...: no effect here
+      } else {
+        return s;
+      }
+    }
+  }
+
+  long long SignedInteger() {
+    bool negative = Accept("-");
+    if (Peek().kind != TokenKind::Number) Fail(933, "SQL command not properly ended");
+    long long value = WholeNumber(Next().text);
+    return negative ? -value : value;
+  }
+
+  StatementPtr Drop() {
+    auto s = NewStatement(StmtKind::Drop);
+    Next();
+    s->isPublic = AcceptWord("PUBLIC");
+    if (Peek().kind != TokenKind::Name) Fail(950, "invalid DROP option");
+    s->objectType = Next().text;
+    if (s->objectType == "PACKAGE" && AcceptWord("BODY")) s->objectType = "PACKAGE BODY";
+    s->name = DottedName();
+    while (Peek().kind == TokenKind::Name) Next();  // cascade constraints, purge
+    return s;
+  }
+
+  StatementPtr GrantOrRevoke() {
+    bool grant = Peek().IsWord("GRANT");
+    auto s = NewStatement(grant ? StmtKind::Grant : StmtKind::Revoke);
+    Next();
+    do {
+      std::string privilege;
+      while (Peek().kind == TokenKind::Name && !Peek().IsWord("ON") && !Peek().IsWord("TO") && !Peek().IsWord("FROM")) {
+        AppendListItem(privilege, " ", Next().text);
+      }
+      if (privilege.empty()) Fail(990, "missing or invalid privilege");
+      if (privilege == "ALL PRIVILEGES") privilege = "ALL";
+      s->privileges.push_back(privilege);
+    } while (Accept(","));
+    if (AcceptWord("ON")) s->name = DottedName();
+    if (!AcceptWord(grant ? "TO" : "FROM")) Fail(grant ? 905 : 905, "missing keyword");
+    do s->grantees.push_back(NameToken());
+    while (Accept(","));
+    while (Peek().kind == TokenKind::Name) Next();  // with grant option: no effect here
+    return s;
+  }
+
+  StatementPtr AlterSession() {
+    auto s = NewStatement(StmtKind::AlterSession);
+    Next();
+    if (!AcceptWord("SESSION")) Fail(940, "invalid ALTER command");
+    ExpectWord("SET");
+    s->parameter = NameToken();
+    // The server takes the events setting with or without "=".
+    if (s->parameter == "EVENTS")
+      Accept("=");
+    else
+      Expect("=");
+    const Token& value = Next();
+    if (value.kind == TokenKind::End || value.kind == TokenKind::Symbol) Fail(922, "missing or invalid option");
+    s->text = value.text;
+    return s;
+  }
+
+  // ---- queries ----
+  QueryPtr QueryExpr() {
+    if (AcceptWord("WITH")) {
+      std::vector<std::pair<std::string, QueryPtr>> named;
+      do {
+        std::string name = NameToken();
+        ExpectWord("AS");
+        Expect("(");
+        named.emplace_back(name, QueryExpr());
+        Expect(")");
+      } while (Accept(","));
+      QueryPtr query = QueryExpr();
+      for (auto& entry : named) query->with.push_back(std::move(entry));
+      return query;
+    }
+    QueryPtr left = QueryTerm();
+    for (;;) {
+      std::string op;
+      if (AcceptWord("UNION"))
+        op = AcceptWord("ALL") ? "UNION ALL" : "UNION";
+      else if (AcceptWord("MINUS"))
+        op = "MINUS";
+      else if (AcceptWord("INTERSECT"))
+        op = "INTERSECT";
+      else
+        break;
+      auto combined = std::make_unique<Query>();
+      combined->pos = left->pos;
+      combined->op = op;
+      combined->left = std::move(left);
+      combined->right = QueryTerm();
+      left = std::move(combined);
+    }
+    if (AcceptWord("ORDER")) {
+      ExpectWord("BY");
+      do {
+        OrderItem item;
+        item.expr = Expression();
+        if (AcceptWord("DESC"))
+          item.descending = true;
+        else
+          AcceptWord("ASC");
+        if (AcceptWord("NULLS")) {
+          if (!AcceptWord("FIRST")) ExpectWord("LAST");
+        }
+        left->orderBy.push_back(std::move(item));
+      } while (Accept(","));
+    }
+    if (Peek().IsWord("FOR") && Peek(1).IsWord("UPDATE")) {
+      // Row locks: a writer holds the whole file here, so the clause has nothing to add.
+      Next();
+      Next();
+      if (AcceptWord("OF")) {
+        do DottedName();
+        while (Accept(","));
+      }
+      if (!AcceptWord("NOWAIT") && AcceptWord("WAIT")) SignedInteger();
+      AcceptWord("SKIP") && AcceptWord("LOCKED");
+    }
+    return left;
+  }
+
+  QueryPtr QueryTerm() {
+    DepthGuard guard(*this);
+    if (Accept("(")) {
+      QueryPtr inner = QueryExpr();
+      Expect(")");
+      return inner;
+    }
+    auto q = std::make_unique<Query>();
+    q->pos = Pos();
+    if (!AcceptWord("SELECT")) Fail(928, "missing SELECT keyword");
+    if (AcceptWord("DISTINCT") || AcceptWord("UNIQUE"))
+      q->distinct = true;
+    else
+      AcceptWord("ALL");
+    do q->items.push_back(SelectItemOf());
+    while (Accept(","));
+    if (AcceptWord("INTO")) {
+      do q->into.push_back(Target());
+      while (Accept(","));
+    }
+    ExpectWord("FROM");
+    do {
+      q->from.push_back(FromItemOf());
+      for (std::string join = JoinKeyword(); !join.empty(); join = JoinKeyword()) {
+        FromItem item = FromItemOf();
+        item.join = join;
+        if (join != "CROSS JOIN") {
+          ExpectWord("ON");
+          item.on = Expression();
+        }
+        q->from.push_back(std::move(item));
+      }
+    } while (Accept(","));
+    if (AcceptWord("WHERE")) q->where = Expression();
+    if (Peek().IsWord("GROUP")) {
+      Next();
+      ExpectWord("BY");
+      do q->groupBy.push_back(Expression());
+      while (Accept(","));
+    }
+    if (AcceptWord("HAVING")) q->having = Expression();
+    return q;
+  }
+
+  SelectItem SelectItemOf() {
+    SelectItem item;
+    if (Accept("*")) return item;
+    if ((Peek().kind == TokenKind::Name || Peek().kind == TokenKind::QuotedName) && Peek(1).IsSymbol(".") &&
+        Peek(2).IsSymbol("*")) {
+      item.starQualifier = Next().text;
+      Next();
+      Next();
+      return item;
+    }
+    item.expr = Expression();
+    if (AcceptWord("AS"))
+      item.alias = NameToken();
+    else if (IsAliasToken())
+      item.alias = Next().text;
+    return item;
+  }
+
+  // The ANSI join keywords before a table, normalised ("LEFT OUTER JOIN" is "LEFT JOIN"); "" for none.
+  std::string JoinKeyword() {
+    std::string kind;
+    if (AcceptWord("INNER"))
+      kind = "";
+    else if (AcceptWord("LEFT"))
+      kind = "LEFT ";
+    else if (AcceptWord("RIGHT"))
+      kind = "RIGHT ";
+    else if (AcceptWord("FULL"))
+      kind = "FULL ";
+    else if (AcceptWord("CROSS"))
+      kind = "CROSS ";
+    else if (!Peek().IsWord("JOIN"))
+      return "";
+    if (!kind.empty() && kind != "CROSS ") AcceptWord("OUTER");
+    ExpectWord("JOIN");
+    return kind + "JOIN";
+  }
+
+  FromItem FromItemOf() {
+    FromItem item;
+    item.pos = Pos();
+    if (Accept("(")) {
+      item.subquery = QueryExpr();
+      Expect(")");
+    } else {
+      item.name = DottedName();
+    }
+    if (IsAliasToken()) item.alias = Next().text;
+    return item;
+  }
+
+  // ---- expressions ----
+  ExprPtr NewExpr(ExprKind kind, SourcePos pos) {
+    auto e = std::make_unique<Expr>();
+    e->kind = kind;
+    e->pos = pos;
+    return e;
+  }
+
+  // Bounds the recursion, so that a text of thousands of nested parentheses fails
+  // with an error instead of overflowing the stack.
+  class DepthGuard {
+   public:
+    explicit DepthGuard(Parser& parser) : parser_(parser) {
+      if (++parser_.depth_ > kMaxDepth) parser_.Fail(900, "invalid SQL statement");
+    }
+    ~DepthGuard() { --parser_.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+   private:
+    Parser& parser_;
+  };
+  static constexpr int kMaxDepth = 200;
+
+  ExprPtr Expression() {
+    DepthGuard guard(*this);
+    size_t start = pos_;
+    ExprPtr e = Or();
+    e->source = SourceFrom(start);
+    return e;
+  }
+
+  ExprPtr Binary(std::string op, ExprPtr a, ExprPtr b) {
+    auto e = NewExpr(ExprKind::Binary, a->pos);
+    e->text = std::move(op);
+    e->args.push_back(std::move(a));
+    e->args.push_back(std::move(b));
+    return e;
+  }
+
+  // A chain of operators makes a tree as deep as it is long; a bound keeps the
+  // recursion over that tree (rendering, freeing) within the stack.
+  static constexpr int kMaxChain = 2000;
+  void CountOperator(int& count) {
+    if (++count > kMaxChain) Fail(900, "invalid SQL statement");
+  }
+
+  ExprPtr Or() {
+    ExprPtr e = And();
+    int count = 0;
+    while (AcceptWord("OR")) {
+      CountOperator(count);
+      e = Binary("OR", std::move(e), And());
+    }
+    return e;
+  }
+  ExprPtr And() {
+    ExprPtr e = Not();
+    int count = 0;
+    while (AcceptWord("AND")) {
+      CountOperator(count);
+      e = Binary("AND", std::move(e), Not());
+    }
+    return e;
+  }
+  ExprPtr Not() {
+    if (Peek().IsWord("NOT")) {
+      DepthGuard guard(*this);
+      auto e = NewExpr(ExprKind::Unary, Pos());
+      Next();
+      e->text = "NOT";
+      e->args.push_back(Not());
+      return e;
+    }
+    return Comparison();
+  }
+
+  ExprPtr Comparison() {
+    ExprPtr left = Additive();
+    static const char* const kOps[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+    for (const char* op : kOps) {
+      if (Accept(op)) {
+        std::string normal = op;
+        if (normal == "!=" || normal == "^=") normal = "<>";
+        return Binary(normal, std::move(left), Additive());
+      }
+    }
+    if (AcceptWord("IS")) {
+      auto e = NewExpr(ExprKind::IsNull, left->pos);
+      e->negated = AcceptWord("NOT");
+      ExpectWord("NULL");
+      e->args.push_back(std::move(left));
+      return e;
+    }
+    bool negated = false;
+    if (Peek().IsWord("NOT") && (Peek(1).IsWord("IN") || Peek(1).IsWord("LIKE") || Peek(1).IsWord("BETWEEN"))) {
+      Next();
+      negated = true;
+    }
+    if (AcceptWord("IN")) {
+      auto e = NewExpr(ExprKind::In, left->pos);
+      e->negated = negated;
+      e->args.push_back(std::move(left));
+      Expect("(");
+      if (Peek().IsWord("SELECT")) {
+        e->query = QueryExpr();
+      } else {
+        do e->args.push_back(Expression());
+        while (Accept(","));
+      }
+      Expect(")");
+      return e;
+    }
+    if (AcceptWord("LIKE")) {
+      auto e = NewExpr(ExprKind::Like, left->pos);
+      e->negated = negated;
+      e->args.push_back(std::move(left));
+      e->args.push_back(Additive());
+      if (AcceptWord("ESCAPE")) e->args.push_back(Additive());
+      return e;
+    }
+    if (AcceptWord("BETWEEN")) {
+      auto e = NewExpr(ExprKind::Between, left->pos);
+      e->negated = negated;
+      e->args.push_back(std::move(left));
+      e->args.push_back(Additive());
+      ExpectWord("AND");
+      e->args.push_back(Additive());
+      return e;
+    }
+    return left;
+  }
+
+  ExprPtr Additive() {
+    ExprPtr e = Multiplicative();
+    for (int count = 0;; CountOperator(count)) {
+      if (Accept("+"))
+        e = Binary("+", std::move(e), Multiplicative());
+      else if (Accept("-"))
+        e = Binary("-", std::move(e), Multiplicative());
+      else if (Accept("||"))
+        e = Binary("||", std::move(e), Multiplicative());
+      else
+        return e;
+    }
+  }
+  ExprPtr Multiplicative() {
+    ExprPtr e = Unary();
+    for (int count = 0;; CountOperator(count)) {
+      if (Accept("*"))
+        e = Binary("*", std::move(e), Unary());
+      else if (Accept("/"))
+        e = Binary("/", std::move(e), Unary());
+      else
+        return e;
+    }
+  }
+  ExprPtr Unary() {
+    if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
+      DepthGuard guard(*this);
+      auto e = NewExpr(ExprKind::Unary, Pos());
+      e->text = Next().text;
+      e->args.push_back(Unary());
+      return e;
+    }
+    return Primary();
+  }
+
+  ExprPtr Primary() {
+    const Token& t = Peek();
+    SourcePos pos = Pos();
+    size_t start = pos_;
+    ExprPtr e;
+    switch (t.kind) {
+      case TokenKind::Number:
+        e = NewExpr(ExprKind::Number, pos);
+        e->text = Next().text;
+        break;
+      case TokenKind::String:
+        // The empty text is null in this dialect.
+        e = NewExpr(t.text.empty() ? ExprKind::Null : ExprKind::String, pos);
+        e->text = Next().text;
+        break;
+      case TokenKind::Bind:
+        e = NewExpr(ExprKind::Bind, pos);
+        e->text = Next().text;
+        break;
+      case TokenKind::Symbol:
+        if (!t.IsSymbol("(")) Fail(936, "missing expression");
+        Next();
+        if (Peek().IsWord("SELECT")) {
+          e = NewExpr(ExprKind::Subquery, pos);
+          e->query = QueryExpr();
+        } else {
+          e = Expression();
+        }
+        Expect(")");
+        break;
+      case TokenKind::Name:
+      case TokenKind::QuotedName: e = NameOrCall(); break;
+      case TokenKind::End: Fail(936, "missing expression");
+    }
+    if (e->source.empty()) e->source = SourceFrom(start);
+    return e;
+  }
+
+  ExprPtr NameOrCall() {
+    SourcePos pos = Pos();
+    const Token& t = Peek();
+    if (t.kind == TokenKind::Name) {
+      if (t.text == "NULL") {
+        Next();
+        return NewExpr(ExprKind::Null, pos);
+      }
+      if (t.text == "CASE") return Case();
+      if (t.text == "EXISTS") {
+        Next();
+        auto e = NewExpr(ExprKind::Exists, pos);
+        Expect("(");
+        e->query = QueryExpr();
+        Expect(")");
+        return e;
+      }
+      if (IsReservedWord(t.text) && t.text != "USER") Fail(936, "missing expression");
+    }
+    std::vector<std::string> names = DottedName();
+    if (Peek().IsSymbol("%") && Peek(1).kind == TokenKind::Name) {
+      Next();
+      names.push_back("%" + Next().text);  // SQL%ROWCOUNT, cursor%FOUND
+    }
+    if (Peek().IsSymbol("(")) {
+      Next();
+      auto e = NewExpr(ExprKind::Call, pos);
+      e->names = std::move(names);
+      if (Accept("*")) {
+        e->args.push_back(NewExpr(ExprKind::Star, pos));
+      } else if (!Peek().IsSymbol(")")) {
+        if (AcceptWord("DISTINCT"))
+          e->distinct = true;
+        else
+          AcceptWord("ALL");
+        do {
+          std::string argName;
+          if (Peek().kind == TokenKind::Name && Peek(1).IsSymbol("=>")) {
+            argName = Next().text;
+            Next();
+          }
+          e->argNames.push_back(argName);
+          e->args.push_back(Expression());
+        } while (Accept(","));
+      }
+      Expect(")");
+      return e;
+    }
+    auto e = NewExpr(ExprKind::Name, pos);
+    e->names = std::move(names);
+    if (Accept("(+)")) e->outerMark = true;
+    return e;
+  }
+
+  ExprPtr Case() {
+    auto e = NewExpr(ExprKind::Case, Pos());
+    Next();
+    e->args.push_back(Peek().IsWord("WHEN") ? nullptr : Expression());
+    if (!Peek().IsWord("WHEN")) Fail(905, "missing keyword");
+    while (AcceptWord("WHEN")) {
+      e->args.push_back(Expression());
+      ExpectWord("THEN");
+      e->args.push_back(Expression());
+    }
+    e->args.push_back(AcceptWord("ELSE") ? Expression() : nullptr);
+    ExpectWord("END");
+    return e;
+  }
+
+  // A place a value can be written to: a variable, a record field or a :variable.
+  ExprPtr Target() {
+    if (Peek().kind == TokenKind::Bind) {
+      auto e = NewExpr(ExprKind::Bind, Pos());
+      e->text = Next().text;
+      return e;
+    }
+    auto e = NewExpr(ExprKind::Name, Pos());
+    e->names = DottedName();
+    return e;
+  }
+
+  // ---- PL/SQL ----
+  std::unique_ptr<PlBlock> Block(bool allowDeclare) {
+    auto block = std::make_unique<PlBlock>();
+    block->pos = Pos();
+    if (allowDeclare && AcceptWord("DECLARE")) Declarations(*block);
+    if (!AcceptWord("BEGIN")) Fail(0, "");
+    BlockBody(*block);
+    return block;
+  }
+
+  void BlockBody(PlBlock& block) {
+    block.body = Statements({"EXCEPTION", "END"});
+    if (block.body.empty()) Fail(0, "");
+    if (AcceptWord("EXCEPTION")) {
+      while (AcceptWord("WHEN")) {
+        Handler handler;
+        do handler.exceptions.push_back(DottedName().back());
+        while (AcceptWord("OR"));
+        if (!AcceptWord("THEN")) Fail(0, "");
+        handler.body = Statements({"WHEN", "END"});
+        block.handlers.push_back(std::move(handler));
+      }
+    }
+    if (!AcceptWord("END")) Fail(0, "");
+    if (Peek().kind == TokenKind::Name && !IsReservedWord(Peek().text)) Next();
+  }
+
+  void EndOfUnit() {
+    if (!AcceptWord("END")) Fail(0, "");
+    if (Peek().kind == TokenKind::Name) Next();
+  }
+
+  void Declarations(PlBlock& block) {
+    while (!Peek().IsWord("BEGIN") && !Peek().IsWord("END") && Peek().kind != TokenKind::End) {
+      Declaration(block);
+    }
+  }
+
+  void Declaration(PlBlock& block) {
+    if (Peek().IsWord("PROCEDURE") || Peek().IsWord("FUNCTION")) {
+      block.routines.push_back(RoutineDefinition());
+      Expect(";");
+      return;
+    }
+    if (AcceptWord("PRAGMA")) {
+      if (AcceptWord("EXCEPTION_INIT")) {
+        // pragma exception_init(name, -code): the exception stands for that server error.
+        if (!Accept("(")) Fail(0, "");
+        std::string name = NameToken();
+        if (!Accept(",")) Fail(0, "");
+        bool negative = Accept("-");
+        if (Peek().kind != TokenKind::Number) Fail(0, "");
+        long long code = WholeNumber(Next().text);
+        if (!Accept(")") || !Accept(";")) Fail(0, "");
+        for (VarDecl& decl : block.decls)
+          if (decl.isException && decl.name == name) decl.errorCode = static_cast<int>(negative ? code : -code);
+        return;
+      }
+      while (!Accept(";")) {
+        if (Peek().kind == TokenKind::End) Fail(0, "");
+        Next();
+      }
+      return;
+    }
+    VarDecl decl;
+    decl.pos = Pos();
+    if (AcceptWord("CURSOR")) {
+      decl.isCursor = true;
+      decl.name = NameToken();
+      if (Accept("(")) ParamList(decl.cursorParams);
+      ExpectIsOrAs();
+      decl.cursor = QueryExpr();
+    } else {
+      if (Peek().kind != TokenKind::Name && Peek().kind != TokenKind::QuotedName) Fail(0, "");
+      decl.name = NameToken();
+      if (AcceptWord("EXCEPTION")) {
+        decl.isException = true;
+      } else {
+        decl.constant = AcceptWord("CONSTANT");
+        decl.type = Type(false);
+        if (AcceptWord("NOT")) {
+          if (!AcceptWord("NULL")) Fail(0, "");
+          decl.notNull = true;
+        }
+        if (Accept(":=") || AcceptWord("DEFAULT")) decl.init = Expression();
+      }
+    }
+    if (!Accept(";")) Fail(0, "");
+    block.decls.push_back(std::move(decl));
+  }
+
+  // Parameters up to the closing parenthesis (the opening one is read).
+  void ParamList(std::vector<ParamDecl>& params) {
+    do {
+      ParamDecl p;
+      p.name = NameToken();
+      if (AcceptWord("IN"))
+        p.mode = AcceptWord("OUT") ? ParamMode::InOut : ParamMode::In;
+      else if (AcceptWord("OUT"))
+        p.mode = ParamMode::Out;
+      AcceptWord("NOCOPY");
+      p.type = Type(false);
+      if (Accept(":=") || AcceptWord("DEFAULT")) p.defaultValue = Expression();
+      params.push_back(std::move(p));
+    } while (Accept(","));
+    if (!Accept(")")) Fail(0, "");
+  }
+
+  std::unique_ptr<Routine> RoutineHeader() {
+    auto r = std::make_unique<Routine>();
+    r->pos = Pos();
+    r->isFunction = Next().IsWord("FUNCTION");
+    r->name = NameToken();
+    if (Accept("(")) ParamList(r->params);
+    if (r->isFunction) {
+      if (!AcceptWord("RETURN")) Fail(0, "");
+      r->returnType = Type(false);
+    }
+    return r;
+  }
+
+  std::unique_ptr<Routine> RoutineDefinition() {
+    std::unique_ptr<Routine> r = RoutineHeader();
+    ExpectIsOrAs();
+    r->block = std::make_unique<PlBlock>();
+    r->block->pos = Pos();
+    Declarations(*r->block);
+    if (!AcceptWord("BEGIN")) Fail(0, "");
+    BlockBody(*r->block);
+    return r;
+  }
+
+  bool AtAny(const std::vector<std::string>& words) const {
+    if (Peek().kind == TokenKind::End) return true;
+    for (const std::string& w : words)
+      if (Peek().IsWord(w)) return true;
+    return false;
+  }
+
+  std::vector<PlStmtPtr> Statements(const std::vector<std::string>& until) {
+    std::vector<PlStmtPtr> list;
+    while (!AtAny(until)) list.push_back(PlStatement());
+    return list;
+  }
+
+  PlStmtPtr NewPl(PlKind kind, SourcePos pos) {
+    auto s = std::make_unique<PlStmt>();
+    s->kind = kind;
+    s->pos = pos;
+    return s;
+  }
+
+  void EndStatement() {
+    if (!Accept(";")) Fail(0, "");
+  }
+
+  PlStmtPtr PlStatement() {
+    DepthGuard guard(*this);
+    SourcePos pos = Pos();
+    const Token& t = Peek();
+    PlStmtPtr s;
+    if (t.IsWord("NULL") && Peek(1).IsSymbol(";")) {
+      Next();
+      s = NewPl(PlKind::Null, pos);
+    } else if (t.IsWord("IF")) {
+      s = If();
+      return s;
+    } else if (t.IsWord("FOR")) {
+      return For();
+    } else if (t.IsWord("WHILE")) {
+      Next();
+      s = NewPl(PlKind::While, pos);
+      s->conditions.push_back(Expression());
+      s->body = Loop();
+      return s;
+    } else if (t.IsWord("LOOP")) {
+      s = NewPl(PlKind::Loop, pos);
+      s->body = Loop();
+      return s;
+    } else if (t.IsWord("EXIT")) {
+      Next();
+      s = NewPl(PlKind::Exit, pos);
+      if (AcceptWord("WHEN")) s->value = Expression();
+    } else if (t.IsWord("DECLARE") || t.IsWord("BEGIN")) {
+      s = NewPl(PlKind::Block, pos);
+      s->block = Block(true);
+    } else if (t.IsWord("SELECT") || t.IsWord("INSERT") || t.IsWord("UPDATE") || t.IsWord("DELETE") ||
+               t.IsWord("COMMIT") || t.IsWord("ROLLBACK")) {
+      s = NewPl(PlKind::Sql, pos);
+      s->sql = SqlStatement();
+    } else if (t.IsWord("EXECUTE")) {
+      Next();
+      if (!AcceptWord("IMMEDIATE")) Fail(0, "");
+      s = NewPl(PlKind::ExecImmediate, pos);
+      s->value = Expression();
+      if (AcceptWord("INTO")) {
+        do s->conditions.push_back(Target());
+        while (Accept(","));
+      }
+      if (AcceptWord("USING")) {
+        do {
+          AcceptWord("IN");
+          s->usingArgs.push_back(Expression());
+        } while (Accept(","));
+      }
+    } else if ((t.IsWord("OPEN") || t.IsWord("CLOSE") || t.IsWord("FETCH")) &&
+               (Peek(1).kind == TokenKind::Name || Peek(1).kind == TokenKind::QuotedName)) {
+      PlKind kind = t.IsWord("OPEN") ? PlKind::Open : t.IsWord("CLOSE") ? PlKind::Close : PlKind::Fetch;
+      Next();
+      s = NewPl(kind, pos);
+      s->name = NameToken();
+      if (kind == PlKind::Open && Accept("(")) {
+        do s->usingArgs.push_back(Expression());
+        while (Accept(","));
+        if (!Accept(")")) Fail(0, "");
+      }
+      if (kind == PlKind::Fetch) {
+        if (!AcceptWord("INTO")) Fail(0, "");
+        do s->usingArgs.push_back(Target());
+        while (Accept(","));
+      }
+    } else if (t.IsWord("RAISE")) {
+      Next();
+      s = NewPl(PlKind::Raise, pos);
+      if (Peek().kind == TokenKind::Name) s->name = DottedName().back();
+    } else if (t.IsWord("RETURN")) {
+      Next();
+      s = NewPl(PlKind::Return, pos);
+      if (!Peek().IsSymbol(";")) s->value = Expression();
+    } else if (t.kind == TokenKind::Bind || t.kind == TokenKind::Name || t.kind == TokenKind::QuotedName) {
+      if (t.kind == TokenKind::Name && IsReservedWord(t.text)) Fail(0, "");
+      size_t start = pos_;
+      ExprPtr target = t.kind == TokenKind::Bind ? Target() : NameOrCall();
+      target->source = SourceFrom(start);
+      if (Accept(":=")) {
+        if (target->kind != ExprKind::Name && target->kind != ExprKind::Bind) Fail(0, "");
+        s = NewPl(PlKind::Assign, pos);
+        s->target = std::move(target);
+        s->value = Expression();
+      } else {
+        if (target->kind != ExprKind::Name && target->kind != ExprKind::Call) Fail(0, "");
+        s = NewPl(PlKind::Call, pos);
+        s->value = std::move(target);
+      }
+    } else {
+      Fail(0, "");
+    }
+    EndStatement();
+    return s;
+  }
+
+  PlStmtPtr If() {
+    auto s = NewPl(PlKind::If, Pos());
+    Next();
+    s->conditions.push_back(Expression());
+    if (!AcceptWord("THEN")) Fail(0, "");
+    s->branches.push_back(Statements({"ELSIF", "ELSE", "END"}));
+    while (AcceptWord("ELSIF")) {
+      s->conditions.push_back(Expression());
+      if (!AcceptWord("THEN")) Fail(0, "");
+      s->branches.push_back(Statements({"ELSIF", "ELSE", "END"}));
+    }
+    if (AcceptWord("ELSE")) {
+      s->hasElse = true;
+      s->elseBranch = Statements({"END"});
+    }
+    if (!AcceptWord("END") || !AcceptWord("IF")) Fail(0, "");
+    EndStatement();
+    return s;
+  }
+
+  PlStmtPtr For() {
+    SourcePos pos = Pos();
+    Next();
+    std::string var = NameToken();
+    if (!AcceptWord("IN")) Fail(0, "");
+    PlStmtPtr s;
+    if (Peek().IsSymbol("(") && Peek(1).IsWord("SELECT")) {
+      s = NewPl(PlKind::ForQuery, pos);
+      Next();
+      s->query = QueryExpr();
+      if (!Accept(")")) Fail(0, "");
+    } else {
+      bool reverse = AcceptWord("REVERSE");
+      ExprPtr low = Additive();
+      if (Accept("..")) {
+        s = NewPl(PlKind::ForRange, pos);
+        s->reverse = reverse;
+        s->value = std::move(low);
+        s->value2 = Additive();
+      } else if (!reverse && (low->kind == ExprKind::Name || low->kind == ExprKind::Call) && low->names.size() == 1) {
+        s = NewPl(PlKind::ForQuery, pos);
+        s->cursorName = low->names[0];
+        s->usingArgs = std::move(low->args);
+      } else {
+        Fail(0, "");
+      }
+    }
+    s->loopVar = var;
+    s->body = Loop();
+    return s;
+  }
+
+  std::vector<PlStmtPtr> Loop() {
+    if (!AcceptWord("LOOP")) Fail(0, "");
+    std::vector<PlStmtPtr> body = Statements({"END"});
+    if (!AcceptWord("END") || !AcceptWord("LOOP")) Fail(0, "");
+    EndStatement();
+    return body;
+  }
+
+  std::string_view source_;
+  std::vector<Token> tokens_;
+  size_t pos_ = 0;
+  bool plsql_ = false;
+  int depth_ = 0;
+};
+
+}  // namespace
+
+long long WholeNumber(const std::string& text) {
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') ThrowOra(2017, "integer value required");
+    if (value > 1000000000000000LL) ThrowOra(1426, "numeric overflow");
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+bool IsReservedWord(const std::string& word) { return ReservedWords().count(word) != 0; }
+
+StatementPtr ParseStatement(std::string_view text) { return Parser(text).Statement(); }
+
+ParsedUnit ParseUnit(std::string_view text) { return Parser(text).Unit(); }

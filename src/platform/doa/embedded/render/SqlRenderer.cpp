@@ -1,0 +1,1349 @@
+#include "platform/doa/embedded/render/SqlRenderer.h"
+#include "platform/doa/embedded/language/SqlText.h"
+
+#include "core/Text.h"
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/language/Parser.h"
+#include "platform/doa/embedded/render/RenderFolding.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
+
+struct SqlRenderer::Scope {
+  struct Entry {
+    std::string alias;     // as the statement names it (upper-case), or the table name
+    std::string sqlAlias;  // quoted name in the rendered text
+    std::vector<ColumnInfo> columns;
+    bool hasRowid = false;
+    bool positional = false;  // a subquery: its columns are "c1", "c2" ...
+    bool outer = false;
+  };
+  std::vector<Entry> entries;
+  Scope* parent = nullptr;
+  std::set<size_t> outerMarks;  // entries whose columns carried (+) in the conjunct being rendered
+  bool manyRows = false;        // its expressions may be worked out for many rows in one execution
+  // Where set, a select item's lookup of one row by unique key joins its table here.
+  std::vector<std::string>* lookupJoins = nullptr;
+  int namesRead = 0;  // names rendered as a column (or rowid) of one of its tables
+};
+
+namespace {
+
+std::string QuoteName(const std::string& name) { return "\"" + LowerText(name) + "\""; }
+
+std::string QuoteLiteral(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+std::string DottedQuoted(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) AppendListItem(out, ".", Quoted(n));
+  return out;
+}
+
+[[noreturn]] void Invalid(const std::vector<std::string>& names) {
+  ThrowOra(904, DottedQuoted(names) + ": invalid identifier");
+}
+
+bool IsNumber(const OraType& t) { return t.kind == OraType::Kind::Number; }
+bool IsDate(const OraType& t) { return t.kind == OraType::Kind::Date; }
+bool IsLoose(const OraType& t) { return t.IsText() || t.kind == OraType::Kind::Unknown; }
+
+// SYS.DUAL, the table of one row.
+bool IsDual(const ResolvedTable& table) { return table.owner == "SYS" && table.name == "DUAL"; }
+
+// The name a query gives the table of a from item.
+std::string FromAlias(const FromItem& item) { return item.alias.empty() ? item.name.back() : item.alias; }
+
+int TextWidth(const OraType& t) {
+  switch (t.kind) {
+    case OraType::Kind::Number: return 40;
+    case OraType::Kind::Date: return 19;
+    case OraType::Kind::Rowid: return 18;
+    case OraType::Kind::Unknown: return 0;
+    default: return t.width;
+  }
+}
+
+// The wider of two result types: what a case, nvl or decode reports.
+OraType Wider(const OraType& a, const OraType& b) {
+  if (a.kind == OraType::Kind::Unknown) return b;
+  if (b.kind == OraType::Kind::Unknown) return a;
+  OraType out = a;
+  if (a.IsText() && b.IsText()) {
+    out.kind = a.kind == b.kind ? a.kind : OraType::Kind::Varchar2;
+    out.width = std::max(a.width, b.width);
+  }
+  if (IsNumber(a) && IsNumber(b) && (a.precision != b.precision || a.scale != b.scale)) out = OraType::Number();
+  return out;
+}
+
+// The operands of a chain of one binary operator (a and b and c, a || b || c), in order.
+void Flatten(const Expr& e, const char* op, std::vector<const Expr*>& out) {
+  if (e.kind == ExprKind::Binary && e.text == op) {
+    Flatten(*e.args[0], op, out);
+    Flatten(*e.args[1], op, out);
+  } else {
+    out.push_back(&e);
+  }
+}
+
+// A whole number literal, or a large one when the literal is not whole.
+long long WholeNumberOr(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return 4000;
+  return text.size() > 6 ? 4000 : std::stoll(text);
+}
+
+bool IsRownum(const Expr& e) { return e.kind == ExprKind::Name && e.names.size() == 1 && e.names[0] == "ROWNUM"; }
+
+// Rownum anywhere in the expression, outside its subqueries.
+bool ContainsRownum(const Expr& e) {
+  return IsRownum(e) ||
+         std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsRownum(*arg); });
+}
+
+const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
+
+// An aggregate anywhere in the expression, outside its subqueries.
+bool ContainsAggregate(const Expr& e) {
+  if (e.kind == ExprKind::Star) return true;
+  if (e.kind == ExprKind::Call && e.names.size() == 1 &&
+      std::any_of(std::begin(kAggregates), std::end(kAggregates),
+                  [&](const char* aggregate) { return e.names[0] == aggregate; }))
+    return true;
+  return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsAggregate(*arg); });
+}
+
+// Sets a flag for as long as it lives, then gives the flag back its value before.
+class FlagSet {
+ public:
+  explicit FlagSet(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
+  ~FlagSet() { flag_ = before_; }
+  FlagSet(const FlagSet&) = delete;
+  FlagSet& operator=(const FlagSet&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+}  // namespace
+
+std::string ColumnHeading(const Expr& e) {
+  if (e.kind == ExprKind::Name) return e.names.back();
+  std::string out;
+  bool quoted = false;
+  for (char c : e.source) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && static_cast<unsigned char>(c) <= ' ') continue;
+    out += c;
+  }
+  return CutToChars(UpperText(out), 30);
+}
+
+std::string SqlRenderer::Param(ParamRef ref) {
+  params_.push_back(std::move(ref));
+  return "?" + std::to_string(params_.size());
+}
+
+std::string SqlRenderer::Compare(const std::string& op, Typed a, Typed b) {
+  // Two fixed-width texts compare with their trailing blanks ignored.
+  if (a.type.kind == OraType::Kind::Char && b.type.kind == OraType::Kind::Char)
+    return "(rtrim(" + a.sql + ", ' ') " + op + " rtrim(" + b.sql + ", ' '))";
+  if (IsNumber(a.type) && IsLoose(b.type))
+    b.sql = "ora_num(" + b.sql + ")";
+  else if (IsNumber(b.type) && IsLoose(a.type))
+    a.sql = "ora_num(" + a.sql + ")";
+  if (IsDate(a.type) && IsLoose(b.type))
+    b.sql = "ora_date(" + b.sql + ")";
+  else if (IsDate(b.type) && IsLoose(a.type))
+    a.sql = "ora_date(" + a.sql + ")";
+  return "(" + a.sql + " " + op + " " + b.sql + ")";
+}
+
+namespace {
+
+// True when the name reaches a column (or rowid) of a table in scope, as RenderName finds them.
+bool NamesColumn(const std::vector<std::string>& names, const SqlRenderer::Scope* scope) {
+  for (const SqlRenderer::Scope* s = scope; s != nullptr; s = s->parent)
+    for (const SqlRenderer::Scope::Entry& entry : s->entries) {
+      if (names.size() == 2 && entry.alias == names[0]) return true;
+      if (names.size() != 1) continue;
+      if (names[0] == "ROWID" && entry.hasRowid) return true;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == names[0]) return true;
+    }
+  return false;
+}
+
+// Worth working out once: SQLite evaluates a call of a session-dependent function
+// (dates, ||) again for every row, while a chain of known pieces is folded anyway.
+bool WorthOnce(const Expr& e) {
+  if (e.kind == ExprKind::Call) return true;
+  if (e.kind != ExprKind::Binary || e.text != "||") return false;
+  std::vector<const Expr*> parts;
+  Flatten(e, "||", parts);
+  return std::any_of(parts.begin(), parts.end(), [](const Expr* part) { return !KnownConcatPiece(*part); });
+}
+
+// A case whose results are all pieces known now (a missing else is null, nothing).
+bool HasKnownResults(const Expr& e) {
+  if (e.kind != ExprKind::Case) return false;
+  for (size_t i = 2; i + 1 < e.args.size(); i += 2)
+    if (!KnownConcatPiece(*e.args[i])) return false;
+  return !e.args.back() || KnownConcatPiece(*e.args.back()).has_value();
+}
+
+}  // namespace
+
+SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
+  if (hoisting_ || scope == nullptr || !scope->manyRows || !WorthOnce(e) || !SameForEveryRow(e, scope))
+    return RenderNode(e, scope);
+  FlagSet hoisting(hoisting_);
+  Typed value = RenderNode(e, scope);
+  value.sql = "(SELECT " + value.sql + ")";
+  return value;
+}
+
+bool SqlRenderer::SameForEveryRow(const Expr& e, Scope* scope) {
+  auto all = [&] {
+    return std::all_of(e.args.begin(), e.args.end(),
+                       [&](const ExprPtr& a) { return !a || SameForEveryRow(*a, scope); });
+  };
+  switch (e.kind) {
+    case ExprKind::Null:
+    case ExprKind::Number:
+    case ExprKind::String:
+    case ExprKind::Bind: return true;
+    case ExprKind::Name:
+      if (IsRownum(e) || NamesColumn(e.names, scope)) return false;
+      if (e.names.size() == 1 && (e.names[0] == "SYSDATE" || e.names[0] == "USER")) return true;
+      return context_.FindVariable(e.names).has_value();
+    case ExprKind::Call: return e.names.size() == 1 && IsRowIndependentFunction(e.names[0]) && all();
+    case ExprKind::Unary:
+    case ExprKind::Binary:
+    case ExprKind::Case:
+    case ExprKind::Between:
+    case ExprKind::Like:
+    case ExprKind::IsNull: return all();
+    case ExprKind::In: return !e.query && all();
+    default: return false;
+  }
+}
+
+SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
+  switch (e.kind) {
+    case ExprKind::Null: return {"NULL", OraType()};
+    case ExprKind::Number: return {e.text, OraType::Number()};
+    case ExprKind::String: return {QuoteLiteral(e.text), OraType::Char(static_cast<int>(CharLength(e.text)))};
+    case ExprKind::Bind: return {Param({true, e.text, 0, nullptr, {}}), OraType()};
+    case ExprKind::Name: return RenderName(e, scope);
+    case ExprKind::Call: return RenderCall(e, scope);
+    case ExprKind::Binary: return RenderBinary(e, scope);
+    case ExprKind::Star: return {"*", OraType::Number()};
+    case ExprKind::Unary: {
+      Typed x = Render(*e.args[0], scope);
+      if (e.text == "NOT") return {"(NOT " + x.sql + ")", OraType::Number()};
+      if (!IsNumber(x.type)) x.sql = "ora_num(" + x.sql + ")";
+      return {"(" + e.text + x.sql + ")", OraType::Number()};
+    }
+    case ExprKind::Case:
+      return RenderCase(e, scope, [this, scope](const Expr* result) -> std::optional<Typed> {
+        if (!result) return std::nullopt;
+        return Render(*result, scope);
+      });
+    case ExprKind::Subquery: {
+      // Resolved once for all the forms below (the rendering itself resolves it again).
+      const std::optional<ResolvedTable> table = SingleTable(*e.query);
+      if (std::optional<Typed> joined = RenderLookupJoin(*e.query, table, scope)) return *joined;
+      if (std::optional<Typed> value = RenderOuterValueOverDual(*e.query, table, scope)) return *value;
+      std::vector<ResultColumn> columns;
+      std::string sql = QuerySql(*e.query, scope, &columns);
+      if (columns.size() != 1) ThrowOra(913, "too many values");
+      // A select from dual alone, or by a unique key, has one row at most: nothing to
+      // refuse, and no count of its rows to make for each row of the query around it.
+      if (table && (IsDual(*table) || PinsUniqueKey(*e.query, *table, scope)))
+        return {"(" + sql + ")", columns[0].type};
+      // SQLite would take the first of several rows; the server refuses them.
+      return {
+          "(SELECT CASE WHEN count(*) > 1 THEN ora_raise(1427, 'single-row subquery returns more than one row') "
+          "ELSE max(\"c1\") END FROM (SELECT * FROM (" +
+              sql + ") LIMIT 2))",
+          columns[0].type};
+    }
+    case ExprKind::Exists: return {"(EXISTS (" + QuerySql(*e.query, scope, nullptr) + "))", OraType::Number()};
+    case ExprKind::In: {
+      Typed left = Render(*e.args[0], scope);
+      std::string op = e.negated ? " NOT IN " : " IN ";
+      if (e.query) {
+        std::vector<ResultColumn> columns;
+        std::string sql = QuerySql(*e.query, scope, &columns);
+        if (columns.size() != 1) ThrowOra(913, "too many values");
+        if (IsNumber(columns[0].type) && IsLoose(left.type)) left.sql = "ora_num(" + left.sql + ")";
+        if (IsDate(columns[0].type) && IsLoose(left.type)) left.sql = "ora_date(" + left.sql + ")";
+        return {"(" + left.sql + op + "(" + sql + "))", OraType::Number()};
+      }
+      std::vector<Typed> items;
+      bool anyNumber = false;
+      for (size_t i = 1; i < e.args.size(); ++i) {
+        items.push_back(Render(*e.args[i], scope));
+        anyNumber = anyNumber || IsNumber(items.back().type);
+      }
+      if (anyNumber && IsLoose(left.type)) left.sql = "ora_num(" + left.sql + ")";
+      std::string list;
+      for (Typed& item : items) {
+        if (IsNumber(left.type) && IsLoose(item.type)) item.sql = "ora_num(" + item.sql + ")";
+        AppendListItem(list, ", ", item.sql);
+      }
+      return {"(" + left.sql + op + "(" + list + "))", OraType::Number()};
+    }
+    case ExprKind::Between: {
+      Typed x = Render(*e.args[0], scope);
+      Typed low = Render(*e.args[1], scope);
+      Typed high = Render(*e.args[2], scope);
+      std::string sql = "(" + Compare(">=", x, low) + " AND " + Compare("<=", x, high) + ")";
+      return {e.negated ? "(NOT " + sql + ")" : sql, OraType::Number()};
+    }
+    case ExprKind::Like: {
+      Typed x = Render(*e.args[0], scope);
+      Typed pattern = Render(*e.args[1], scope);
+      std::string sql = "(" + x.sql + (e.negated ? " NOT LIKE " : " LIKE ") + pattern.sql;
+      if (e.args.size() > 2) sql += " ESCAPE " + Render(*e.args[2], scope).sql;
+      return {sql + ")", OraType::Number()};
+    }
+    case ExprKind::IsNull: {
+      Typed x = Render(*e.args[0], scope);
+      return {"(" + x.sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"), OraType::Number()};
+    }
+  }
+  ThrowOra(936, "missing expression");
+}
+
+SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
+  const std::vector<std::string>& n = e.names;
+  if (IsRownum(e)) return {"row_number() over ()", OraType::Number()};
+  for (Scope* s = scope; s != nullptr; s = s->parent) {
+    std::optional<size_t> found;
+    std::string sql;
+    OraType type;
+    auto columnOf = [&](size_t index, const std::string& column) -> bool {
+      const Scope::Entry& entry = s->entries[index];
+      if (column == "ROWID" && entry.hasRowid) {
+        sql = entry.sqlAlias + ".rowid";
+        type = OraType::Rowid();
+        return true;
+      }
+      for (size_t c = 0; c < entry.columns.size(); ++c) {
+        if (entry.columns[c].name != column) continue;
+        std::string name = entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(column);
+        // An index key names its table's columns alone.
+        sql = entry.sqlAlias.empty() ? name : entry.sqlAlias + "." + name;
+        type = entry.columns[c].type;
+        return true;
+      }
+      return false;
+    };
+    if (n.size() == 1) {
+      for (size_t i = 0; i < s->entries.size(); ++i) {
+        std::string before = sql;
+        if (!columnOf(i, n[0])) continue;
+        if (found && n[0] != "ROWID") ThrowOra(918, "column ambiguously defined");
+        if (found)
+          sql = before;
+        else
+          found = i;
+      }
+    } else if (n.size() == 2) {
+      for (size_t i = 0; i < s->entries.size(); ++i) {
+        if (s->entries[i].alias != n[0]) continue;
+        if (!columnOf(i, n[1])) Invalid(n);
+        found = i;
+        break;
+      }
+    }
+    if (found) {
+      if (e.outerMark && s == scope) s->outerMarks.insert(*found);
+      ++s->namesRead;
+      return {sql, type};
+    }
+  }
+  if (auto variable = context_.FindVariable(n))
+    return {Param({false, "", variable->id, variable->slot, {}}), variable->type};
+  if (n.size() == 1) {
+    if (n[0] == "SYSDATE") return {"ora_sysdate()", OraType::Date()};
+    if (n[0] == "USER") return {"ora_user()", OraType::Varchar2(128)};
+  }
+  if (n.size() >= 2 && (n.back() == "NEXTVAL" || n.back() == "CURRVAL")) {
+    if (auto sequence = context_.FindSequence(std::vector<std::string>(n.begin(), n.end() - 1)))
+      return {std::string(n.back() == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + QuoteLiteral(*sequence) + ")",
+              OraType::Number()};
+  }
+  if (auto function = context_.FindFunction(n))
+    return {"ora_call(" + std::to_string(function->id) + ")", function->type};
+  Invalid(n);
+}
+
+SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
+  const std::string name = e.names.size() == 1 ? e.names[0] : "";
+  std::vector<Typed> a;
+  auto args = [&] {
+    for (const ExprPtr& arg : e.args) a.push_back(Render(*arg, scope));
+  };
+  auto need = [&](size_t low, size_t high) {
+    if (e.args.size() < low || e.args.size() > high) ThrowOra(909, "invalid number of arguments");
+  };
+  auto list = [&](size_t from) {
+    std::string out;
+    for (size_t i = from; i < a.size(); ++i) out += ", " + a[i].sql;
+    return out;
+  };
+  auto textWidth = [&](size_t i) { return i < a.size() ? TextWidth(a[i].type) : 0; };
+  for (const char* aggregate : kAggregates) {
+    if (name != aggregate) continue;
+    need(1, 1);
+    args();
+    std::string sql = std::string(aggregate) + "(" + (e.distinct ? "DISTINCT " : "") + a[0].sql + ")";
+    if (name == "SUM" || name == "AVG") return {sql, OraType::Number()};
+    if (name == "COUNT") return {sql, OraType::Number()};
+    return {sql, a[0].type};
+  }
+  if (name == "NVL" || name == "COALESCE") {
+    need(2, 8);
+    args();
+    // The result has the first argument's type: nvl(:text, 1) stays a text.
+    OraType type = a[0].type;
+    if (type.IsText())
+      for (Typed& t : a) type.width = std::max(type.width, TextWidth(t.type));
+    if (IsNumber(a[0].type))
+      for (Typed& t : a)
+        if (IsLoose(t.type)) t.sql = "ora_num(" + t.sql + ")";
+    std::string sql = "coalesce(" + a[0].sql + list(1) + ")";
+    return {sql, type};
+  }
+  if (name == "DECODE") {
+    need(3, 255);
+    args();
+    std::string sql = "(CASE";
+    OraType type;
+    size_t i = 1;
+    for (; i + 1 < a.size(); i += 2) {
+      // decode treats two nulls as equal.
+      Typed x = a[0], y = a[i];
+      std::string equal = Compare("IS", x, y);
+      sql += " WHEN " + equal + " THEN " + a[i + 1].sql;
+      type = Wider(type, a[i + 1].type);
+    }
+    if (i < a.size()) {
+      sql += " ELSE " + a[i].sql;
+      type = Wider(type, a[i].type);
+    }
+    return {sql + " END)", type};
+  }
+  auto textFunction = [&](const char* fn, size_t low, size_t high, OraType type) -> Typed {
+    need(low, high);
+    args();
+    return {std::string(fn) + "(" + a[0].sql + list(1) + ")", type};
+  };
+  if (name == "UPPER" || name == "LOWER") {
+    Typed t = textFunction(name == "UPPER" ? "ora_upper" : "ora_lower", 1, 1, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "TRIM" || name == "LTRIM" || name == "RTRIM") {
+    Typed t = textFunction(name == "TRIM"    ? "ora_trim"
+                           : name == "LTRIM" ? "ora_ltrim"
+                                             : "ora_rtrim",
+                           1, name == "TRIM" ? 1 : 2, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "REPLACE") {
+    Typed t = textFunction("ora_replace", 2, 3, OraType());
+    t.type = OraType::Varchar2(std::max(4000, textWidth(0)));
+    return t;
+  }
+  if (name == "SUBSTR") {
+    Typed t = textFunction("ora_substr", 2, 3, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "INSTR") return textFunction("ora_instr", 2, 4, OraType::Number());
+  if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number());
+  if (name == "CHR") return textFunction("ora_chr", 1, 1, OraType::Varchar2(1));
+  if (name == "ABS") return textFunction("abs", 1, 1, OraType::Number());
+  if (name == "LPAD" || name == "RPAD") {
+    Typed t = textFunction(name == "LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, OraType());
+    int width =
+        e.args[1]->kind == ExprKind::Number ? static_cast<int>(std::min(WholeNumberOr(e.args[1]->text), 4000LL)) : 4000;
+    t.type = OraType::Varchar2(width);
+    return t;
+  }
+  if (name == "ROUND") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type)) return {"ora_trunc_date(ora_date_add(" + a[0].sql + ", 0.5))", OraType::Date()};
+    return {"ora_round(" + a[0].sql + list(1) + ")", OraType::Number()};
+  }
+  if (name == "MOD") return textFunction("ora_mod", 2, 2, OraType::Number());
+  if (name == "SIGN") return textFunction("ora_sign", 1, 1, OraType::Number());
+  if (name == "LAST_DAY") return textFunction("ora_last_day", 1, 1, OraType::Date());
+  if (name == "MONTHS_BETWEEN") return textFunction("ora_months_between", 2, 2, OraType::Number());
+  if (name == "INITCAP") {
+    Typed t = textFunction("ora_initcap", 1, 1, OraType());
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "CONCAT") {
+    need(2, 2);
+    args();
+    return {"ora_concat(" + a[0].sql + ", " + a[1].sql + ")", OraType::Varchar2(textWidth(0) + textWidth(1))};
+  }
+  if (name == "NULLIF") {
+    need(2, 2);
+    args();
+    return {"(CASE WHEN " + Compare("=", a[0], a[1]) + " THEN NULL ELSE " + a[0].sql + " END)", a[0].type};
+  }
+  if (name == "FLOOR") return textFunction("ora_floor", 1, 1, OraType::Number());
+  if (name == "CEIL") return textFunction("ora_ceil", 1, 1, OraType::Number());
+  if (name == "ADD_MONTHS") return textFunction("ora_add_months", 2, 2, OraType::Date());
+  if (name == "GREATEST" || name == "LEAST") {
+    need(2, 255);
+    args();
+    OraType type = a[0].type;
+    if (IsNumber(type))
+      for (Typed& t : a)
+        if (IsLoose(t.type)) t.sql = "ora_num(" + t.sql + ")";
+    // SQLite's max and min of several values are null when one is null, as here.
+    return {std::string(name == "GREATEST" ? "max(" : "min(") + a[0].sql + list(1) + ")", type};
+  }
+  if (name == "NVL2") {
+    need(3, 3);
+    args();
+    return {"(CASE WHEN " + a[0].sql + " IS NOT NULL THEN " + a[1].sql + " ELSE " + a[2].sql + " END)",
+            Wider(a[1].type, a[2].type)};
+  }
+  if (name == "TO_NUMBER") {
+    need(1, 1);
+    args();
+    return {IsNumber(a[0].type) ? a[0].sql : "ora_num(" + a[0].sql + ")", OraType::Number()};
+  }
+  if (name == "TO_CHAR") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type)) {
+      int width =
+          e.args.size() > 1 && e.args[1]->kind == ExprKind::String ? static_cast<int>(e.args[1]->text.size()) : 75;
+      return {"ora_date_to_char(" + a[0].sql + list(1) + ")", OraType::Varchar2(width)};
+    }
+    if (IsNumber(a[0].type) || e.args.size() > 1)
+      return {"ora_num_to_char(" + a[0].sql + list(1) + ")", OraType::Varchar2(40)};
+    return {a[0].sql, a[0].type.kind == OraType::Kind::Unknown ? OraType::Varchar2(4000) : a[0].type};
+  }
+  if (name == "TO_DATE") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type) && a.size() == 1) return a[0];
+    return {"ora_to_date(" + a[0].sql + list(1) + ")", OraType::Date()};
+  }
+  if (name == "TRUNC") {
+    need(1, 2);
+    args();
+    if (IsDate(a[0].type)) return {"ora_trunc_date(" + a[0].sql + list(1) + ")", OraType::Date()};
+    return {"ora_trunc_num(" + a[0].sql + list(1) + ")", OraType::Number()};
+  }
+  if (auto function = context_.FindFunction(e.names)) {
+    std::vector<std::string> ordered(function->paramNames.size(), "NULL");
+    size_t positional = 0;
+    for (size_t i = 0; i < e.args.size(); ++i) {
+      Typed value = Render(*e.args[i], scope);
+      size_t slot = positional;
+      if (i < e.argNames.size() && !e.argNames[i].empty()) {
+        auto it = std::find(function->paramNames.begin(), function->paramNames.end(), e.argNames[i]);
+        if (it == function->paramNames.end()) Invalid({e.argNames[i]});
+        slot = static_cast<size_t>(it - function->paramNames.begin());
+      } else {
+        ++positional;
+      }
+      if (slot >= ordered.size())
+        ThrowPlsError(e.pos.line, e.pos.column,
+                      "PLS-00306: wrong number or types of arguments in call to '" + e.names.back() + "'");
+      ordered[slot] = value.sql;
+    }
+    size_t used = ordered.size();
+    while (used > 0 && ordered[used - 1] == "NULL") --used;
+    std::string sql = "ora_call(" + std::to_string(function->id);
+    for (size_t i = 0; i < used; ++i) sql += ", " + ordered[i];
+    return {sql + ")", function->type};
+  }
+  Invalid({e.names.back()});
+}
+
+// Known pieces around one case of known results (a template with one optional
+// part) are that case with the whole text in each result: a literal per row
+// instead of the pieces joined again for every row. The case's conditions are
+// evaluated as before, once, and yield the same branch.
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderConcatAroundCase(const std::vector<const Expr*>& parts,
+                                                                      Scope* scope) {
+  auto unknown = [](const Expr* part) { return !KnownConcatPiece(*part).has_value(); };
+  const auto choice = std::find_if(parts.begin(), parts.end(), unknown);
+  if (choice == parts.end() || !HasKnownResults(**choice) || std::any_of(choice + 1, parts.end(), unknown))
+    return std::nullopt;
+  std::string before, after;
+  int width = 0;
+  for (auto part = parts.begin(); part != parts.end(); ++part) {
+    if (part == choice) continue;
+    (part < choice ? before : after) += *KnownConcatPiece(**part);
+    width += TextWidth(Render(**part, scope).type);
+  }
+  int widest = 0;
+  Typed chosen = RenderCase(**choice, scope, [&](const Expr* result) -> std::optional<Typed> {
+    const std::string text = before + (result ? *KnownConcatPiece(*result) : std::string()) + after;
+    if (result) widest = std::max(widest, TextWidth(Render(*result, scope).type));
+    // The empty text is null.
+    return Typed{text.empty() ? "NULL" : QuoteLiteral(text), OraType::Varchar2(static_cast<int>(CharLength(text)))};
+  });
+  return Typed{chosen.sql, OraType::Varchar2(width + widest)};
+}
+
+SqlRenderer::Typed SqlRenderer::RenderCase(const Expr& e, Scope* scope,
+                                           const std::function<std::optional<Typed>(const Expr*)>& result) {
+  std::string sql = "(CASE";
+  OraType type;
+  std::optional<Typed> operand;
+  if (e.args[0]) operand = Render(*e.args[0], scope);
+  size_t pairs = (e.args.size() - 2) / 2;
+  for (size_t i = 0; i < pairs; ++i) {
+    Typed when = Render(*e.args[1 + 2 * i], scope);
+    Typed then = *result(e.args[2 + 2 * i].get());
+    sql += " WHEN " + (operand ? Compare("=", *operand, when) : when.sql) + " THEN " + then.sql;
+    type = Wider(type, then.type);
+  }
+  if (std::optional<Typed> otherwise = result(e.args.back().get())) {
+    sql += " ELSE " + otherwise->sql;
+    type = Wider(type, otherwise->type);
+  }
+  return {sql + " END)", type};
+}
+
+// A whole chain is one call of the variadic ora_concat (a few for a very long
+// chain): nested calls, one per "||", overflow SQLite's parser stack. Neighbouring
+// pieces known now (texts, nulls, chr of a number) are joined into one literal,
+// so a template of dozens of pieces is not put together again for every row.
+SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
+  constexpr size_t kArgumentsPerCall = 100;
+  std::vector<const Expr*> parts;
+  Flatten(e, "||", parts);
+  if (std::optional<Typed> folded = RenderConcatAroundCase(parts, scope)) return *folded;
+  std::vector<std::string> texts;
+  std::string known;
+  auto addKnown = [&] {
+    if (!known.empty()) texts.push_back(QuoteLiteral(std::exchange(known, {})));
+  };
+  int width = 0;
+  bool allKnown = true;
+  for (const Expr* part : parts) {
+    Typed t = Render(*part, scope);
+    width += TextWidth(t.type);
+    if (std::optional<std::string> piece = KnownConcatPiece(*part)) {
+      known += *piece;
+      continue;
+    }
+    allKnown = false;
+    addKnown();
+    texts.push_back(IsDate(t.type) ? "ora_date_to_char(" + t.sql + ")" : t.sql);
+  }
+  addKnown();
+  // Known pieces alone: a literal, or null for nothing at all (the empty text is null).
+  if (allKnown) return {texts.empty() ? "NULL" : texts[0], OraType::Varchar2(width)};
+  do {
+    std::vector<std::string> calls;
+    for (size_t i = 0; i < texts.size(); i += kArgumentsPerCall) {
+      std::string call = "ora_concat(";
+      for (size_t k = i; k < std::min(texts.size(), i + kArgumentsPerCall); ++k) call += (k > i ? ", " : "") + texts[k];
+      calls.push_back(call + ")");
+    }
+    texts = std::move(calls);
+  } while (texts.size() > 1);
+  return {texts[0], OraType::Varchar2(width)};
+}
+
+SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
+  const std::string& op = e.text;
+  if (op == "||") return RenderConcat(e, scope);
+  Typed a = Render(*e.args[0], scope);
+  Typed b = Render(*e.args[1], scope);
+  if (op == "AND" || op == "OR") return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
+  if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+    return {Compare(op, a, b), OraType::Number()};
+  }
+  if (op == "+" && IsDate(a.type)) return {"ora_date_add(" + a.sql + ", " + b.sql + ")", OraType::Date()};
+  if (op == "+" && IsDate(b.type)) return {"ora_date_add(" + b.sql + ", " + a.sql + ")", OraType::Date()};
+  if (op == "-" && IsDate(a.type) && IsDate(b.type))
+    return {"ora_date_diff(" + a.sql + ", " + b.sql + ")", OraType::Number()};
+  if (op == "-" && IsDate(a.type)) return {"ora_date_add(" + a.sql + ", -(" + b.sql + "))", OraType::Date()};
+  if (!IsNumber(a.type)) a.sql = "ora_num(" + a.sql + ")";
+  if (!IsNumber(b.type)) b.sql = "ora_num(" + b.sql + ")";
+  if (op == "/") return {"ora_div(" + a.sql + ", " + b.sql + ")", OraType::Number()};
+  return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
+}
+
+std::optional<ResolvedTable> SqlRenderer::SingleTable(const Query& q) {
+  if (!q.op.empty() || q.from.size() != 1 || !q.with.empty()) return std::nullopt;
+  const FromItem& item = q.from[0];
+  if (item.subquery || !item.join.empty()) return std::nullopt;
+  if (item.name.size() == 1)
+    for (const auto& named : named_)
+      if (named.first == item.name[0]) return std::nullopt;
+  return context_.ResolveTable(item.name, "SELECT");
+}
+
+SqlRenderer::Typed SqlRenderer::RenderCondition(const Expr& e, Scope* scope) {
+  FlagSet kept(keepDualSubqueries_);
+  return Render(e, scope);
+}
+
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderOuterValueOverDual(const Query& q,
+                                                                        const std::optional<ResolvedTable>& table,
+                                                                        Scope* scope) {
+  if (keepDualSubqueries_ || scope == nullptr || !q.op.empty() || !q.with.empty() || q.distinct ||
+      q.items.size() != 1 || !q.items[0].expr || !q.into.empty() || q.where || !q.groupBy.empty() || q.having ||
+      !q.orderBy.empty())
+    return std::nullopt;
+  const Expr& item = *q.items[0].expr;
+  // An aggregate would count the rows of the query around it, rownum would number them.
+  if (ContainsAggregate(item) || ContainsRownum(item)) return std::nullopt;
+  if (!table || !IsDual(*table)) return std::nullopt;
+  // The item is rendered as the block over dual would render it, names found first in dual.
+  Scope inner;
+  inner.parent = scope;
+  inner.manyRows = scope->manyRows;
+  Scope::Entry entry;
+  entry.alias = FromAlias(q.from[0]);
+  entry.sqlAlias = "\"t" + std::to_string(aliasCounter_ + 1) + "\"";
+  entry.columns = table->columns;
+  entry.hasRowid = table->hasRowid;
+  inner.entries.push_back(std::move(entry));
+  auto outerReads = [&] {
+    int reads = 0;
+    for (const Scope* s = scope; s != nullptr; s = s->parent) reads += s->namesRead;
+    return reads;
+  };
+  const size_t params = params_.size();
+  const int aliases = aliasCounter_;
+  const int before = outerReads();
+  ++aliasCounter_;
+  Typed value = Render(item, &inner);
+  if (inner.namesRead == 0 && outerReads() > before) return Typed{"(" + value.sql + ")", value.type};
+  params_.resize(params);
+  aliasCounter_ = aliases;
+  return std::nullopt;
+}
+
+namespace {
+
+// The column of `table`, named `alias` in its query, that a name of that query reaches.
+const ColumnInfo* OwnColumn(const Expr& e, const std::string& alias, const ResolvedTable& table) {
+  if (e.kind != ExprKind::Name || e.outerMark || e.names.size() > 2) return nullptr;
+  if (e.names.size() == 2 && e.names[0] != alias) return nullptr;
+  for (const ColumnInfo& column : table.columns)
+    if (column.name == e.names.back()) return &column;
+  return nullptr;
+}
+
+// The type of the column a name reaches in the scopes, as RenderName finds it.
+std::optional<OraType> ColumnType(const std::vector<std::string>& names, const SqlRenderer::Scope* scope) {
+  for (const SqlRenderer::Scope* s = scope; s != nullptr; s = s->parent)
+    for (const SqlRenderer::Scope::Entry& entry : s->entries) {
+      if (names.size() == 2 && entry.alias != names[0]) continue;
+      if (names.size() > 2) return std::nullopt;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == names.back()) return column.type;
+    }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool SqlRenderer::PinsUniqueKey(const Query& q, const ResolvedTable& table, Scope* outer) {
+  if (!q.where || !q.groupBy.empty() || q.having) return false;
+  if (!table.isTable || table.uniqueKeys.empty()) return false;
+  const std::string alias = FromAlias(q.from[0]);
+  // The type of a value from outside the table; nullopt for anything else.
+  auto outsideValue = [&](const Expr& e) -> std::optional<OraType> {
+    switch (e.kind) {
+      case ExprKind::Bind: return OraType();
+      case ExprKind::Number: return OraType::Number();
+      case ExprKind::String: return OraType::Varchar2(4000);
+      case ExprKind::Name:
+        if (e.names.size() != 2 || e.names[0] == alias || e.outerMark) return std::nullopt;
+        return ColumnType(e.names, outer);
+      default: return std::nullopt;
+    }
+  };
+  std::vector<const Expr*> conjuncts;
+  Flatten(*q.where, "AND", conjuncts);
+  std::set<std::string> pinned;
+  for (const Expr* c : conjuncts) {
+    if (c->kind != ExprKind::Binary || c->text != "=") continue;
+    for (int side = 0; side < 2; ++side) {
+      const ColumnInfo* column = OwnColumn(*c->args[side], alias, table);
+      const std::optional<OraType> value = outsideValue(*c->args[1 - side]);
+      if (!column || !value) continue;
+      // A text key converted to a number or a date may meet the value in several rows;
+      // two fixed-width texts compare without their blanks.
+      const bool converted = IsLoose(column->type) && (IsNumber(*value) || IsDate(*value));
+      const bool blankless = column->type.kind == OraType::Kind::Char && value->kind == OraType::Kind::Char;
+      if (!converted && !blankless) pinned.insert(column->name);
+    }
+  }
+  return std::any_of(table.uniqueKeys.begin(), table.uniqueKeys.end(), [&](const std::vector<std::string>& key) {
+    return std::all_of(key.begin(), key.end(), [&](const std::string& column) { return pinned.count(column) > 0; });
+  });
+}
+
+// A select item's lookup of a column of one row by a unique key, where each
+// condition is an equality of a column of the table and a column of the query
+// around it of the same kind (no conversion that could fail), is a left join of
+// the table in that query: one row or none either way, null for none, and the
+// table's cursors opened once instead of for every row.
+std::optional<SqlRenderer::Typed> SqlRenderer::RenderLookupJoin(const Query& q,
+                                                                const std::optional<ResolvedTable>& table,
+                                                                Scope* scope) {
+  if (scope == nullptr || scope->lookupJoins == nullptr || q.distinct || q.items.size() != 1 || !q.items[0].expr ||
+      !q.orderBy.empty() || !table || !PinsUniqueKey(q, *table, scope))
+    return std::nullopt;
+  const std::string alias = FromAlias(q.from[0]);
+  auto ownColumn = [&](const Expr& e) -> std::optional<OraType> {
+    const ColumnInfo* column = OwnColumn(e, alias, *table);
+    return column ? std::optional<OraType>(column->type) : std::nullopt;
+  };
+  auto aroundColumn = [&](const Expr& e) -> std::optional<OraType> {
+    if (e.kind != ExprKind::Name || e.outerMark || e.names.size() != 2 || e.names[0] == alias) return std::nullopt;
+    for (const Scope::Entry& entry : scope->entries) {
+      if (entry.alias != e.names[0]) continue;
+      for (const ColumnInfo& column : entry.columns)
+        if (column.name == e.names[1]) return column.type;
+    }
+    return std::nullopt;
+  };
+  auto sameKind = [](const OraType& a, const OraType& b) {
+    return (a.IsText() && b.IsText()) || (IsNumber(a) && IsNumber(b)) || (IsDate(a) && IsDate(b));
+  };
+  if (!ownColumn(*q.items[0].expr)) return std::nullopt;
+  std::vector<const Expr*> conjuncts;
+  Flatten(*q.where, "AND", conjuncts);
+  for (const Expr* c : conjuncts) {
+    if (c->kind != ExprKind::Binary || c->text != "=") return std::nullopt;
+    std::optional<OraType> own = ownColumn(*c->args[0]), around = aroundColumn(*c->args[1]);
+    if (!own || !around) own = ownColumn(*c->args[1]), around = aroundColumn(*c->args[0]);
+    if (!own || !around || !sameKind(*own, *around)) return std::nullopt;
+  }
+  Scope inner;
+  inner.parent = scope;
+  inner.manyRows = true;
+  Scope::Entry entry;
+  entry.sqlAlias = "\"t" + std::to_string(++aliasCounter_) + "\"";
+  entry.alias = alias;
+  entry.columns = table->columns;
+  entry.hasRowid = table->hasRowid;
+  inner.entries.push_back(entry);
+  Typed value = Render(*q.items[0].expr, &inner);
+  const std::string condition = Render(*q.where, &inner).sql;
+  scope->lookupJoins->push_back(" LEFT JOIN " + table->sqlFrom + " " + entry.sqlAlias + " ON " + condition);
+  return value;
+}
+
+std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {
+  // The named queries of a with clause are visible to this query and to the ones after them.
+  size_t before = named_.size();
+  for (const auto& [name, query] : q.with) named_.emplace_back(name, query.get());
+  struct Pop {
+    std::vector<std::pair<std::string, const Query*>>& named;
+    size_t size;
+    ~Pop() { named.resize(size); }
+  } pop{named_, before};
+  if (q.op.empty()) return BlockSql(q, outer, columns, &q.orderBy);
+  std::vector<ResultColumn> left, right;
+  std::string leftSql = QuerySql(*q.left, outer, &left);
+  std::string rightSql = QuerySql(*q.right, outer, &right);
+  if (left.size() != right.size()) ThrowOra(1789, "query block has incorrect number of result columns");
+  for (size_t i = 0; i < left.size(); ++i) left[i].type = Wider(left[i].type, right[i].type);
+  std::string op = q.op == "MINUS" ? "EXCEPT" : q.op;
+  std::string sql = "SELECT * FROM (" + leftSql + ") " + op + " SELECT * FROM (" + rightSql + ")";
+  if (!q.orderBy.empty()) {
+    std::string order;
+    for (const OrderItem& item : q.orderBy) {
+      size_t position = 0;
+      if (item.expr->kind == ExprKind::Number)
+        position = std::stoul(item.expr->text);
+      else if (item.expr->kind == ExprKind::Name)
+        for (size_t i = 0; i < left.size(); ++i)
+          if (left[i].name == item.expr->names.back()) position = i + 1;
+      if (position == 0 || position > left.size())
+        ThrowOra(904, "ORDER BY item must be the number of a SELECT-list expression");
+      AppendListItem(order, ", ", std::to_string(position) + (item.descending ? " DESC" : ""));
+    }
+    sql += " ORDER BY " + order;
+  }
+  if (columns) *columns = std::move(left);
+  return sql;
+}
+
+std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
+                                  const std::vector<OrderItem>* order) {
+  Scope scope;
+  scope.parent = outer;
+  std::vector<std::string> fromSql;
+  bool dualAlone = q.from.size() == 1;
+  for (const FromItem& item : q.from) {
+    Scope::Entry entry;
+    std::string alias = "t" + std::to_string(++aliasCounter_);
+    entry.sqlAlias = "\"" + alias + "\"";
+    const Query* namedQuery = nullptr;
+    if (item.name.size() == 1)
+      for (auto it = named_.rbegin(); it != named_.rend() && !namedQuery; ++it)
+        if (it->first == item.name[0]) namedQuery = it->second;
+    if (item.subquery || namedQuery) {
+      std::vector<ResultColumn> sub;
+      FlagSet kept(keepDualSubqueries_);
+      std::string sql = QuerySql(namedQuery ? *namedQuery : *item.subquery, outer, &sub);
+      if (namedQuery && item.alias.empty()) entry.alias = item.name[0];
+      for (const ResultColumn& c : sub) entry.columns.push_back({c.name, c.type, c.nullable, ""});
+      entry.positional = true;
+      if (!item.alias.empty() || !namedQuery) entry.alias = item.alias;
+      fromSql.push_back("(" + sql + ") " + entry.sqlAlias);
+      dualAlone = false;
+    } else {
+      ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
+      dualAlone = dualAlone && item.join.empty() && IsDual(table);
+      entry.columns = table.columns;
+      entry.hasRowid = table.hasRowid;
+      entry.alias = FromAlias(item);
+      fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
+    }
+    scope.entries.push_back(std::move(entry));
+  }
+  scope.manyRows = !dualAlone || (outer != nullptr && outer->manyRows);
+
+  // Split the where clause: rownum limits, (+) conditions of each outer table, the rest.
+  std::vector<std::string> where;
+  std::vector<std::vector<std::string>> on(scope.entries.size());
+  std::string limit;
+  if (q.where) {
+    FlagSet kept(keepDualSubqueries_);
+    std::vector<const Expr*> conjuncts;
+    Flatten(*q.where, "AND", conjuncts);
+    for (const Expr* c : conjuncts) {
+      if (c->kind == ExprKind::Binary && c->args.size() == 2 && (IsRownum(*c->args[0]) || IsRownum(*c->args[1]))) {
+        bool left = IsRownum(*c->args[0]);
+        std::string op = c->text;
+        if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+        Typed bound = Render(left ? *c->args[1] : *c->args[0], &scope);
+        std::string n = IsNumber(bound.type) ? bound.sql : "ora_num(" + bound.sql + ")";
+        std::string value;
+        if (op == "<")
+          value = "(" + n + ") - 1";
+        else if (op == "<=")
+          value = n;
+        else if (op == "=")
+          value = "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+        else
+          ThrowOra(904, "\"ROWNUM\": only < n, <= n and = 1 are supported here");
+        limit = limit.empty() ? value : "min(" + limit + ", " + value + ")";
+        continue;
+      }
+      scope.outerMarks.clear();
+      std::string sql = Render(*c, &scope).sql;
+      if (scope.outerMarks.empty()) {
+        where.push_back(sql);
+      } else {
+        if (scope.outerMarks.size() > 1) ThrowOra(1468, "a predicate may reference only one outer-joined table");
+        size_t index = *scope.outerMarks.begin();
+        scope.entries[index].outer = true;
+        on[index].push_back(sql);
+      }
+    }
+  }
+  std::string from;
+  for (size_t i = 0; i < scope.entries.size(); ++i) {
+    if (scope.entries[i].outer) continue;
+    const FromItem& item = q.from[i];
+    if (item.join.empty()) {
+      AppendListItem(from, ", ", fromSql[i]);
+      continue;
+    }
+    from += " " + item.join + " " + fromSql[i];
+    if (item.on) from += " ON " + RenderCondition(*item.on, &scope).sql;
+  }
+  for (size_t i = 0; i < scope.entries.size(); ++i) {
+    if (!scope.entries[i].outer) continue;
+    std::string condition;
+    for (const std::string& c : on[i]) AppendListItem(condition, " AND ", c);
+    if (from.empty()) ThrowOra(1417, "a table may be outer joined to at most one other table");
+    from += " LEFT JOIN " + fromSql[i] + " ON " + condition;
+  }
+
+  std::vector<ResultColumn> out;
+  std::string select;
+  auto addColumn = [&](const std::string& sql, const ResultColumn& column) {
+    out.push_back(column);
+    AppendListItem(select, ", ", sql + " AS \"c" + std::to_string(out.size()) + "\"");
+  };
+  auto addEntry = [&](const Scope::Entry& entry) {
+    for (size_t c = 0; c < entry.columns.size(); ++c) {
+      const ColumnInfo& col = entry.columns[c];
+      std::string sql =
+          entry.sqlAlias + "." + (entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(col.name));
+      addColumn(sql, {col.name, col.type, col.nullable || entry.outer});
+    }
+  };
+  // An aggregate or grouping query keeps its lookups as subqueries.
+  std::vector<std::string> lookupJoins;
+  if (!dualAlone && q.groupBy.empty() && !q.having &&
+      std::none_of(q.items.begin(), q.items.end(),
+                   [](const SelectItem& item) { return item.expr && ContainsAggregate(*item.expr); }))
+    scope.lookupJoins = &lookupJoins;
+  for (const SelectItem& item : q.items) {
+    if (!item.expr) {
+      bool matched = false;
+      for (const Scope::Entry& entry : scope.entries) {
+        if (!item.starQualifier.empty() && entry.alias != item.starQualifier) continue;
+        addEntry(entry);
+        matched = true;
+      }
+      if (!matched) Invalid({item.starQualifier});
+      continue;
+    }
+    Typed value = Render(*item.expr, &scope);
+    ResultColumn column{item.alias.empty() ? ColumnHeading(*item.expr) : item.alias, value.type, true};
+    if (item.expr->kind == ExprKind::Name) {
+      // A plain column keeps its NOT NULL mark.
+      for (const Scope::Entry& entry : scope.entries)
+        for (const ColumnInfo& c : entry.columns)
+          if (c.name == item.expr->names.back() &&
+              (item.expr->names.size() == 1 || entry.alias == item.expr->names[0]) && !entry.outer)
+            column.nullable = c.nullable;
+    }
+    addColumn(value.sql, column);
+  }
+  scope.lookupJoins = nullptr;
+  for (const std::string& join : lookupJoins) from += join;
+
+  std::string head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select;
+  std::string body = " FROM " + from;
+  if (!where.empty()) {
+    std::string w;
+    for (const std::string& c : where) AppendListItem(w, " AND ", c);
+    body += " WHERE " + w;
+  }
+  if (!q.groupBy.empty()) {
+    std::string g;
+    for (const ExprPtr& e : q.groupBy) AppendListItem(g, ", ", Render(*e, &scope).sql);
+    body += " GROUP BY " + g;
+  }
+  if (q.having) body += " HAVING " + RenderCondition(*q.having, &scope).sql;
+  // A block over dual alone that never names dual's column reads from no table at
+  // all: SQLite then makes no one-row co-routine for it, which a scalar subquery
+  // over dual would do again for every row of the query around it.
+  auto withoutDual = [&](std::string sql) {
+    if (!dualAlone || !q.groupBy.empty() || q.having) return sql;
+    if (sql.find(scope.entries[0].sqlAlias + ".") != std::string::npos) return sql;
+    const std::string clause = " FROM " + from;
+    const size_t at = sql.find(clause);
+    return at == std::string::npos ? sql : sql.erase(at, clause.size());
+  };
+  std::string limitSql = limit.empty() ? "" : " LIMIT max(0, " + limit + ")";
+  if (!order || order->empty()) {
+    if (columns) *columns = std::move(out);
+    return withoutDual(head + body + limitSql);
+  }
+  // The server numbers rows before it sorts them: with a rownum limit the rows are
+  // taken first and sorted afterwards, in an outer select.
+  bool limitFirst = !limit.empty();
+  std::string orderSql, hidden;
+  int hiddenCount = 0;
+  for (const OrderItem& item : *order) {
+    std::string term;
+    size_t position = 0;
+    if (item.expr->kind == ExprKind::Number)
+      position = static_cast<size_t>(WholeNumber(item.expr->text));
+    else if (item.expr->kind == ExprKind::Name && item.expr->names.size() == 1)
+      for (size_t i = 0; i < out.size() && position == 0; ++i)
+        if (out[i].name == item.expr->names[0]) position = i + 1;
+    if (position > out.size()) ThrowOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
+    bool text = false;
+    if (position > 0) {
+      term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
+      text = out[position - 1].type.IsText();
+    } else {
+      Typed value = Render(*item.expr, &scope);
+      text = value.type.IsText() || value.type.kind == OraType::Kind::Unknown;
+      if (limitFirst) {
+        std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
+        hidden += ", " + value.sql + " AS " + name;
+        term = name;
+      } else {
+        term = value.sql;
+      }
+    }
+    // Texts sort by the session's nls_sort.
+    if (text) term += " COLLATE ora_sort";
+    // The server sorts nulls last ascending and first descending.
+    AppendListItem(orderSql, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
+  }
+  std::string sql;
+  if (limitFirst) {
+    std::string visible;
+    for (size_t i = 0; i < out.size(); ++i) AppendListItem(visible, ", ", "\"c" + std::to_string(i + 1) + "\"");
+    sql = "SELECT " + visible + " FROM (" + head + hidden + body + limitSql + ") ORDER BY " + orderSql;
+  } else {
+    sql = head + body + " ORDER BY " + orderSql;
+  }
+  if (columns) *columns = std::move(out);
+  return withoutDual(std::move(sql));
+}
+
+CompiledSql SqlRenderer::Select(const Query& query) {
+  CompiledSql out;
+  out.sql = QuerySql(query, nullptr, &out.columns);
+  out.params = std::move(params_);
+  return out;
+}
+
+CompiledSql SqlRenderer::View(const Query& query) {
+  FlagSet kept(keepDualSubqueries_);
+  return Select(query);
+}
+
+CompiledSql SqlRenderer::Value(const Expr& expr) {
+  CompiledSql out;
+  Typed value = Render(expr, nullptr);
+  out.sql = "SELECT " + value.sql;
+  out.columns.push_back({ColumnHeading(expr), value.type, true});
+  out.params = std::move(params_);
+  return out;
+}
+
+std::string SqlRenderer::IndexKey(const Expr& key, const ResolvedTable& table) {
+  Scope scope;
+  Scope::Entry entry;
+  entry.alias = table.name;
+  entry.columns = table.columns;
+  scope.entries.push_back(std::move(entry));
+  FlagSet kept(keepDualSubqueries_);
+  std::string sql = Render(key, &scope).sql;
+  if (!params_.empty()) ThrowOra(1027, "bind variables not allowed for data definition operations");
+  return sql;
+}
+
+CompiledSql SqlRenderer::Condition(const Expr& expr) {
+  CompiledSql out;
+  std::string c = Render(expr, nullptr).sql;
+  std::string notC = Render(expr, nullptr).sql;
+  out.sql = "SELECT CASE WHEN " + c + " THEN 1 WHEN NOT " + notC + " THEN 0 END";
+  out.columns.push_back({"CONDITION", OraType::Number(), true});
+  out.params = std::move(params_);
+  return out;
+}
+
+std::string SqlRenderer::Assigned(const ColumnInfo& column, Typed value, const std::string& table) {
+  const OraType& t = column.type;
+  switch (t.kind) {
+    case OraType::Kind::Number:
+      if (IsNumber(value.type) && t.precision == 0 && !t.hasScale) return value.sql;
+      return "ora_numcol(" + value.sql + ", " + std::to_string(t.precision) + ", " + std::to_string(t.scale) + ", " +
+             (t.hasScale ? "1" : "0") + ")";
+    case OraType::Kind::Date: return IsDate(value.type) ? value.sql : "ora_date(" + value.sql + ")";
+    default: {
+      if (IsDate(value.type)) value.sql = "ora_date_to_char(" + value.sql + ")";
+      return "ora_text(" + value.sql + ", " + std::to_string(t.width) + ", " +
+             QuoteLiteral(ColumnLabel(table, column)) + ", " + (t.kind == OraType::Kind::Char ? "1" : "0") + ")";
+    }
+  }
+}
+
+std::string SqlRenderer::ColumnLabel(const std::string& table, const ColumnInfo& column) const {
+  return Quoted(owner_) + "." + Quoted(table) + "." + Quoted(column.name);
+}
+
+std::vector<std::string> SqlRenderer::InsertValues(const std::vector<const ColumnInfo*>& targets,
+                                                   const std::vector<Typed>& given,
+                                                   const std::vector<size_t>& firstParams, bool onlyTargets,
+                                                   const ResolvedTable& table, CompiledSql& out) {
+  std::vector<std::string> values;
+  // A bound value as it stands cannot fail; a check the engine makes is one of
+  // ora_numcol or ora_text straight on the bound value.
+  bool checkedByEngine = onlyTargets;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    values.push_back(Assigned(*targets[i], given[i], table.name));
+    const bool bound = given[i].sql == "?" + std::to_string(firstParams[i] + 1);
+    const bool checkable = targets[i]->type.kind == OraType::Kind::Number ||
+                           (targets[i]->type.kind != OraType::Kind::Date && !IsDate(given[i].type));
+    if (!bound || (values[i] != given[i].sql && !checkable)) checkedByEngine = false;
+  }
+  if (!checkedByEngine) return values;
+  std::vector<std::pair<size_t, BoundColumnCheck>> checks;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    if (values[i] == given[i].sql) continue;
+    checks.push_back({static_cast<size_t>(targets[i] - table.columns.data()),
+                      {firstParams[i], targets[i]->type, ColumnLabel(table.name, *targets[i])}});
+    values[i] = given[i].sql;
+  }
+  std::sort(checks.begin(), checks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [position, check] : checks) out.boundChecks.push_back(std::move(check));
+  return values;
+}
+
+namespace {
+
+const ColumnInfo& FindColumn(const ResolvedTable& table, const std::string& name) {
+  for (const ColumnInfo& c : table.columns)
+    if (c.name == name) return c;
+  ThrowInvalidIdentifier(name);
+}
+
+}  // namespace
+
+std::string SqlRenderer::ReturningList(const Statement& stmt, Scope* scope, CompiledSql& out) {
+  if (stmt.returning.size() != stmt.returningInto.size())
+    ThrowOra(stmt.returning.size() > stmt.returningInto.size() ? 947 : 913,
+             stmt.returning.size() > stmt.returningInto.size() ? "not enough values" : "too many values");
+  std::string list;
+  for (const ExprPtr& e : stmt.returning) {
+    Typed value = Render(*e, scope);
+    AppendListItem(list, ", ", value.sql);
+    out.columns.push_back({ColumnHeading(*e), value.type, true});
+  }
+  return list;
+}
+
+std::string SqlRenderer::ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out) {
+  const std::string list = ReturningList(stmt, scope, out);
+  return list.empty() ? "" : " RETURNING " + list;
+}
+
+CompiledSql SqlRenderer::FinishDml(CompiledSql out, const ResolvedTable& table) {
+  out.params = std::move(params_);
+  out.owner = table.owner;
+  out.table = table.name;
+  return out;
+}
+
+CompiledSql SqlRenderer::Insert(const Statement& stmt) {
+  CompiledSql out;
+  ResolvedTable table = context_.ResolveTable(stmt.name, "INSERT");
+  if (!table.isTable) ThrowOra(1733, "virtual column not allowed here");
+  owner_ = table.owner;
+  table_ = table.name;
+  std::vector<const ColumnInfo*> targets;
+  if (stmt.columns.empty())
+    for (const ColumnInfo& c : table.columns) targets.push_back(&c);
+  else
+    for (const std::string& name : stmt.columns) {
+      const ColumnInfo* column = &FindColumn(table, name);
+      // SQLite would take the first value of a column named twice and drop the other.
+      if (std::find(targets.begin(), targets.end(), column) != targets.end()) ThrowOra(957, "duplicate column name");
+      targets.push_back(column);
+    }
+  std::vector<std::string> names, values;
+  Scope scope;
+  scope.entries.push_back(
+      {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  if (stmt.query) {
+    std::vector<ResultColumn> sub;
+    std::string sql = QuerySql(*stmt.query, nullptr, &sub);
+    if (sub.size() != targets.size())
+      ThrowOra(sub.size() > targets.size() ? 913 : 947,
+               sub.size() > targets.size() ? "too many values" : "not enough values");
+    std::string select;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      names.push_back(QuoteName(targets[i]->name));
+      AppendListItem(select, ", ",
+                     Assigned(*targets[i], {"\"q\".\"c" + std::to_string(i + 1) + "\"", sub[i].type}, table.name));
+    }
+    std::string cols;
+    for (const std::string& n : names) AppendListItem(cols, ", ", n);
+    out.sql =
+        "INSERT INTO " + table.sqlFrom + " (" + cols + ") SELECT " + select + " FROM (" + sql + ") \"q\" WHERE true";
+  } else {
+    if (stmt.values.size() != targets.size())
+      ThrowOra(stmt.values.size() > targets.size() ? 913 : 947,
+               stmt.values.size() > targets.size() ? "too many values" : "not enough values");
+    std::vector<Typed> given;
+    std::vector<size_t> firstParams;
+    for (size_t i = 0; i < targets.size(); ++i) {
+      names.push_back(QuoteName(targets[i]->name));
+      firstParams.push_back(params_.size());
+      given.push_back(Render(*stmt.values[i], nullptr));
+    }
+    // Columns left out take their declared defaults.
+    std::vector<std::string> defaults;
+    for (const ColumnInfo& c : table.columns) {
+      if (c.defaultSource.empty() || std::find(targets.begin(), targets.end(), &c) != targets.end()) continue;
+      StatementPtr holder = ParseStatement("select " + c.defaultSource + " from dual");
+      names.push_back(QuoteName(c.name));
+      defaults.push_back(Assigned(c, Render(*holder->query->items[0].expr, nullptr), table.name));
+    }
+    values = InsertValues(targets, given, firstParams, defaults.empty(), table, out);
+    values.insert(values.end(), defaults.begin(), defaults.end());
+    std::string cols, vals;
+    for (size_t i = 0; i < names.size(); ++i) {
+      AppendListItem(cols, ", ", names[i]);
+      AppendListItem(vals, ", ", values[i]);
+    }
+    out.sql = "INSERT INTO " + table.sqlFrom + " (" + cols + ") VALUES (" + vals + ")";
+  }
+  const size_t params = params_.size();
+  const std::string returning = ReturningList(stmt, &scope, out);
+  if (!stmt.query && !returning.empty() && params_.size() == params) {
+    out.returningByRowid = "SELECT " + returning + " FROM " + table.sqlFrom + " WHERE rowid = ?1";
+    const Expr& first = *stmt.returning[0];
+    out.returnsRowidOnly = stmt.returning.size() == 1 && first.kind == ExprKind::Name && !first.names.empty() &&
+                           first.names.back() == "ROWID" && out.columns[0].type.kind == OraType::Kind::Rowid;
+  } else if (!returning.empty())
+    out.sql += " RETURNING " + returning;
+  return FinishDml(std::move(out), table);
+}
+
+CompiledSql SqlRenderer::Update(const Statement& stmt) {
+  CompiledSql out;
+  ResolvedTable table = context_.ResolveTable(stmt.name, "UPDATE");
+  if (!table.isTable) ThrowOra(1733, "virtual column not allowed here");
+  owner_ = table.owner;
+  table_ = table.name;
+  Scope scope;
+  scope.entries.push_back(
+      {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  scope.manyRows = true;
+  std::string sets;
+  for (const Assignment& a : stmt.sets) {
+    const ColumnInfo& column = FindColumn(table, a.column.back());
+    AppendListItem(sets, ", ", QuoteName(column.name) + " = " + Assigned(column, Render(*a.value, &scope), table.name));
+  }
+  out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
+  if (stmt.where) out.sql += " WHERE " + RenderCondition(*stmt.where, &scope).sql;
+  out.sql += ReturningSql(stmt, &scope, out);
+  return FinishDml(std::move(out), table);
+}
+
+CompiledSql SqlRenderer::Delete(const Statement& stmt) {
+  CompiledSql out;
+  ResolvedTable table = context_.ResolveTable(stmt.name, "DELETE");
+  if (!table.isTable) ThrowOra(1733, "virtual column not allowed here");
+  Scope scope;
+  scope.entries.push_back(
+      {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
+  scope.manyRows = true;
+  out.sql = "DELETE FROM " + table.sqlFrom;
+  if (stmt.where) out.sql += " WHERE " + RenderCondition(*stmt.where, &scope).sql;
+  out.sql += ReturningSql(stmt, &scope, out);
+  return FinishDml(std::move(out), table);
+}

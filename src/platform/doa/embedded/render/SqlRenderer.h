@@ -1,0 +1,182 @@
+#pragma once
+
+#include "platform/doa/embedded/catalog/Catalog.h"
+#include "platform/doa/embedded/language/Ast.h"
+#include "platform/doa/embedded/values/Functions.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A table, view or dictionary view as a query reaches it.
+struct ResolvedTable {
+  std::string owner, name;
+  std::string sqlFrom;  // "\"pupil\"" or "(select ...)"
+  std::vector<ColumnInfo> columns;
+  bool hasRowid = false;
+  bool isTable = false;
+  // The columns of its primary key and of each unique constraint.
+  std::vector<std::vector<std::string>> uniqueKeys;
+};
+
+// A PL/SQL variable a statement reads or writes.
+struct VariableRef {
+  int id = 0;
+  OraType type;
+  Variant* slot = nullptr;  // a package variable: its value directly
+};
+
+// A stored function or package function callable from SQL.
+struct FunctionRef {
+  int id = 0;
+  OraType type;
+  std::vector<std::string> paramNames;
+};
+
+// What the renderer asks of the engine and of the PL/SQL around the statement.
+class RenderContext {
+ public:
+  virtual ~RenderContext() = default;
+  // Throws ORA-00942 when the name reaches no object the user may use for `privilege`.
+  virtual ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string& privilege) = 0;
+  virtual std::optional<VariableRef> FindVariable(const std::vector<std::string>& names) = 0;
+  virtual std::optional<FunctionRef> FindFunction(const std::vector<std::string>& names) = 0;
+  // "OWNER.NAME" of the sequence a name reaches, nullopt when it reaches none.
+  virtual std::optional<std::string> FindSequence(const std::vector<std::string>& names) = 0;
+};
+
+struct ParamRef {
+  bool isBind = true;
+  std::string bind;  // upper-case name of a :variable
+  int variable = 0;  // VariableRef id
+  Variant* slot = nullptr;
+  mutable BindSlot bindSlot;  // for a :variable
+};
+
+struct ResultColumn {
+  std::string name;
+  OraType type;
+  bool nullable = true;
+};
+
+struct CompiledSql {
+  std::string sql;
+  std::vector<ParamRef> params;
+  std::vector<ResultColumn> columns;  // select and returning lists
+  // Table of a DML statement, for the server's constraint messages.
+  std::string owner, table;
+  // A single-row insert's returning list as a select of the new row (its rowid is ?1),
+  // run after the insert: SQLite's RETURNING gathers its rows in a table of its own first.
+  std::string returningByRowid;
+  // That list is the rowid alone: it is the new row's rowid, read without the select.
+  bool returnsRowidOnly = false;
+  // The values of a single-row insert that are bound values going into a column
+  // that checks them (a text's width, a number's precision): the engine works the
+  // checks out on the bound values before the insert runs (CheckBoundColumns),
+  // instead of SQLite calling ora_text or ora_numcol for each column.
+  std::vector<BoundColumnCheck> boundChecks;
+};
+
+// Renders Oracle SQL to SQLite with the server's semantics: (+) joins, rownum,
+// conversions between text, numbers and dates, null for the empty text, result
+// names, types and widths of computed columns.
+class SqlRenderer {
+ public:
+  explicit SqlRenderer(RenderContext& context) : context_(context) {}
+
+  CompiledSql Select(const Query& query);
+  // The select of a view, which SQLite reads as it reads a query of a from clause.
+  CompiledSql View(const Query& query);
+  CompiledSql Insert(const Statement& stmt);
+  CompiledSql Update(const Statement& stmt);
+  CompiledSql Delete(const Statement& stmt);
+  // "select <expression>" for a PL/SQL expression.
+  CompiledSql Value(const Expr& expr);
+  // "select 1/0/null" for a PL/SQL condition.
+  CompiledSql Condition(const Expr& expr);
+  // A key of an index on `table`: a column or an expression over its columns,
+  // which SQLite uses wherever a query compares the same expression.
+  std::string IndexKey(const Expr& key, const ResolvedTable& table);
+
+  struct Typed {
+    std::string sql;
+    OraType type;
+  };
+  struct Scope;
+
+ private:
+  std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
+  // The one table or view a query reads, without join, set operation or own with clause.
+  std::optional<ResolvedTable> SingleTable(const Query& q);
+  // True for a query over one table (`table`, as SingleTable gives it) whose where clause
+  // gives every column of one of its unique keys with "=" a value from outside that
+  // table: one row at most.
+  bool PinsUniqueKey(const Query& q, const ResolvedTable& table, Scope* outer);
+  // `table` is SingleTable(q), for this and RenderOuterValueOverDual.
+  std::optional<Typed> RenderLookupJoin(const Query& q, const std::optional<ResolvedTable>& table, Scope* scope);
+  // A scalar subquery over dual alone whose one item reads the query around it,
+  // `(select p.x || 'a' from dual)`, as that item itself: SQLite runs a correlated
+  // subquery as a subroutine for every row, while the item gives the same value of
+  // the same type and affinity there (the collation could differ, but no column
+  // this engine creates has one of its own). Nullopt for any other subquery,
+  // including one that reads dual's own column or reads nothing of the query around
+  // it (SQLite works that out once per execution).
+  // Nor where SQLite would work the item out for other rows than the subquery:
+  // among the terms of a condition, which it orders itself with a correlated
+  // subquery after the others (a term that fails for some rows would fail for
+  // others), in a query of a from clause or a view, whose items it moves into
+  // the conditions around it, or in an index key, where it refuses a subquery.
+  std::optional<Typed> RenderOuterValueOverDual(const Query& q, const std::optional<ResolvedTable>& table,
+                                                Scope* scope);
+  // A where, on or having condition, its subqueries over dual kept as they are.
+  Typed RenderCondition(const Expr& e, Scope* scope);
+  std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
+                       const std::vector<OrderItem>* order);
+  // An expression that has the same value for every row of the statement and would
+  // otherwise be worked out for each of them (a function call, a || chain) is
+  // rendered as a scalar subquery without correlation, which SQLite runs once per
+  // execution; anything else as it is.
+  Typed Render(const Expr& e, Scope* scope);
+  Typed RenderNode(const Expr& e, Scope* scope);
+  // Literals, binds, PL/SQL variables, sysdate, user and the built-in functions of
+  // those: never a column, rownum, a sequence, a subquery or a call of stored code.
+  bool SameForEveryRow(const Expr& e, Scope* scope);
+  Typed RenderName(const Expr& e, Scope* scope);
+  Typed RenderCall(const Expr& e, Scope* scope);
+  Typed RenderBinary(const Expr& e, Scope* scope);
+  Typed RenderConcat(const Expr& e, Scope* scope);
+  std::optional<Typed> RenderConcatAroundCase(const std::vector<const Expr*>& parts, Scope* scope);
+  // A case expression whose results `result` renders (given null for a missing
+  // else, where nullopt leaves the else out).
+  Typed RenderCase(const Expr& e, Scope* scope, const std::function<std::optional<Typed>(const Expr*)>& result);
+  std::string Compare(const std::string& op, Typed a, Typed b);
+  std::string Param(ParamRef ref);
+  std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);
+  // The values of a single-row insert into the `targets` of `table`, rendered as
+  // `given` (the first bind each rendering made at `firstParams`). When every value is
+  // a bound one and nothing else is written, their checks go to the engine (see
+  // CompiledSql::boundChecks), in the order of the table's columns, as SQLite works
+  // the values out; otherwise each is as Assigned gives it.
+  std::vector<std::string> InsertValues(const std::vector<const ColumnInfo*>& targets, const std::vector<Typed>& given,
+                                        const std::vector<size_t>& firstParams, bool onlyTargets,
+                                        const ResolvedTable& table, CompiledSql& out);
+  std::string ColumnLabel(const std::string& table, const ColumnInfo& column) const;
+  // The returning expressions as a list ("" without any), their columns added to `out`.
+  std::string ReturningList(const Statement& stmt, Scope* scope, CompiledSql& out);
+  // The list with its keyword, as update and delete end.
+  std::string ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out);
+  // A DML statement's parameters and table, for the server's constraint messages.
+  CompiledSql FinishDml(CompiledSql out, const ResolvedTable& table);
+
+  RenderContext& context_;
+  std::vector<ParamRef> params_;
+  std::string owner_, table_;
+  int aliasCounter_ = 0;
+  bool hoisting_ = false;                                    // rendering an expression that is worked out once
+  bool keepDualSubqueries_ = false;                          // see RenderOuterValueOverDual
+  std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
+};
+
+// The name the server gives a select item without alias.
+std::string ColumnHeading(const Expr& e);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Variant.h"
+#include "platform/doa/embedded/language/Ast.h"
+
+#include <string>
+#include <string_view>
+
+// The Oracle type of a column, variable or computed value, as the server reports it.
+struct OraType {
+  enum class Kind { Unknown, Number, Varchar2, Char, Date, Rowid };
+  Kind kind = Kind::Unknown;
+  int width = 0;      // characters of a text type
+  int precision = 0;  // NUMBER(p, s); 0 when not given
+  int scale = 0;
+  bool hasScale = false;
+
+  static OraType Number(int precision = 0, int scale = 0, bool hasScale = false) {
+    return {Kind::Number, 0, precision, scale, hasScale};
+  }
+  static OraType Varchar2(int width) { return {Kind::Varchar2, width, 0, 0, false}; }
+  static OraType Char(int width) { return {Kind::Char, width, 0, 0, false}; }
+  static OraType Date() { return {Kind::Date, 0, 0, 0, false}; }
+  static OraType Rowid() { return {Kind::Rowid, 0, 0, 0, false}; }
+
+  bool IsText() const { return kind == Kind::Varchar2 || kind == Kind::Char || kind == Kind::Rowid; }
+  bool IsIntegral() const { return kind == Kind::Number && hasScale && scale == 0; }
+  // "VARCHAR2(30)", "NUMBER(10,2)", "DATE" ...
+  std::string Name() const;
+  // The affinity of the SQLite column that stores it.
+  std::string SqliteType() const;
+};
+
+// The type a declaration names; throws ORA-00902 for an unknown type name.
+OraType TypeOf(const TypeSpec& typeSpec);
+
+// Dates travel through SQLite as ISO text "YYYY-MM-DD HH:MM:SS": it sorts and
+// compares as the dates do and any SQLite tool reads it.
+std::string DateToIso(TDateTime value);
+// nullopt unless the text is such an ISO date.
+std::optional<TDateTime> IsoToDate(std::string_view text);
+
+// Oracle's conversion of a text to a number (blanks around allowed); ORA-01722 otherwise.
+Variant TextToNumber(const std::string& text);
+// A number as the server prints it: no trailing zeros, ".5" for 0.5, "-.5".
+std::string NumberToText(const Variant& number);
+// A value converted to what a variable or column of the type holds: numbers to
+// numbers (ORA-01722, ORA-06502), texts cut to nothing (ORA-06502 when too long),
+// dates from text through the session's date format.
+Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat);
+// The same for a value no longer needed: one held as it is moves on.
+Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat);
+// The same, the value converted where it is (left alone when held as it is).
+void ConvertInPlace(const OraType& type, Variant& value, const std::string& dateFormat);
