@@ -17,6 +17,8 @@ void SayError(const std::string& text) { Say("Помилка: ", text); }
 
 void SayWarning(const std::string& text) { Say("Попередження: ", text); }
 
+void SayNote(const std::string& text) { Say("", text); }
+
 std::string TerminalText(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -29,7 +31,9 @@ std::string TerminalText(const std::string& text) {
 void TCliUiServices::ShowMessage(const std::string& text) { SayError(text); }
 
 int TCliUiServices::MessageDialog(const std::string& text, uint8_t kind, uint16_t, const std::string&) {
-  if (kind == mkWarning)
+  if (kind == mkInformation)
+    SayNote(text);
+  else if (kind == mkWarning)
     SayWarning(text);
   else
     SayError(text);

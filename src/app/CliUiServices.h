@@ -5,9 +5,9 @@
 #include <string>
 
 // The dialogs of the wizard's flow as the command line shows them: every message
-// and error dialog is a "Помилка: <text>" line on standard error (a warning's a
-// "Попередження: <text>" line, an error dialog's details on indented lines below
-// it), answered as a closed window would answer.
+// and error dialog is a "Помилка: <text>" line on standard error, a warning a
+// "Попередження: <text>" line, an information its text alone (an error dialog's
+// details on indented lines below it), answered as a closed window would answer.
 class TCliUiServices : public THeadlessUiServices {
  public:
   void ShowMessage(const std::string& text) override;
@@ -22,3 +22,5 @@ std::string TerminalText(const std::string& text);
 void SayError(const std::string& text);
 // The same as "Попередження: <text>".
 void SayWarning(const std::string& text);
+// `text` alone on standard error, on a row of its own as SayError's.
+void SayNote(const std::string& text);
