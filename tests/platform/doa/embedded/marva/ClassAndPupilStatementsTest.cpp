@@ -196,8 +196,9 @@ TEST_F(ClassAndPupilStatementsTest, ThePupilSelectGivesEachPupilWithItsParentsAn
   ASSERT_EQ(select.FieldCount(), 34);
   EXPECT_EQ(select.FieldName(13), "ADDRESS_OF_LOCATION");
   for (const TColumnInfo& column : select.Columns()) {
+    // A card without a sex code is written (as sex 1): the sex is not mandatory.
     const bool required = column.name == "PUPIL_ID" || column.name == "COUNTRY_ID" || column.name == "LAST_NAME" ||
-                          column.name == "FIRST_NAME" || column.name == "DATE_OF_BIRTH" || column.name == "SEX_ID";
+                          column.name == "FIRST_NAME" || column.name == "DATE_OF_BIRTH";
     EXPECT_EQ(column.nullable, !required) << column.name;
   }
   for (; !select.Eof(); select.Next()) {
