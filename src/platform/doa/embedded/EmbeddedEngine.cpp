@@ -1036,5 +1036,13 @@ const std::vector<ResultColumn>& EmbeddedStatement::Describe() {
 void EmbeddedStatement::Execute() {
   rows_.clear();
   rowsProcessed_ = 0;
-  engine_.Atomic(!IsQuery(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+  engine_.interpreter_->TakeBacktrace();
+  try {
+    engine_.Atomic(!IsQuery(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+  } catch (const EOracleError& error) {
+    // An error that left PL/SQL code says where, as the server's error stack does.
+    std::string backtrace = engine_.interpreter_->TakeBacktrace();
+    if (backtrace.empty()) throw;
+    throw EOracleError(error.ErrorCode(), error.what() + backtrace);
+  }
 }
