@@ -223,12 +223,12 @@ TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
   } catch (...) {
     resultLines_ = runner->Registrator().ResultLines();
     runner.reset();
-    SaveReport();
+    SaveReportOrWarn();
     throw;
   }
   if (outcome != TRunOutcome::CheckFailed) resultLines_ = runner->Registrator().ResultLines();
   runner.reset();
-  SaveReport();
+  SaveReportOrWarn();
   return outcome;
 }
 
@@ -241,3 +241,13 @@ TImportFlow::TRunOutcome TImportFlow::CheckOnly(const TMarvaDataKinds& kinds) {
 std::string TImportFlow::ReportFilePath() const { return SourceFolder() + kReportFileName; }
 
 void TImportFlow::SaveReport() const { report_.SaveToFile(ReportFilePath()); }
+
+void TImportFlow::SaveReportOrWarn() const {
+  try {
+    SaveReport();
+  } catch (const std::exception& error) {
+    // The file is a copy of the report the user is shown: what the run stored
+    // stays stored, so a second run must not be provoked by an error here.
+    MessageDialog(Format(kReportNotSaved, {error.what()}), mkWarning, mbOK, "Попередження");
+  }
+}
