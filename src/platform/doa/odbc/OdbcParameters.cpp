@@ -106,6 +106,17 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
             SQL_HANDLE_STMT, statement, "bind a variable");
 }
 
+std::string OdbcLocalType(const TBindVariable& variable) {
+  switch (KindOf(variable)) {
+    case TParameterKind::Integer:
+    case TParameterKind::Float: return "NUMBER";
+    case TParameterKind::Date: return "DATE";
+    case TParameterKind::Binary: return "BLOB";
+    case TParameterKind::Text: break;
+  }
+  return variable.type == TOracleVarType::otCLOB ? "CLOB" : "VARCHAR2(32767)";
+}
+
 Variant OdbcParameterValue(const TOdbcParameter& parameter) {
   if (parameter.indicator == SQL_NULL_DATA) return Variant::Null();
   const size_t length = std::min(static_cast<size_t>(std::max<SQLLEN>(parameter.indicator, 0)), parameter.data.size());

@@ -4,6 +4,7 @@
 
 #include <sql.h>
 
+#include <string>
 #include <vector>
 
 // The memory of one bound "?" marker; it must stay put from the bind to the end
@@ -20,6 +21,10 @@ struct TOdbcParameter {
 // for the longest value a variable of its type may receive.
 void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT direction, const TBindVariable& variable,
                        TOdbcParameter& parameter);
+
+// The PL/SQL type of a local variable that holds `variable`'s value as it is
+// bound: NUMBER, DATE, VARCHAR2, CLOB or BLOB.
+std::string OdbcLocalType(const TBindVariable& variable);
 
 // The value a marker holds after execution.
 Variant OdbcParameterValue(const TOdbcParameter& parameter);
