@@ -12,7 +12,7 @@
 
 namespace {
 
-// Room an in-out text gets: the longest VARCHAR2 of SQL, and of PL/SQL for a CLOB.
+// Room a text handed back gets: the longest VARCHAR2 of SQL, and of PL/SQL for a CLOB.
 constexpr size_t kOutputChars = 4000;
 constexpr size_t kOutputClobChars = 32767;
 constexpr SQLULEN kNumberDigits = 38;  // the most an Oracle NUMBER holds
