@@ -17,6 +17,7 @@ struct sqlite3;
 struct SessionState {
   std::string user;
   std::string dateFormat = "DD.MM.RR";
+  std::string dateLanguage = "AMERICAN";
   std::string sort = "BINARY";
   std::string territory = "AMERICA";
   std::string traceFileIdentifier;
