@@ -20,6 +20,8 @@
 class TImportFlow : public IExpImpMessager {
  public:
   static constexpr const char* kReportFileName = "nelt3_marva.log";
+  // The warning when the report file cannot be saved; %s is the failure's text.
+  static constexpr const char* kReportNotSaved = "Увага! Звіт не збережено у файл: %s";
 
   TImportFlow();
   TImportFlow(const TImportFlow&) = delete;
@@ -68,9 +70,9 @@ class TImportFlow : public IExpImpMessager {
   // Adds the files of the export kind to `list` (klask before kadr) under the
   // folder with one trailing separator removed and one put back; then CheckSourceFiles.
   bool BuildSourceFileList(TStringList& list) const;
-  // True when the list holds names and every file exists (letter case aside);
-  // otherwise false, after telling the user which folder lacks them (an absent or
-  // empty list says nothing).
+  // True when the list holds names and every file exists once (letter case aside);
+  // otherwise false, after telling the user which folder lacks them or which two
+  // files hold one table (an absent or empty list says nothing).
   bool CheckSourceFiles(const TStringList* list) const;
 
   // "навчальних класів: N; учнів: M" for the source files, counted with local SQL on
@@ -96,7 +98,9 @@ class TImportFlow : public IExpImpMessager {
   // The run: unless a source file is missing, a runner made from the run record and
   // `kinds`, its check and, when that passed, its import and finish; then the
   // report is saved. Errors of the run pass on after the report was saved; an
-  // error while making the runner passes on without saving.
+  // error while making the runner passes on without saving. A report file that
+  // cannot be saved is a warning (kReportNotSaved) and changes no outcome: the
+  // rows the run committed are stored all the same.
   TRunOutcome Execute(const TMarvaDataKinds& kinds);
   // The check phase alone, on a runner of its own: nothing is imported or written,
   // and the report is not saved.
@@ -121,6 +125,8 @@ class TImportFlow : public IExpImpMessager {
   const TSourceBaseName& SourceBase() const { return sourceBaseName_; }
 
  private:
+  // SaveReport, with a failure shown as the warning kReportNotSaved.
+  void SaveReportOrWarn() const;
   // The folder the file names are built under, ending in the separator.
   std::string SourceFolder() const;
 
