@@ -100,7 +100,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
   // read, a queue deep enough to use it, and the spare cores.
   TKeySupply keys(HighResolutionCounter, KeysAhead(table.RecordCount()), KeyWorkers());
   if (!Active()) {
-    Open();
+    OpenLocked("pupil");
     // The insert text writes the country itself.
     FieldByName("COUNTRY_ID").SetRequired(false);
   }
