@@ -8,7 +8,10 @@
 
 // 100,000 rows, once through a prepared PL/SQL block that calls a package
 // procedure with named arguments, once straight into SQLite, each in one
-// transaction. The ratio of the two times is the engine's cost.
+// transaction. The ratio of the two times is the engine's cost. The straight side
+// hands back each row id as the procedure does, but the cheapest way SQLite has:
+// a plain insert and sqlite3_last_insert_rowid (an insert with RETURNING runs
+// through a table of its own), under the page cache the engine gives a session.
 namespace {
 
 constexpr int kRows = 100000;
@@ -71,13 +74,15 @@ void RawSqliteInsert(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db,
-                 "PRAGMA journal_mode = WAL; create table pupil (pupil_id text primary key, last_name text not null, "
+                 "PRAGMA journal_mode = WAL; PRAGMA cache_size = -65536; create table pupil (pupil_id text primary "
+                 "key, last_name text not null, "
                  "first_name text, sex_id numeric, note text)",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "insert into pupil values (?, ?, ?, ?, ?) returning rowid", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "insert into pupil values (?, ?, ?, ?, ?)", -1, &insert, nullptr);
     state.ResumeTiming();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_int64 lastRowid = 0;
     for (int i = 0; i < kRows; ++i) {
       std::string id = "P" + std::to_string(i);
       sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
@@ -85,10 +90,11 @@ void RawSqliteInsert(benchmark::State& state) {
       sqlite3_bind_text(insert, 3, "Ім'я", -1, SQLITE_STATIC);
       sqlite3_bind_int(insert, 4, i % 2);
       sqlite3_bind_text(insert, 5, "примітка до картки учня", -1, SQLITE_STATIC);
-      while (sqlite3_step(insert) == SQLITE_ROW) {
-      }
+      if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+      lastRowid = sqlite3_last_insert_rowid(db);
       sqlite3_reset(insert);
     }
+    benchmark::DoNotOptimize(lastRowid);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     state.PauseTiming();
     sqlite3_finalize(insert);

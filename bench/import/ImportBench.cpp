@@ -6,21 +6,22 @@
 // copy of that target with SQLite in one transaction. "The same rows" are the rows
 // the import wrote, read back, keys and all; rows made up by the bench with
 // sequential keys are timed too, for comparison with earlier figures (each time the
-// median of three runs; the peak memory is the largest of the three imports).
-// Runs the district at half size too, to see how the time grows. Prints pupils
-// per second, the command's peak memory and the ratios.
+// median of three runs; the peak memory is the largest of the three imports, each
+// the import's own). The lower bound the import is held to is those rows plus the
+// new keys it must make, timed on one core. Runs the district at half size too, to
+// see how the time grows. Prints pupils per second, the command's peak memory and
+// the ratios.
 #include "BenchSqlite.h"
 #include "DistrictTables.h"
+#include "ImportLauncher.h"
 #include "ImportedRows.h"
 
 #include "platform/doa/embedded/marva/MarvaTarget.h"
+#include "shared/GostHash.h"
+#include "shared/RandomCore.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
-#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,9 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kPassword = "Bench-Only-1";
-constexpr const char* kUser = "Admin";
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -116,38 +114,18 @@ double InsertStraight(const fs::path& target, int pupils, int classes) {
   return SecondsSince(start);
 }
 
-struct ImportRun {
-  double seconds = 0;
-  long peakKilobytes = 0;
-};
-
-// `nelt3-marva-cli import` as a child process: wall time and its peak resident size.
-ImportRun RunImport(const fs::path& dir, const fs::path& target) {
-  const fs::path source = dir / "nelt3";
-  const std::string connect = "embedded:" + target.string();
+// The four new keys of every pupil as the import makes them (a 12-character text of
+// a generator stirred with the high-resolution counter), one after another on this
+// thread: the part of the import's work that no faster insert can save.
+double KeySeconds(int pupils) {
+  InitialiseGostHash();
+  TRandomCore core(HighResolutionCounter);
   const Clock::time_point start = Clock::now();
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    ::setenv("NELT3MARVA_PASSWORD", kPassword, 1);
-    ::setenv("NELT3MARVA_REGISTRY", (dir / "registry.reg").c_str(), 1);
-    const int out = ::open((dir / "report.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open((dir / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    ::execl(NELT3_CLI, NELT3_CLI, "import", "--source", source.c_str(), "--target", connect.c_str(), "--user", kUser,
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  ImportRun run;
-  run.seconds = SecondsSince(start);
-  run.peakKilobytes = usage.ru_maxrss;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("the import failed; see " + (dir / "errors.txt").string());
-  return run;
+  size_t characters = 0;
+  for (int i = 0; i < 4 * pupils; ++i) characters += core.GetRandomString(TRandomCore::kKeyLength).size();
+  if (characters != 4 * static_cast<size_t>(pupils) * TRandomCore::kKeyLength)
+    throw std::runtime_error("a key came out short");
+  return SecondsSince(start);
 }
 
 struct SizeResult {
@@ -155,6 +133,7 @@ struct SizeResult {
   ImportRun import;
   double sameRowsSeconds = 0;
   double madeUpRowsSeconds = 0;
+  double keySeconds = 0;
 };
 
 // A fresh target holding the existing pupils and the district's NELT3 folder beside it.
@@ -165,8 +144,8 @@ fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing
   const fs::path target = dir / "marva.db";
   TMarvaTargetSettings settings;
   settings.path = target.string();
-  settings.user = kUser;
-  settings.password = kPassword;
+  settings.user = kBenchUser;
+  settings.password = kBenchPassword;
   settings.studyYear = "2025/2026";
   settings.cabinets = {"101"};
   CreateMarvaTarget(settings);
@@ -198,7 +177,7 @@ double Median(std::vector<double> seconds) {
   return seconds[seconds.size() / 2];
 }
 
-SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing) {
+SizeResult RunSize(TImportLauncher& launcher, const fs::path& work, int pupils, int classes, int existing) {
   const fs::path dir = PrepareSize(work, pupils, classes, existing);
   const fs::path target = dir / "marva.db";
   const fs::path untouched = dir / "untouched.db";
@@ -212,10 +191,11 @@ SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing) 
   std::vector<ImportRun> imports;
   std::vector<double> sameRuns;
   std::vector<double> madeUpRuns;
+  std::vector<double> keyRuns;
   const fs::path straight = dir / "straight.db";
   for (int run = 0; run < 3; ++run) {
     CopyTarget(untouched, target);
-    imports.push_back(RunImport(dir, target));
+    imports.push_back(launcher.Run(dir, target));
     CheckDistrictWritten(target, pupils, classes, existing);
     // The rows of this very import, its keys included: the yardstick the import is held to.
     const TImportedRows written(target, untouched);
@@ -226,6 +206,7 @@ SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing) 
     sameRuns.push_back(written.InsertStraight(straight));
     CopyTarget(untouched, straight);
     madeUpRuns.push_back(InsertStraight(straight, pupils, classes));
+    keyRuns.push_back(KeySeconds(pupils));
   }
   std::sort(imports.begin(), imports.end(),
             [](const ImportRun& a, const ImportRun& b) { return a.seconds < b.seconds; });
@@ -234,6 +215,7 @@ SizeResult RunSize(const fs::path& work, int pupils, int classes, int existing) 
     result.import.peakKilobytes = std::max(result.import.peakKilobytes, run.peakKilobytes);
   result.sameRowsSeconds = Median(sameRuns);
   result.madeUpRowsSeconds = Median(madeUpRuns);
+  result.keySeconds = Median(keyRuns);
   return result;
 }
 
@@ -244,11 +226,17 @@ void Print(const SizeResult& r) {
               r.import.seconds / r.sameRowsSeconds);
   std::printf("    straight SQLite, made-up rows with sequential keys: %6.2f s; ratio %5.1fx\n", r.madeUpRowsSeconds,
               r.import.seconds / r.madeUpRowsSeconds);
+  const double lowerBound = r.sameRowsSeconds + r.keySeconds;
+  std::printf("    the keys, four a pupil, made on one core:           %6.2f s\n", r.keySeconds);
+  std::printf("    lower bound (the rows this import wrote + the keys): %5.2f s; ratio %5.1fx\n", lowerBound,
+              r.import.seconds / lowerBound);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the bench allocates anything, so that an import's peak memory is its own.
+  TImportLauncher launcher;
   CLI::App app{"Whole imports of a generated district through nelt3-marva-cli, beside straight SQLite inserts"};
   int pupils = 50'000;
   int classes = 2'000;
@@ -267,9 +255,9 @@ int main(int argc, char** argv) {
       std::printf("%s\n", PrepareSize(work, pupils, classes, existing).c_str());
       return 0;
     }
-    const SizeResult half = RunSize(work, pupils / 2, classes, existing);
+    const SizeResult half = RunSize(launcher, work, pupils / 2, classes, existing);
     Print(half);
-    const SizeResult full = RunSize(work, pupils, classes, existing);
+    const SizeResult full = RunSize(launcher, work, pupils, classes, existing);
     Print(full);
     std::printf("time for %d pupils / time for %d: %.2fx (linear: 2.0x)\n", pupils, pupils / 2,
                 full.import.seconds / half.import.seconds);

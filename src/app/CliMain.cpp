@@ -1,4 +1,6 @@
 #include "CliCommands.h"
+#include "TargetBackends.h"
+
 #include "platform/doa/embedded/SqliteDb.h"
 
 #include <clocale>
@@ -7,6 +9,7 @@ int main(int argc, char** argv) {
   // Drivers with only narrow-character entry points convert texts by the locale.
   std::setlocale(LC_CTYPE, "");
   ConfigureSqliteProcess();
+  RegisterTargetBackends();
   CLI::App app{"nelt3-marva-cli: the NELT3 to Marva import without windows"};
   app.require_subcommand(1);
   RegisterInspectCommand(app);

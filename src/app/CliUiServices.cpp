@@ -20,8 +20,16 @@ std::string TerminalText(const std::string& text) {
 
 void TCliUiServices::ShowMessage(const std::string& text) { SayError(text); }
 
-int TCliUiServices::MessageDialog(const std::string& text, uint8_t, uint16_t, const std::string&) {
-  SayError(text);
+void SayNote(const std::string& text) {
+  EraseProgressLine();
+  std::cerr << TerminalText(text) << "\n";
+}
+
+int TCliUiServices::MessageDialog(const std::string& text, uint8_t kind, uint16_t, const std::string&) {
+  if (kind == mkInformation)
+    SayNote(text);
+  else
+    SayError(text);
   return mrCancel;
 }
 

@@ -11,7 +11,6 @@
 #include "import/ImportFlow.h"
 #include "import/MarvaDataKinds.h"
 #include "import/TargetConnection.h"
-#include "platform/doa/embedded/EmbeddedDriver.h"
 #include "shared/RandomGenerator.h"
 
 #include <unistd.h>
@@ -89,7 +88,6 @@ bool PrepareRun(const ImportOptions& options, TdmMain& dm, const TdmSynonym& syn
 
 int RunImport(const ImportOptions& options) {
   const TCliDialogs dialogs;
-  RegisterEmbeddedDriver();
   // Stirring starts with the command, so the data source's name need not wait long
   // (row keys come from the import's own key supply).
   RandomGenerator();

@@ -10,8 +10,6 @@
 #include "platform/doa/OracleQuery.h"
 #include "platform/doa/OracleSession.h"
 #include "platform/doa/SqlVariables.h"
-#include "platform/doa/embedded/EmbeddedDriver.h"
-#include "platform/doa/odbc/OdbcDriver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,8 +102,6 @@ void RunSql(const SqlOptions& options) {
   std::string output;
   try {
     const std::string password = ReadPassword(options.passwordFile, "Password of " + options.user + ": ");
-    RegisterEmbeddedDriver();
-    RegisterOdbcDriver();
     TOracleSession session;
     session.LogonUsername = options.user;
     session.LogonPassword = password;

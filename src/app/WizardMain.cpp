@@ -1,5 +1,6 @@
 // nelt3-marva: the import wizard.
 
+#include "TargetBackends.h"
 #include "data/dataMain.h"
 #include "data/dataSynonym.h"
 #include "forms/ApplicationErrors.h"
@@ -7,9 +8,7 @@
 #include "forms/QtUiServices.h"
 #include "forms/fMainNeltMarva.h"
 #include "import/MarvaDataKinds.h"
-#include "platform/doa/embedded/EmbeddedDriver.h"
 #include "platform/doa/embedded/SqliteDb.h"
-#include "platform/doa/odbc/OdbcDriver.h"
 #include "platform/ui/UiServices.h"
 #include "shared/RandomGenerator.h"
 
@@ -25,8 +24,7 @@ int main(int argc, char** argv) {
   InstallStatementWindow();
   // The key generator's pool is stirred from the program's first idle moment on.
   RandomGenerator();
-  RegisterEmbeddedDriver();
-  RegisterOdbcDriver();
+  RegisterTargetBackends();
   try {
     // The data modules live as long as the program; the wizard's logon, posted by
     // its creation, runs from the message loop once the window is up.

@@ -2,6 +2,7 @@
 
 #include "platform/doa/OracleQuery.h"
 #include "platform/doa/OracleSession.h"
+#include "platform/doa/TargetPasswords.h"
 #include "platform/ui/UiServices.h"
 
 #include <memory>
@@ -57,7 +58,7 @@ TDebugStatement DebugStatementOf(const TOracleQuery& query) {
         {query.VariableName(i), static_cast<int>(query.VariableType(i)), query.GetVariable(i)});
   if (const TOracleSession* session = query.Session()) {
     statement.UserName = session->LogonUsername;
-    statement.Database = session->LogonDatabase;
+    statement.Database = WithoutPasswords(session->LogonDatabase);
   }
   return statement;
 }

@@ -58,10 +58,11 @@ TfrmConnect::TfrmConnect(QWidget* parent)
   pnlFooter->PlaceAtRight(bbtnCancel, 296 - 125 - 75, 8);
   pnlFooter->PlaceAtRight(bbtnSelectZero, 296 - 208 - 80, 8);
   bbtnSave->setDefault(true);
+  // As on screen: the connect-string row, while shown, is above the check box.
   setTabOrder(etUserName, etUserPassword);
-  setTabOrder(etUserPassword, cbPasswordSave);
-  setTabOrder(cbPasswordSave, etServer);
-  setTabOrder(etServer, bbtnSave);
+  setTabOrder(etUserPassword, etServer);
+  setTabOrder(etServer, cbPasswordSave);
+  setTabOrder(cbPasswordSave, bbtnSave);
 
   for (QWidget* field : {static_cast<QWidget*>(etUserName), static_cast<QWidget*>(etUserPassword),
                          static_cast<QWidget*>(cbPasswordSave), static_cast<QWidget*>(etServer)}) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kCountHeight = 18;
+
 std::unique_ptr<TAdvansedThread>& CurrentThread() {
   static std::unique_ptr<TAdvansedThread> thread;
   return thread;
@@ -24,17 +26,21 @@ TfrmThread::TfrmThread()
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       lbMessage(new QLabel("Зачекайте, задача виконується...", this)),
       aniWait(new QLabel(this)),
-      aniMovie(new QMovie(":/RCDATA/WAIT", "gif", aniWait)) {
+      aniMovie(new QMovie(":/RCDATA/WAIT", "gif", aniWait)),
+      lbCount(new QLabel(this)) {
   setObjectName("frmThread");
   setWindowTitle("Зачекайте, задача виконується..");
   SetFormFont(*this);
-  // A border of one pixel round a client area of 315 x 85.
-  setFixedSize(315 + 2, 85 + 2);
+  // A border of one pixel round a client area of 315 x 85 and the count's row below it.
+  setFixedSize(315 + 2, 85 + kCountHeight + 2);
   lbMessage->setGeometry(1, 1, 313, 25);
   lbMessage->setAlignment(Qt::AlignCenter);
   lbMessage->setWordWrap(true);
   aniWait->setGeometry(1 + 32, 1 + 24, 249, 61);
   aniWait->setMovie(aniMovie);
+  lbCount->setObjectName("lbCount");
+  lbCount->setGeometry(1, 1 + 85, 313, kCountHeight);
+  lbCount->setAlignment(Qt::AlignCenter);
   CentreOver(*this, QApplication::activeWindow());
 }
 
@@ -133,4 +139,8 @@ void HideWaitWindow() {
 TfrmThread* CurrentWaitWindow() {
   const std::unique_ptr<TAdvansedThread>& current = CurrentThread();
   return current ? current->WaitForm.data() : nullptr;
+}
+
+void ShowWaitCount(const std::string& text) {
+  if (TfrmThread* window = CurrentWaitWindow()) window->lbCount->setText(ToQt(text));
 }

@@ -11,7 +11,8 @@
 #include <thread>
 
 // The small wait window shown while a long task keeps the user-interface thread
-// busy: a text and the moving picture of a sheet flying between two folders.
+// busy: a text, the moving picture of a sheet flying between two folders and,
+// below it, how far the task has come.
 class TfrmThread : public QDialog {
  public:
   TfrmThread();
@@ -19,6 +20,8 @@ class TfrmThread : public QDialog {
   QLabel* lbMessage;
   QLabel* aniWait;
   QMovie* aniMovie;
+  // Empty until the task reports a count.
+  QLabel* lbCount;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -66,3 +69,5 @@ void ShowWaitWindow(const std::string& text = "");
 void HideWaitWindow();
 // The wait window shown now, or none.
 TfrmThread* CurrentWaitWindow();
+// Shows `text` as the count of the wait window shown now; nothing without one.
+void ShowWaitCount(const std::string& text);

@@ -3,12 +3,15 @@
 #include "core/Errors.h"
 #include "data/dataMain.h"
 #include "forms/ApplicationErrors.h"
+#include "forms/ProgramIcon.h"
 #include "forms/QtText.h"
+#include "forms/ResponsiveRun.h"
 #include "forms/fFormThread.h"
 #include "forms/fNelt3MarvaConnect.h"
 #include "import/TargetConnection.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <QDir>
 #include <QFileDialog>
@@ -102,6 +105,11 @@ TfrmMainNeltMarva::TfrmMainNeltMarva(TMarvaDataKinds kinds, const TdmSynonym& sy
       flow_(std::make_unique<TImportFlow>()) {
   setObjectName("frmMainNeltMarva");
   setWindowTitle(kWizardCaption);
+  // The program's main window: a window of its own that taskbars list, with a
+  // close box (which is Cancel) and no minimise or maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowIcon(QIcon(kProgramIcon));
   resize(511, 389);
   setMinimumSize(312, 200);
   setMaximumSize(783, 540);
@@ -285,6 +293,7 @@ void TfrmMainNeltMarva::Execute() {
     Executed = flow_->Executed();
     ShowReport();
   });
+  const TResponsiveRun responsive(*this);
   flow_->Execute(kinds_);
 }
 

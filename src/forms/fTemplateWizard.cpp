@@ -3,6 +3,7 @@
 #include "forms/ApplicationErrors.h"
 #include "shared/libDialogs.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 
 #include <exception>
@@ -131,7 +132,19 @@ void TfrmTemplateWizard::btnPreviousClick() {
 }
 
 void TfrmTemplateWizard::bbtnCancelClick() {
-  if (MessageDialog("Ви впевнені, що хочете перервати роботу майстра?", mkWarning, mbYesNo) == mrYes) close();
+  if (ConfirmCancel()) close();
+}
+
+bool TfrmTemplateWizard::ConfirmCancel() {
+  return MessageDialog("Ви впевнені, що хочете перервати роботу майстра?", mkWarning, mbYesNo) == mrYes;
+}
+
+void TfrmTemplateWizard::closeEvent(QCloseEvent* event) {
+  if (event->spontaneous() && !(bbtnCancel->isVisible() && bbtnCancel->isEnabled() && ConfirmCancel())) {
+    event->ignore();
+    return;
+  }
+  TfrmTemplatePBOk::closeEvent(event);
 }
 
 void TfrmTemplateWizard::SetFlagForAll(TDataSet& dataSet, bool value, const std::string& fieldName) {

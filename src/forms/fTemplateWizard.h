@@ -36,6 +36,8 @@ class TfrmTemplateWizard : public TfrmTemplatePBOk {
   virtual void btnNextClick();
   virtual void btnPreviousClick();
   void bbtnCancelClick();
+  // The Cancel question; true when the user answered Yes.
+  bool ConfirmCancel();
 
   TModalButton* btnNext;
   TModalButton* btnPrevious;
@@ -53,6 +55,9 @@ class TfrmTemplateWizard : public TfrmTemplatePBOk {
   void FormCreate() override;
   // Runs when a page becomes the active one, for the concrete wizard to fill it.
   virtual void PageShown(QWidget* /*page*/) {}
+  // The window manager's close box (and Alt+F4) is Cancel: the same question, and
+  // nothing where Cancel is not offered. The wizard's own closing asks nothing.
+  void closeEvent(QCloseEvent* event) override;
 
   // Places the footer buttons `top` pixels down a footer of `footerHeight`.
   void PlaceFooterButtons(int footerHeight, int top);

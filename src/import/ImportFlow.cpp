@@ -32,9 +32,10 @@ std::unique_ptr<TOracleQuery> QueryRow(const std::string& sql, const std::string
   return query->Eof() || query->FieldIsNull(keyColumn) ? nullptr : std::move(query);
 }
 
-bool FileExistsNoCase(const std::string& fileName) {
+// The files that `fileName` names in any letter case.
+std::vector<std::filesystem::path> FilesOf(const std::string& fileName) {
   const std::filesystem::path path(fileName);
-  return FindFileNoCase(path.parent_path(), path.filename().string()).has_value();
+  return FilesNamedNoCase(path.parent_path(), path.filename().string());
 }
 
 }  // namespace
@@ -138,10 +139,19 @@ bool TImportFlow::BuildSourceFileList(TStringList& list) const {
 bool TImportFlow::CheckSourceFiles(const TStringList* list) const {
   if (list == nullptr || list->IsEmpty()) return false;
   for (int i = 0; i < list->Count(); ++i) {
-    if (FileExistsNoCase((*list)[i])) continue;
-    ShowFlowMessage(
-        Format("Увага! У вказаному каталозі \"%s\" \r\nвідсутні дані для експорту.\r\nЕкспорт даних неможливий",
-               {SourceFolder()}));
+    const std::vector<std::filesystem::path> files = FilesOf((*list)[i]);
+    if (files.size() == 1) continue;
+    if (files.empty()) {
+      ShowFlowMessage(
+          Format("Увага! У вказаному каталозі \"%s\" \r\nвідсутні дані для експорту.\r\nЕкспорт даних неможливий",
+                 {SourceFolder()}));
+    } else {
+      // Neither of two copies of one table can be taken for the other without a word.
+      ShowFlowMessage(
+          Format("Увага! У вказаному каталозі \"%s\" \r\nодна таблиця записана у двох файлах: "
+                 "\"%s\" і \"%s\".\r\nЗалиште один з них.\r\nЕкспорт даних неможливий",
+                 {SourceFolder(), files[0].filename().string(), files[1].filename().string()}));
+    }
     return false;
   }
   return true;

@@ -68,9 +68,9 @@ class TImportFlow : public IExpImpMessager {
   // Adds the files of the export kind to `list` (klask before kadr) under the
   // folder with one trailing separator removed and one put back; then CheckSourceFiles.
   bool BuildSourceFileList(TStringList& list) const;
-  // True when the list holds names and every file exists (letter case aside);
-  // otherwise false, after telling the user which folder lacks them (an absent or
-  // empty list says nothing).
+  // True when the list holds names and every file exists once (letter case aside);
+  // otherwise false, after telling the user which folder lacks them or which two
+  // files hold one table (an absent or empty list says nothing).
   bool CheckSourceFiles(const TStringList* list) const;
 
   // "навчальних класів: N; учнів: M" for the source files, counted with local SQL on

@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "data/dataMain.h"
 #include "data/dataSynonym.h"
+#include "platform/doa/TargetPasswords.h"
 #include "platform/ui/UiServices.h"
 #include "shared/ConnectParams.h"
 #include "shared/libDOA.h"
@@ -13,6 +14,12 @@ TLogonValues RememberedLogon() {
   TLogonValues logon;
   ReadConnectParams(kConnectParamsKey, logon.User, logon.Server, logon.Password);
   return logon;
+}
+
+void RememberLogon(const TLogonValues& logon) {
+  const std::string server = WithoutPasswords(logon.Server);
+  SaveConnectParams(kConnectParamsKey, logon.User, server);
+  if (server != logon.Server) MessageDialog(kPasswordNotRemembered, mkInformation, mbOK, "Інформація");
 }
 
 void CreateSynonyms(TdmMain& dm, const TdmSynonym& synonyms) {
@@ -49,7 +56,7 @@ TConnectOutcome ConnectToDatabase(TdmMain& dm, const TdmSynonym& synonyms, const
   try {
     session.Connect();
     CreateSynonyms(dm, synonyms);
-    if (remember) SaveConnectParams(kConnectParamsKey, logon.User, logon.Server);
+    if (remember) RememberLogon(logon);
     return CheckSchemaInstalled(session) ? TConnectOutcome::Connected : TConnectOutcome::SchemaMissing;
   } catch (const EAbort&) {
     throw;

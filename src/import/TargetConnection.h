@@ -23,6 +23,10 @@ struct TLogonValues {
   std::string Server;  // the connect string
 };
 
+// Shown when a remembered connect string has had its password taken out.
+inline constexpr const char* kPasswordNotRemembered =
+    "Рядок підключення запам'ятовано без пароля (PWD): пароль програма не зберігає, його вводять при кожному вході.";
+
 // The remembered user name, connect string and password (defaults "Admin", "XE", "").
 TLogonValues RememberedLogon();
 
@@ -38,6 +42,11 @@ enum class TConnectOutcome {
 // when `remember` is set (never the password), and the storage schema checked.
 // Every failure is shown to the user as the wizard shows it.
 TConnectOutcome ConnectToDatabase(TdmMain& dm, const TdmSynonym& synonyms, const TLogonValues& logon, bool remember);
+
+// Remembers the user and the connect string of `logon` for the next logon, never
+// a password: a connect string's PWD or Password part is left out, and the user
+// is told so.
+void RememberLogon(const TLogonValues& logon);
 
 // Runs the synonym script on `dm`'s session for the storage schema; a failure is
 // shown ("Не можу створити синоніми"), the session disconnected and the error

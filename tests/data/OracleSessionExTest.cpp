@@ -66,7 +66,7 @@ TEST_F(OracleSessionExTest, DatabaseErrorsPassUnchangedAndParamsKeepTheNames) {
     FAIL();
   } catch (const EOracleError& error) {
     EXPECT_EQ(error.ErrorCode(), 20001);
-    EXPECT_STREQ(error.what(), "ORA-20001: Відмова");
+    EXPECT_STREQ(error.what(), "ORA-20001: Відмова\nORA-06512: at line 1");
   }
   EXPECT_EQ(ParamsOf(session_), (std::vector<std::string>{"X=7"}));
 }

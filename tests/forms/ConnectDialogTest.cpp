@@ -151,6 +151,31 @@ TEST_F(ConnectDialogTest, LayoutAndTheConnectStringToggle) {
   EXPECT_EQ(dialog->height(), 143);
 }
 
+TEST_F(ConnectDialogTest, TabFollowsTheScreenAndOnlyACloseBoxIsOffered) {
+  auto dialog = CreateForm<TfrmNelt3MarvaConnect>();
+  dialog->etUserName->setText("Admin");
+  dialog->etUserPassword->setText("пароль");
+  const Qt::WindowFlags flags = dialog->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  dialog->show();
+  QApplication::processEvents();
+  const auto tabs = [&dialog](int count) {
+    dialog->etUserName->setFocus();
+    std::vector<QWidget*> seen{dialog->focusWidget()};
+    for (int i = 1; i < count; ++i) {
+      PressKey(*dialog, Qt::Key_Tab);
+      seen.push_back(dialog->focusWidget());
+    }
+    return seen;
+  };
+  EXPECT_EQ(tabs(4), (std::vector<QWidget*>{dialog->etUserName, dialog->etUserPassword, dialog->cbPasswordSave,
+                                            dialog->bbtnSave}));
+  dialog->bbtnSelectZero->click();
+  EXPECT_EQ(tabs(5), (std::vector<QWidget*>{dialog->etUserName, dialog->etUserPassword, dialog->etServer,
+                                            dialog->cbPasswordSave, dialog->bbtnSave}));
+}
+
 TEST_F(ConnectDialogTest, RememberedUserRoundTripNeverStoresThePassword) {
   SaveConnectParams(kKey, "Петренко", "embedded:/srv/school.db");
   std::string user, server, password = "stale";

@@ -2,10 +2,12 @@
 
 #include "forms/QtUiServices.h"
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,28 @@ void ClickAt(QWidget& widget, QPoint at) {
   QApplication::sendEvent(&widget, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(&widget, &release);
+}
+
+void CloseByWindowManager(QWidget& window, bool queued) {
+  QWindow* handle = window.window()->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  if (queued) {
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(handle);
+  } else {
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(handle);
+  }
+}
+
+void QueueClick(QWidget& widget) {
+  QWindow* handle = widget.window()->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPointF local = widget.mapTo(widget.window(), widget.rect().center());
+  const QPointF global = widget.mapToGlobal(widget.rect().center());
+  using Queued = QWindowSystemInterface::AsynchronousDelivery;
+  QWindowSystemInterface::handleMouseEvent<Queued>(handle, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                   QEvent::MouseButtonPress);
+  QWindowSystemInterface::handleMouseEvent<Queued>(handle, local, global, Qt::NoButton, Qt::LeftButton,
+                                                   QEvent::MouseButtonRelease);
 }
 
 void TypeText(QWidget& window, const QString& text) {

@@ -30,6 +30,14 @@ void ClickAt(QWidget& widget, QPoint at);
 // click whatever the width of its row.
 void ClickIndicator(QWidget& button);
 
+// What the window manager does when its close box or Alt+F4 is pressed: a close
+// request from the window system, delivered at once, or queued (as a request
+// made while the program is busy) until events next run.
+void CloseByWindowManager(QWidget& window, bool queued = false);
+// A click that the window system queues for the middle of `widget`, delivered
+// when events next run.
+void QueueClick(QWidget& widget);
+
 // Types `text` into the focused control of `window`, one key per character.
 void TypeText(QWidget& window, const QString& text);
 

@@ -22,8 +22,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWindow>
 
 #include "SampleTables.h"
+#include "import/ImportProgress.h"
 #include "import/MarvaDataKinds.h"
 #include "platform/registry/Registry.h"
 
@@ -31,7 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -40,6 +47,10 @@ struct TRunLog {
   std::vector<std::string> waitTexts;
   bool failImport = false;
   bool failCheck = false;
+  // Records reported as imported, one a millisecond, before the table's own, and
+  // what runs after each of them.
+  int longRun = 0;
+  std::function<void(int record)> duringRun;
 };
 
 // A data object of one table: reports each record of its table by its first
@@ -59,6 +70,11 @@ class TReportingDataObject : public TMarvaDataObject {
     TfrmThread* wait = CurrentWaitWindow();
     log_.waitTexts.push_back(wait && wait->isVisible() ? FromQt(wait->lbMessage->text()) : "");
     if (log_.failImport) throw EDatabaseError("Помилка запису " + tableName_);
+    for (int record = 1; record <= log_.longRun; ++record) {
+      ReportImportProgress({TImportProgress::TPhase::Import, tableName_, record, log_.longRun});
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (log_.duringRun) log_.duringRun(record);
+    }
     table.Open();
     for (table.First(); !table.Eof(); table.Next())
       messager_->AddMessage(tableName_ + ": " + table.Fields()[0].AsString());
@@ -273,6 +289,13 @@ class MainWizardTest : public ::testing::Test {
 
 TEST_F(MainWizardTest, TheFirstPageExplainsWhatTheImportNeeds) {
   LogOn();
+  // A window of its own with the program's icon and a close box, nothing to minimise or maximise.
+  const Qt::WindowFlags flags = wizard_->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
+  EXPECT_EQ(wizard_->parentWidget(), nullptr);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(wizard_->windowIcon().pixmap(48, 48).isNull());
   EXPECT_EQ(wizard_->windowTitle(), "Модуль експорту \"NELT3\" - АС \"Marva\"");
   EXPECT_EQ(wizard_->size(), QSize(511, 389));
   ASSERT_EQ(wizard_->pcWizard->count(), 4);
@@ -416,6 +439,9 @@ TEST_F(MainWizardTest, ARunShowsItsReportSavesItAndOnlyLetsTheWizardEnd) {
   EXPECT_EQ(LogText(), crlf + "\r\n");
   ExpectButtons({false, "Завершити", true, false});
   SaveScreenshot(*wizard_, "main-wizard-3-result");
+  // Where Cancel is not offered, the window manager's close box does nothing.
+  CloseByWindowManager(*wizard_);
+  EXPECT_TRUE(wizard_->isVisible());
 
   ClickNext();
   EXPECT_FALSE(wizard_->isVisible());
@@ -489,6 +515,107 @@ TEST_F(MainWizardTest, CancelAsksAndOnlyYesEndsTheWizard) {
     EXPECT_EQ(question, "Ви впевнені, що хочете перервати роботу майстра?");
     EXPECT_EQ(wizard_->isVisible(), button == 1);
   }
+}
+
+TEST_F(MainWizardTest, TheCloseBoxAsksTheCancelQuestion) {
+  LogOn();
+  ClickNext();
+  for (int button : {1, 0}) {
+    std::string question;
+    WhenModal([&question, button](QWidget& window) {
+      auto& dialog = As<TfrmMessageDlg>(window);
+      question = dialog.MessageText();
+      Click(*dialog.Buttons().at(static_cast<size_t>(button)));
+    });
+    CloseByWindowManager(*wizard_);
+    EXPECT_EQ(question, "Ви впевнені, що хочете перервати роботу майстра?");
+    EXPECT_EQ(wizard_->isVisible(), button == 1);
+  }
+}
+
+TEST_F(MainWizardTest, TheWaitWindowMovesAndCountsWhileALongImportRuns) {
+  LogOn();
+  WalkToSummary(2);
+  std::set<int> frames;
+  std::vector<QString> counts;
+  log_.longRun = 800;
+  log_.duringRun = [&frames, &counts](int) {
+    TfrmThread* wait = CurrentWaitWindow();
+    ASSERT_NE(wait, nullptr);
+    frames.insert(wait->aniMovie->currentFrameNumber());
+    const QString count = wait->lbCount->text();
+    if (!count.isEmpty() && (counts.empty() || counts.back() != count)) counts.push_back(count);
+  };
+  ClickNext();
+  ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
+  EXPECT_GT(frames.size(), 3u);
+  ASSERT_GT(counts.size(), 3u);
+  int before = 0;
+  for (const QString& count : counts) {
+    ASSERT_TRUE(count.startsWith("учнів: ") && count.endsWith(" з 800")) << FromQt(count);
+    QString digits = count.mid(7, count.size() - 7 - 6);
+    digits.remove(QRegularExpression("\\D"));
+    EXPECT_GT(digits.toInt(), before) << FromQt(count);
+    before = digits.toInt();
+  }
+}
+
+TEST_F(MainWizardTest, ClicksAndTheCloseBoxDuringTheRunAreDropped) {
+  LogOn();
+  WalkToSummary(2);
+  log_.longRun = 300;
+  log_.duringRun = [this](int record) {
+    if (record != 1) return;
+    QueueClick(*wizard_->bbtnCancel);
+    CloseByWindowManager(*wizard_, true);
+  };
+  ClickNext();
+  // Whatever the run left queued would act now.
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(wizard_->isVisible());
+  ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
+  EXPECT_TRUE(wizard_->Executed);
+  // Input reaches the wizard again once the run is over.
+  ClickNext();
+  EXPECT_FALSE(wizard_->isVisible());
+}
+
+TEST_F(MainWizardTest, TheKeyboardReachesTheFolderChoice) {
+  LogOn();
+  ClickNext();
+  wizard_->dbeNelt3Directory->setFocus();
+  PressKey(*wizard_, Qt::Key_Tab);
+  EXPECT_EQ(wizard_->focusWidget(), wizard_->dbeNelt3Directory->EditButton);
+  PressKey(*wizard_, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(wizard_->focusWidget(), wizard_->dbeNelt3Directory);
+  struct Opening {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Opening opening : {Opening{Qt::Key_Down, Qt::AltModifier}, Opening{Qt::Key_F4, Qt::NoModifier},
+                                Opening{Qt::Key_Return, Qt::ControlModifier}}) {
+    std::string title;
+    WhenModal([&title](QWidget& window) {
+      title = FromQt(window.windowTitle());
+      PressKey(window, Qt::Key_Escape);
+    });
+    wizard_->dbeNelt3Directory->setFocus();
+    PressKey(*wizard_, opening.key, opening.modifiers);
+    EXPECT_EQ(title, "Виберіть каталог") << opening.key;
+  }
+  // The chosen folder enables Next, all from the keyboard.
+  WhenModal([this](QWidget& window) {
+    auto* name = window.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->setText(QString::fromStdString(source_.string()));
+    PressKey(window, Qt::Key_Return);
+  });
+  wizard_->dbeNelt3Directory->EditButton->setFocus();
+  PressKey(*wizard_, Qt::Key_Space, Qt::NoModifier, " ");
+  EXPECT_EQ(FromQt(wizard_->dbeNelt3Directory->text()), source_.string());
+  EXPECT_TRUE(wizard_->btnNext->isEnabled());
 }
 
 TEST_F(MainWizardTest, ACancelledLogonLeavesOnlyCancel) {

@@ -100,6 +100,45 @@ TEST_F(ImportFlowTest, ClassesOnlyNeedOnlyTheClassTable) {
   EXPECT_EQ(ui_->shown[0].buttons, 4);
 }
 
+TEST_F(ImportFlowTest, ATableWrittenTwiceInDifferentCaseIsRefusedNamingBothFiles) {
+  const struct {
+    uint8_t kind;
+    std::string twice;
+    std::string first;
+    std::string second;
+  } cases[] = {{3, "kadr", "KADR.DBF", "kadr.DBF"}, {2, "klask", "Klask.dbf", "klask.DBF"}};
+  for (const auto& c : cases) {
+    ScopedRecordingUi ui;
+    WriteKlask(1);
+    WriteKadr(1);
+    if (c.twice == "kadr") WriteKadr(2, c.first);
+    if (c.twice == "klask") WriteKlask(2, c.first);
+    flow_.SetNelt3Directory(folder_.string());
+
+    EXPECT_FALSE(flow_.CollectSourceParameters(c.kind));
+    EXPECT_FALSE(flow_.CollectSourceParameters(1));
+
+    ASSERT_EQ(ui->shown.size(), 2u);
+    for (const auto& shown : ui->shown) {
+      EXPECT_EQ(shown.text, "Увага! У вказаному каталозі \"" + folder_.string() +
+                                "/\" \r\nодна таблиця записана у двох файлах: \"" + c.first + "\" і \"" + c.second +
+                                "\".\r\nЗалиште один з них.\r\nЕкспорт даних неможливий.");
+      EXPECT_EQ(shown.caption, "Помилка");
+    }
+    // The table itself cannot be opened by its name either.
+    TTable table;
+    table.SetDatabaseName(folder_.string());
+    table.SetTableName(c.twice);
+    try {
+      table.Open();
+      ADD_FAILURE() << "opened " << c.twice;
+    } catch (const EDBEngineError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.first + " and " + c.second), std::string::npos) << error.what();
+    }
+    std::filesystem::remove(folder_ / c.first);
+  }
+}
+
 TEST_F(ImportFlowTest, ARootFolderGetsOneSeparator) {
   flow_.SetNelt3Directory("/");
 

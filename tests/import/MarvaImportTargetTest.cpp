@@ -165,6 +165,8 @@ TEST_F(MarvaPupilTargetTest, NewPupilsAreWrittenWithParentsPrivilegesAndStates) 
            "order by anketa_code"),
       ElementsAre("101|Коваленко|Олена|Петрівна|0|DEP000000005|380|1|2013-03-09 00:00:00|вул. Хрещатик, "
                   "1|234-56-78",
+                  // No sex code: sex 1.
+                  "102|Петренко|Іван|<null>|1|DEP000000005|380|1|2013-03-09 00:00:00|вул. Хрещатик, 1|234-56-78",
                   "104|Ткаченко|Оксана|<null>|1|<null>|380|1|2013-03-09 00:00:00|вул. Хрещатик, 1|234-56-78",
                   "105|Остап|Остап|<null>|1|DEP000000005|380|1|2013-03-09 00:00:00|вул. Хрещатик, 1|234-56-78"));
   // The pupil the target had is left as it was.
@@ -181,11 +183,12 @@ TEST_F(MarvaPupilTargetTest, NewPupilsAreWrittenWithParentsPrivilegesAndStates) 
       Rows("select p.anketa_code, h.pupil_state_id, h.actual_from, h.note from hist_pupil_state h "
            "join pupil p on p.pupil_id = h.pupil_id order by p.anketa_code, h.pupil_state_id"),
       ElementsAre("101|0|2019-08-31 00:00:00|створено автоматично", "101|1|2019-09-01 00:00:00|створено автоматично",
+                  "102|0|2019-08-31 00:00:00|створено автоматично", "102|1|2019-09-01 00:00:00|створено автоматично",
                   "104|0|1900-08-31 00:00:00|створено автоматично", "104|1|1900-09-01 00:00:00|створено автоматично",
                   "105|0|2019-08-31 00:00:00|створено автоматично", "105|1|2019-09-01 00:00:00|створено автоматично"));
   // Keys made on the client: twelve characters, none twice.
   EXPECT_THAT(Rows("select count(*), count(distinct pupil_id) from pupil where length(pupil_id) = 12"),
-              ElementsAre("4|4"));
+              ElementsAre("5|5"));
   EXPECT_THAT(Rows("select count(*) from pupil_parent p join pupil u on u.pupil_id = p.pupil_id "
                    "where length(p.pupil_parent_id) = 12 and p.pupil_parent_id <> u.pupil_id"),
               ElementsAre("4"));
@@ -206,8 +209,6 @@ TEST_F(MarvaPupilTargetTest, TheReportNamesEveryRefusedRecordInOrder) {
                      "Співпадання даних по номеру карточки:\r\n"
                      "   NELT3 - табельний номер 100 , ПІБ Бойко Іван\r\n"
                      "   АС \"Marva\" - код анкети 100 , ПІБ Бойко Іван Іванович\r\n",
-                     "В запису про учня: ПІБ  - Петренко Іван \r\nне визначене необхідне для\r\n"
-                     "експорту поле - \"Стать\".\r\nЗапис не був проекспортований.\r\n",
                      "Невизначено \"ПІБ\"\r\n для учня: \"табельний номер\" - 103, \"дата народження\" - "
                      "01.09.2000\r\n",
                      "Дата вступу учня таб.ном. - 104, ПІБ - Ткаченко   Оксана до 1 класу не визначена або "

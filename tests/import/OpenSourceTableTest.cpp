@@ -38,6 +38,7 @@ TEST_F(OpenSourceTableTest, NamesTheTableByFolderAndBareName) {
     EXPECT_EQ(table->DatabaseName(), Folder());
     EXPECT_EQ(table->TableName(), c.tableName);
     EXPECT_FALSE(table->Active());
+    std::filesystem::remove(dir_ / c.onDisk);
   }
   EXPECT_TRUE(ui_->shown.empty());
 }

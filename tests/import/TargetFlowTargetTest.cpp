@@ -85,6 +85,29 @@ TEST_F(TargetFlowTargetTest, ARememberedLogonKeepsUserAndTargetButNoPassword) {
   EXPECT_EQ(ReadFileBytes(dir_ / "registry.reg").find(kPassword), std::string::npos);
 }
 
+TEST_F(TargetFlowTargetTest, AConnectStringIsRememberedWithoutItsPassword) {
+  const struct {
+    std::string server;
+    std::string remembered;
+  } cases[] = {
+      {"DSN=school;UID=marva;PWD=Secret-1", "DSN=school;UID=marva"},
+      {"Driver={Oracle};Password={Secret-1;x};Dbq=srv/MARVA", "Driver={Oracle};Dbq=srv/MARVA"},
+  };
+  for (const auto& c : cases) {
+    ui_->shown.clear();
+    RememberLogon({kUser, "Secret-1", c.server});
+    EXPECT_EQ(RememberedLogon().Server, c.remembered);
+    EXPECT_EQ(ReadFileBytes(dir_ / "registry.reg").find("Secret-1"), std::string::npos) << c.server;
+    ASSERT_EQ(ui_->shown.size(), 1u) << c.server;
+    EXPECT_EQ(ui_->shown[0].text, kPasswordNotRemembered);
+  }
+  // A target without a password is remembered as it is, without a word.
+  ui_->shown.clear();
+  RememberLogon({kUser, "Secret-1", "school"});
+  EXPECT_EQ(RememberedLogon().Server, "school");
+  EXPECT_TRUE(ui_->shown.empty());
+}
+
 TEST_F(TargetFlowTargetTest, ATargetWithoutTheStorageSchemaIsReported) {
   const std::string other = (dir_ / "other.db").string();
   EmbeddedEngine::CreateFile(other, "teacher", "Other-1");

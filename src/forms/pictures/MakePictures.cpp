@@ -125,12 +125,48 @@ std::vector<QImage> CopyFrames(int width, int height, int count) {
   return frames;
 }
 
+// The program's icon on a transparent ground: a folder of the old registry, an
+// arrow and the school it moves into. Drawn on a 64 x 64 grid.
+QImage ProgramIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 64.0, size / 64.0);
+  QLinearGradient ground(0, 0, 0, 64);
+  ground.setColorAt(0, QColor(0x1E, 0x3C, 0x78));
+  ground.setColorAt(1, QColor(0x6E, 0x9C, 0xD8));
+  p.setPen(Qt::NoPen);
+  p.setBrush(ground);
+  p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+  p.setPen(QPen(kFolderDark, 1));
+  p.setBrush(kFolder);
+  p.drawRect(QRectF(7, 12, 8, 4));
+  p.drawRect(QRectF(7, 16, 20, 14));
+  p.setBrush(QColor(0xF4, 0xE8, 0xC8));
+  p.setPen(Qt::NoPen);
+  p.drawRect(QRectF(30, 38, 26, 18));
+  p.setBrush(QColor(0xB0, 0x40, 0x30));
+  p.drawPolygon(QPolygonF({QPointF(27, 39), QPointF(43, 27), QPointF(59, 39)}));
+  p.setBrush(QColor(0x40, 0x60, 0x90));
+  for (int col = 0; col < 3; ++col) p.drawRect(QRectF(33 + col * 8, 42, 4, 5));
+  p.setBrush(QColor(0x60, 0x40, 0x20));
+  p.drawRect(QRectF(41, 49, 5, 7));
+  p.setPen(QPen(QColor(0xFF, 0xD0, 0x40), 4, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(14, 38), QPointF(22, 48));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xFF, 0xD0, 0x40));
+  p.drawPolygon(QPolygonF({QPointF(18, 51), QPointF(28, 54), QPointF(26, 44)}));
+  return image;
+}
+
 bool WriteProgramPictures(const QString& out) {
   bool ok = Save(WizardPicture(140, 280), out + "/RCJPEG/WIZARD", "JPEG");
   // The main wizard's own picture, a true-colour bitmap.
   ok = Save(WizardPicture(190, 380), out + "/BITMAP/MAINWIZARD", "BMP") && ok;
   ok = Save(SendGlyph(), out + "/BITMAP/SENDTOPLSQL", "BMP") && ok;
   ok = Save(PreviousGlyph(), out + "/BITMAP/PREVQUERY", "BMP") && ok;
+  ok = Save(ProgramIcon(256), out + "/ICON/PROGRAM", "PNG") && ok;
   QDir().mkpath(out + "/RCDATA");
   const std::vector<QColor> palette = {kFace, kFolder, kFolderDark, kPaper, kLine, kBlue, kLight, kBlack};
   return WriteAnimatedGif((out + "/RCDATA/WAIT").toStdString(), CopyFrames(249, 61, 16), palette, 8) && ok;

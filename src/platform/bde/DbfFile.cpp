@@ -374,7 +374,10 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
       if (day == 0 && milliseconds == 0) return;
       if (milliseconds < 0 || milliseconds >= 86'400'000 || day < 1721426 || day > 5373484)
         FailValue(record, field, {}, "date-time out of range");
-      out.number = static_cast<double>(day - kJulianDayOfEpoch) + milliseconds / 86'400'000.0;
+      // Visual FoxPro keeps milliseconds, and what it shows as 08:30:00 is often
+      // stored as 08:29:59.999: the value is the nearest whole second.
+      const int32_t seconds = (milliseconds + 500) / 1000;
+      out.number = static_cast<double>(day - kJulianDayOfEpoch) + seconds / 86'400.0;
       out.kind = DbfValue::Kind::DateTime;
       return;
     }

@@ -1,20 +1,31 @@
 #include "platform/bde/FolderFiles.h"
 
 #include "core/Text.h"
+#include "platform/bde/EngineErrors.h"
 
 #include <algorithm>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> FindFileNoCase(const fs::path& folder, std::string_view fileName) {
+std::vector<fs::path> FilesNamedNoCase(const fs::path& folder, std::string_view fileName) {
+  std::vector<fs::path> files;
   std::error_code error;
-  const fs::path exact = folder / fs::path(fileName);
-  if (fs::is_regular_file(exact, error)) return exact;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (SameText(it->path().filename().string(), fileName) && it->is_regular_file(error)) return it->path();
+    if (SameText(it->path().filename().string(), fileName) && it->is_regular_file(error)) files.push_back(it->path());
   }
-  return std::nullopt;
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::optional<fs::path> FindFileNoCase(const fs::path& folder, std::string_view fileName) {
+  const std::vector<fs::path> files = FilesNamedNoCase(folder, fileName);
+  if (files.empty()) return std::nullopt;
+  if (files.size() > 1)
+    ThrowEngineError(kErrAmbiguousFile, folder,
+                     "the files " + files[0].filename().string() + " and " + files[1].filename().string() +
+                         " differ only in letter case; which of them is meant cannot be told");
+  return files.front();
 }
 
 std::vector<fs::path> TableFilesIn(const fs::path& folder) {

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Format.h"
 #include "core/Text.h"
+#include "platform/doa/TargetPasswords.h"
 
 #include <map>
 
@@ -43,7 +44,7 @@ std::unique_ptr<IDriver> CreateDriverFor(const std::string& connectString, TReso
   resolved = ResolveConnectString(connectString);
   const auto found = Factories().find(resolved.driverName);
   if (found == Factories().end())
-    throw EDatabaseError(
-        Format("No database backend '%s' in this program for the target '%s'", {resolved.driverName, connectString}));
+    throw EDatabaseError(Format("No database backend '%s' in this program for the target '%s'",
+                                {resolved.driverName, WithoutPasswords(connectString)}));
   return found->second();
 }

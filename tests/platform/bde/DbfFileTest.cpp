@@ -106,6 +106,34 @@ TEST(DbfFileTest, VisualFoxProBinaryTypesAndNullFlags) {
   EXPECT_TRUE(table.Value(1, 6).IsNull());
 }
 
+// Visual FoxPro stores milliseconds; a date-time reads as its nearest second.
+struct StampCase {
+  int milliseconds;  // of 1 Sep 2024, as the file holds them
+  DateParts read;
+};
+
+class DateTimeRoundingTest : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(DateTimeRoundingTest, ADateTimeReadsAsItsNearestSecond) {
+  const StampCase& c = GetParam();
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kVisualFoxPro);
+  writer.Field("STAMP", 'T', 8);
+  const TDateTime stored = EncodeDate(2024, 9, 1) + c.milliseconds / 86'400'000.0;
+  writer.Record({Variant::FromDateTime(stored)});
+  writer.Write(dir / "t.dbf");
+  const DateParts read = DecodeDateTime(DbfFile(dir / "t.dbf", CodePage::Windows1251).Value(0, 0).AsDateTime());
+  EXPECT_EQ(std::vector<int>({read.year, read.month, read.day, read.hour, read.minute, read.second, read.millisecond}),
+            std::vector<int>({c.read.year, c.read.month, c.read.day, c.read.hour, c.read.minute, c.read.second, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamps, DateTimeRoundingTest,
+                         ::testing::Values(StampCase{30'599'999, {2024, 9, 1, 8, 30, 0}},
+                                           StampCase{30'599'500, {2024, 9, 1, 8, 30, 0}},
+                                           StampCase{30'599'499, {2024, 9, 1, 8, 29, 59}},
+                                           StampCase{30'600'001, {2024, 9, 1, 8, 30, 0}},
+                                           StampCase{86'399'999, {2024, 9, 2, 0, 0, 0}}));
+
 TEST(DbfFileTest, DBaseMemoFilesOfBothGenerations) {
   for (auto version : {DbfWriter::kDBase3Memo, DbfWriter::kDBase4Memo}) {
     TempDir dir;

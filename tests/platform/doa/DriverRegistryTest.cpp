@@ -44,4 +44,15 @@ TEST(DriverRegistry, AMissingBackendIsReportedNotGuessed) {
   UnregisterDriver("embedded");
 }
 
+TEST(DriverRegistry, TheMessageOfAMissingBackendNeverShowsThePassword) {
+  UnregisterDriver("odbc");
+  TResolvedTarget resolved;
+  try {
+    CreateDriverFor("DSN=school;UID=marva;pwd=Secret-1", resolved);
+    FAIL() << "a backend that is not there was found";
+  } catch (const EDatabaseError& error) {
+    EXPECT_STREQ(error.what(), "No database backend 'odbc' in this program for the target 'DSN=school;UID=marva'");
+  }
+}
+
 }  // namespace

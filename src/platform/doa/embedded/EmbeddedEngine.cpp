@@ -1063,5 +1063,14 @@ Variant EmbeddedStatement::GetVariable(const std::string& name) const { return B
 void EmbeddedStatement::Execute() {
   rows_.clear();
   rowsProcessed_ = 0;
-  engine_.Atomic(WritesData(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+  engine_.interpreter_->TakeBacktrace();
+  try {
+    engine_.Atomic(WritesData(),
+                   [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+  } catch (const EOracleError& error) {
+    // An error that left PL/SQL code says where, as the server's error stack does.
+    std::string backtrace = engine_.interpreter_->TakeBacktrace();
+    if (backtrace.empty()) throw;
+    throw EOracleError(error.ErrorCode(), error.what() + backtrace);
+  }
 }

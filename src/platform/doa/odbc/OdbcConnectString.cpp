@@ -1,25 +1,34 @@
 #include "platform/doa/odbc/OdbcConnectString.h"
 
-std::string QuoteOdbcValue(const std::string& value) {
-  std::string out = "{";
-  for (char c : value) {
-    out += c;
-    if (c == '}') out += '}';
-  }
-  return out + "}";
+#include "core/Errors.h"
+#include "core/Format.h"
+
+namespace {
+
+void CheckConnectionStringValue(const std::string& value, const char* what) {
+  if (value.find_first_of(";{}=") == std::string::npos) return;
+  throw EDatabaseError(Format(
+      "The %s holds \";\", \"{\", \"}\" or \"=\", which cannot travel safely inside an ODBC connection string: "
+      "log on through an ODBC data source name (given without \"=\"), where it is passed apart, or use another %s",
+      {what, what}));
 }
 
-std::string OdbcConnectString(const std::string& target, const std::string& username, const std::string& password) {
-  std::string out;
-  if (target.find('=') != std::string::npos) {
-    out = target;
-    while (!out.empty() && (out.back() == ';' || out.back() == ' ')) out.pop_back();
-  } else {
-    // A data source name holds no ";" or braces as a rule; braces only when it
-    // does, since some drivers look the name up as written, braces and all.
-    out = "DSN=" + (target.find_first_of(";{}") == std::string::npos ? target : QuoteOdbcValue(target));
+}  // namespace
+
+TOdbcLogon OdbcLogonFor(const std::string& target, const std::string& username, const std::string& password) {
+  TOdbcLogon logon;
+  if (target.find('=') == std::string::npos) {
+    logon.dataSource = target;
+    logon.username = username;
+    logon.password = password;
+    return logon;
   }
-  if (!username.empty()) out += ";UID=" + QuoteOdbcValue(username);
-  if (!password.empty()) out += ";PWD=" + QuoteOdbcValue(password);
-  return out;
+  CheckConnectionStringValue(username, "user name");
+  CheckConnectionStringValue(password, "password");
+  logon.connectionString = target;
+  std::string& out = logon.connectionString;
+  while (!out.empty() && (out.back() == ';' || out.back() == ' ')) out.pop_back();
+  if (!username.empty()) out += ";UID=" + username;
+  if (!password.empty()) out += ";PWD=" + password;
+  return logon;
 }

@@ -25,7 +25,7 @@ class TOdbcConnection : public IDriverConnection {
 class TOdbcDriver : public IDriver {
  public:
   std::unique_ptr<IDriverConnection> Connect(const TLogonParams& params) override {
-    auto link = std::make_shared<TOdbcLink>(OdbcConnectString(params.target, params.username, params.password));
+    auto link = std::make_shared<TOdbcLink>(OdbcLogonFor(params.target, params.username, params.password));
     return std::make_unique<TOdbcConnection>(std::move(link));
   }
 };

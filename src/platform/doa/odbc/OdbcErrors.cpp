@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "core/Text.h"
+#include "platform/doa/TargetPasswords.h"
 #include "platform/doa/odbc/OdbcText.h"
 
 #include <sqlext.h>
@@ -56,7 +57,9 @@ std::vector<TOdbcDiagnostic> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE h
     }
     if (!SQL_SUCCEEDED(rc)) break;
     const size_t count = std::min(static_cast<size_t>(length), message.size() - 1);
-    out.push_back({FromOdbcWide(state, SQL_SQLSTATE_SIZE), nativeError, FromOdbcWide(message.data(), count)});
+    // A driver may quote the connection string it was given: never its password.
+    out.push_back(
+        {FromOdbcWide(state, SQL_SQLSTATE_SIZE), nativeError, WithoutPasswords(FromOdbcWide(message.data(), count))});
   }
   return out;
 }

@@ -17,29 +17,48 @@ void Wipe(Text& text) {
 
 }  // namespace
 
-TOdbcLink::TOdbcLink(std::string connectString) {
+TOdbcLink::TOdbcLink(TOdbcLogon logon) {
   try {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
       throw OdbcError({}, "allocate an ODBC environment");
     CheckOdbc(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
               env_, "select ODBC 3");
     CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_, "allocate a connection");
-    TOdbcWideText wide = ToOdbcWide(connectString);
-    wide.push_back(0);
-    // No buffer for the completed string: the driver would put the password in it.
-    const SQLRETURN rc =
-        SQLDriverConnectW(dbc_, nullptr, wide.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    Wipe(wide);
-    Wipe(connectString);
+    const SQLRETURN rc = Connect(logon);
+    Wipe(logon.password);
+    Wipe(logon.connectionString);
     CheckOdbc(rc, SQL_HANDLE_DBC, dbc_, "connect");
     connected_ = true;
     CheckOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, dbc_, "switch autocommit off");
   } catch (...) {
-    Wipe(connectString);
+    Wipe(logon.password);
+    Wipe(logon.connectionString);
     Release();
     throw;
   }
+}
+
+SQLRETURN TOdbcLink::Connect(const TOdbcLogon& logon) {
+  if (!logon.connectionString.empty()) {
+    TOdbcWideText text = ToOdbcWide(logon.connectionString);
+    text.push_back(0);
+    // No buffer for the completed string: the driver would put the password in it.
+    const SQLRETURN rc =
+        SQLDriverConnectW(dbc_, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    Wipe(text);
+    return rc;
+  }
+  TOdbcWideText source = ToOdbcWide(logon.dataSource);
+  TOdbcWideText user = ToOdbcWide(logon.username);
+  TOdbcWideText password = ToOdbcWide(logon.password);
+  // Empty values go as none, so that the data source's own settings apply.
+  const auto argument = [](TOdbcWideText& text) { return text.empty() ? nullptr : text.data(); };
+  const auto length = [](const TOdbcWideText& text) { return static_cast<SQLSMALLINT>(text.size()); };
+  const SQLRETURN rc = SQLConnectW(dbc_, source.data(), length(source), argument(user), length(user),
+                                   argument(password), length(password));
+  Wipe(password);
+  return rc;
 }
 
 TOdbcLink::~TOdbcLink() { Release(); }

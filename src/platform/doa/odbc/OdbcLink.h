@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/doa/odbc/OdbcConnectString.h"
+
 #include <sql.h>
 
 #include <memory>
@@ -10,9 +12,10 @@
 // connection it was made on.
 class TOdbcLink {
  public:
-  // Connects with `connectString` in manual-commit mode. The string carries the
-  // password: it is overwritten before the constructor returns or throws.
-  explicit TOdbcLink(std::string connectString);
+  // Connects in manual-commit mode: a data source by SQLConnect, a connection
+  // string by SQLDriverConnect. Every copy of the password is overwritten before
+  // the constructor returns or throws.
+  explicit TOdbcLink(TOdbcLogon logon);
   // Rolls back what was not committed before it disconnects: a lost or closed
   // connection never keeps half of a unit of work.
   ~TOdbcLink();
@@ -23,6 +26,7 @@ class TOdbcLink {
   void EndTransaction(SQLSMALLINT completion);
 
  private:
+  SQLRETURN Connect(const TOdbcLogon& logon);
   void Release();
 
   SQLHENV env_ = SQL_NULL_HENV;

@@ -36,3 +36,25 @@ std::string EngineTest::Error(const std::string& text, const std::map<std::strin
   }
   return "";
 }
+
+std::string EngineTest::Outcome(const std::string& text) {
+  std::string out;
+  try {
+    auto stmt = engine_->Prepare(text);
+    stmt->Execute();
+    std::vector<std::string> lines;
+    if (stmt->IsQuery()) {
+      for (const auto& row : stmt->Rows()) {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].AsTextOr("<null>");
+        lines.push_back(line);
+      }
+    } else {
+      lines = engine_->TakeOutput();
+    }
+    for (const std::string& line : lines) out += (out.empty() ? "" : "\n") + line;
+  } catch (const EOracleError& e) {
+    return e.what();
+  }
+  return out;
+}

@@ -22,6 +22,9 @@ class EngineTest : public ::testing::Test {
   std::vector<std::string> Rows(const std::string& text, const std::map<std::string, Variant>& binds = {});
   // The "ORA-..." text a statement fails with ("" when it does not fail).
   std::string Error(const std::string& text, const std::map<std::string, Variant>& binds = {});
+  // What a statement answers, as one text: its error, else a query's rows (one a line,
+  // as Rows gives them), else the lines a block wrote through dbms_output.
+  std::string Outcome(const std::string& text);
 
   TempDir dir_;
   std::string path_;

@@ -101,7 +101,8 @@ TEST_F(ScriptsTest, BlockCallingSeveralProceduresHandsBackTheLastRowId) {
   EXPECT_EQ(Rows("select state_id, to_char(actual_from, 'DD.MM.YYYY'), note from hist where rowid = :r",
                  {{"R", vars["DOA__ROWID"]}}),
             (std::vector<std::string>{"1|02.09.2024|<null>"}));
-  EXPECT_EQ(Error(block, {{"FIRST_DAY", "01.09.2024"}, {"PUPIL_ID", "P1"}}), "ORA-20100: too many states of P1");
+  EXPECT_EQ(Error(block, {{"FIRST_DAY", "01.09.2024"}, {"PUPIL_ID", "P1"}}),
+            "ORA-20100: too many states of P1\nORA-06512: at \"MARVA.PCK_HIST\", line 12\nORA-06512: at line 12");
   EXPECT_EQ(Rows("select count(*) from hist"), (std::vector<std::string>{"2"}));
 }
 

@@ -72,6 +72,43 @@ TEST_P(OdbcDriverTest, ADataSourceNameAndAConnectionStringReachTheirFiles) {
   EXPECT_EQ(row[0].AsInteger(), 0);
 }
 
+TEST_P(OdbcDriverTest, LogonValuesNeverChangeTheConnection) {
+  // The SQLite driver reads no braces, so a quoted value would reach it as
+  // attributes of its own: the data source gets the values apart, a connection
+  // string refuses them.
+  ConfigureOdbcForTests();
+  std::filesystem::remove(OdbcTestDsnFile());
+  const std::filesystem::path other = dir / "other.db";
+  const std::string attacks[] = {"x;Database=" + other.string() + ";y", "}};Database=" + other.string() + ";{",
+                                 "x;DSN=" + std::string(kOdbcTestDsn) + ";Database=" + other.string()};
+  int table = 0;
+  for (const std::string& attack : attacks) {
+    for (const bool asPassword : {true, false}) {
+      const std::string user = asPassword ? "marva" : attack;
+      const std::string password = asPassword ? attack : "secret";
+      TResolvedTarget resolved;
+      auto odbc = CreateDriverFor(kOdbcTestDsn, resolved);
+      {
+        auto viaDsn = odbc->Connect({user, password, kOdbcTestDsn});
+        std::vector<TBindVariable> none;
+        viaDsn->Prepare("create table marker_" + std::to_string(++table) + " (id number(9))")->Execute(none);
+        viaDsn->Commit();
+      }
+      EXPECT_THROW(odbc->Connect({user, password, OdbcTestConnectString(dir / "school.db")}), EDatabaseError) << attack;
+      EXPECT_FALSE(std::filesystem::exists(other)) << attack;
+    }
+  }
+  // Every table went into the data source's own file.
+  auto viaFile = ConnectOdbcTestFile(OdbcTestDsnFile());
+  std::vector<TBindVariable> none;
+  auto count = viaFile->Prepare("select count(*) from sqlite_master where name like 'marker_%'");
+  count->Execute(none);
+  std::vector<Variant> row;
+  ASSERT_TRUE(count->Fetch(row));
+  EXPECT_EQ(row[0].AsInteger(), table);
+  EXPECT_FALSE(std::filesystem::exists(dir / "school.db"));
+}
+
 TEST_P(OdbcDriverTest, AFailedConnectNamesTheStateAndNeverThePassword) {
   TResolvedTarget resolved;
   auto missingDriver = CreateDriverFor("odbc:no such source", resolved);

@@ -13,7 +13,7 @@
 TEST(OdbcParameters, InOutBuffersReadBackTheirValue) {
   ConfigureOdbcForTests();
   TempDir dir;
-  auto link = std::make_shared<TOdbcLink>(OdbcTestConnectString(dir / "p.db"));
+  auto link = std::make_shared<TOdbcLink>(OdbcLogonFor(OdbcTestConnectString(dir / "p.db"), "", ""));
   const TBindVariable variables[] = {
       {"I", TOracleVarType::otInteger, Variant(int64_t{-42})},
       {"F", TOracleVarType::otFloat, Variant(2.25)},

@@ -243,6 +243,7 @@ enum class PlKind {
   Null,
   Assign,         // target, value
   If,             // conditions[i] -> branches[i]; elseBranch
+  Case,           // case [value] when conditions[i] then branches[i] ... [else elseBranch] end case
   Call,           // call expression (Call or Name)
   Sql,            // sql: select into / insert / update / delete / commit / rollback
   ForQuery,       // loopVar in (query) or cursor name

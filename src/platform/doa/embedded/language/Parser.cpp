@@ -380,7 +380,7 @@ class Parser {
       }
       ColumnDef column;
       column.name = NameToken();
-      column.type = Type(true);
+      column.type = Type(TypeUse::Column);
       if (AcceptWord("DEFAULT")) {
         size_t start = pos_;
         column.defaultValue = Expression();
@@ -471,9 +471,14 @@ class Parser {
     }
   }
 
-  TypeSpec Type(bool inTable) {
+  // Where a type is written: the limits of its length differ.
+  enum class TypeUse { Column, Variable, Parameter };
+
+  TypeSpec Type(TypeUse use) {
     TypeSpec type;
     if (Peek().kind != TokenKind::Name) Fail(902, "invalid datatype");
+    const Token& typeToken = Peek();
+    const SourcePos typePos{typeToken.line, typeToken.column};
     std::vector<std::string> parts = DottedName();
     if (Accept("%")) {
       if (AcceptWord("ROWTYPE"))
@@ -489,9 +494,11 @@ class Parser {
       ExpectWord("PRECISION");
       type.name = "FLOAT";
     }
+    long long given = 0;
     if (Accept("(")) {
       if (Peek().kind != TokenKind::Number) Fail(910, "specified length too long for its datatype");
-      int first = static_cast<int>(std::min(WholeNumber(Next().text), 32767LL));
+      given = WholeNumber(Next().text);
+      int first = static_cast<int>(std::min(given, 32767LL));
       if (Accept(",")) {
         bool negative = Accept("-");
         if (Peek().kind != TokenKind::Number) Fail(902, "invalid datatype");
@@ -505,8 +512,25 @@ class Parser {
       else
         type.length = first;
     }
-    (void)inTable;
+    CheckLength(type, given, use, typePos);
     return type;
+  }
+
+  // The server's limits: a column's text up to 4000 characters (CHAR 2000) and its
+  // length required, a PL/SQL variable's text between 1 and 32767, a precision up to 38.
+  void CheckLength(const TypeSpec& type, long long given, TypeUse use, SourcePos pos) {
+    const bool varying = type.name == "VARCHAR2" || type.name == "VARCHAR" || type.name == "NVARCHAR2";
+    const bool number = type.name == "NUMBER" || type.name == "NUMERIC" || type.name == "DECIMAL";
+    if (number && type.precision != 0 && (given < 1 || given > 38))
+      Fail(1727, "numeric precision specifier is out of range (1 to 38)");
+    if (use == TypeUse::Column) {
+      if (varying && type.length == 0) Fail(906, "missing left parenthesis");
+      if ((varying && given > 4000) || (type.name == "CHAR" && given > 2000))
+        Fail(910, "specified length too long for its datatype");
+    } else if (use == TypeUse::Variable && (varying || type.name == "CHAR")) {
+      if ((varying && type.length == 0) || given > 32767)
+        ThrowPlsError(pos.line, pos.column, "PLS-00215: String length constraints must be in range (1 .. 32767)");
+    }
   }
 
   StatementPtr CreateSequence() {
@@ -1109,7 +1133,7 @@ class Parser {
         decl.isException = true;
       } else {
         decl.constant = AcceptWord("CONSTANT");
-        decl.type = Type(false);
+        decl.type = Type(TypeUse::Variable);
         if (AcceptWord("NOT")) {
           if (!AcceptWord("NULL")) Fail(0, "");
           decl.notNull = true;
@@ -1131,7 +1155,7 @@ class Parser {
       else if (AcceptWord("OUT"))
         p.mode = ParamMode::Out;
       AcceptWord("NOCOPY");
-      p.type = Type(false);
+      p.type = Type(TypeUse::Parameter);
       if (Accept(":=") || AcceptWord("DEFAULT")) p.defaultValue = Expression();
       params.push_back(std::move(p));
     } while (Accept(","));
@@ -1146,7 +1170,7 @@ class Parser {
     if (Accept("(")) ParamList(r->params);
     if (r->isFunction) {
       if (!AcceptWord("RETURN")) Fail(0, "");
-      r->returnType = Type(false);
+      r->returnType = Type(TypeUse::Parameter);
     }
     return r;
   }
@@ -1197,6 +1221,8 @@ class Parser {
     } else if (t.IsWord("IF")) {
       s = If();
       return s;
+    } else if (t.IsWord("CASE")) {
+      return CaseStatement();
     } else if (t.IsWord("FOR")) {
       return For();
     } else if (t.IsWord("WHILE")) {
@@ -1297,6 +1323,28 @@ class Parser {
       s->elseBranch = Statements({"END"});
     }
     if (!AcceptWord("END") || !AcceptWord("IF")) Fail(0, "");
+    EndStatement();
+    return s;
+  }
+
+  // case [selector] when ... then statements ... [else statements] end case [label];
+  PlStmtPtr CaseStatement() {
+    auto s = NewPl(PlKind::Case, Pos());
+    Next();
+    if (!Peek().IsWord("WHEN")) s->value = Expression();
+    if (!Peek().IsWord("WHEN")) Fail(0, "");
+    while (AcceptWord("WHEN")) {
+      s->conditions.push_back(Expression());
+      if (!AcceptWord("THEN")) Fail(0, "");
+      s->branches.push_back(Statements({"WHEN", "ELSE", "END"}));
+      if (s->branches.back().empty()) Fail(0, "");
+    }
+    if (AcceptWord("ELSE")) {
+      s->hasElse = true;
+      s->elseBranch = Statements({"END"});
+    }
+    if (!AcceptWord("END") || !AcceptWord("CASE")) Fail(0, "");
+    if (Peek().kind == TokenKind::Name) Next();
     EndStatement();
     return s;
   }

@@ -55,6 +55,11 @@ create table department (
   constraint uk_department unique (school_id, study_year_id, parallel_id, alpha)
 );
 
+-- The mandatory columns are the ones every new card fills: the import skips a card
+-- without personnel number, full name or birth date, and its insert text writes the
+-- country (380). The sex is not mandatory although the insert text always writes
+-- one (1 for any code but 2, also for none): the import's data set marks the field
+-- of a mandatory column required and would refuse a card without a sex code.
 create table pupil (
   pupil_id                      varchar2(12)   constraint pk_pupil primary key,
   country_id                    number(3)      not null constraint fk_pupil_country references dict_country,
@@ -64,7 +69,7 @@ create table pupil (
   first_name                    varchar2(50)   not null,
   middle_name                   varchar2(50),
   date_of_birth                 date           not null,
-  sex_id                        number(1)      not null,
+  sex_id                        number(1),
   address_of_location           varchar2(250),
   postal_code                   varchar2(10),
   phone                         varchar2(50),

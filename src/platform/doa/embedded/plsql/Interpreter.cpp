@@ -8,27 +8,39 @@
 #include "platform/doa/embedded/values/DateFormat.h"
 #include "platform/doa/embedded/values/NativeValue.h"
 
+#include <pthread.h>
+
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// A user-declared exception raised by name.
+// A user-declared exception raised by name: ORA-06510 unhandled, unless pragma
+// exception_init makes it stand for a server error (`code`, positive).
 class EUserException : public EOracleError {
  public:
-  explicit EUserException(std::string name)
-      : EOracleError(6510, OraText(6510, "PL/SQL: unhandled user-defined exception")), name_(std::move(name)) {}
+  EUserException(std::string name, int code)
+      : EOracleError(code ? code : 6510, code ? OraText(code, "") : OraText(6510, kUnhandled)),
+        name_(std::move(name)),
+        declared_(code != 0) {}
   const std::string& Name() const { return name_; }
+  // What SQLCODE and SQLERRM say of it in a handler.
+  int SqlCode() const { return declared_ ? -ErrorCode() : 1; }
+  std::string SqlErrm() const { return declared_ ? what() : "User-Defined Exception"; }
 
  private:
+  static constexpr const char* kUnhandled = "PL/SQL: unhandled user-defined exception";
   std::string name_;
+  bool declared_;
 };
 
 const std::map<std::string, int>& PredefinedExceptions() {
   static const std::map<std::string, int> codes = {
-      {"NO_DATA_FOUND", 1403},  {"TOO_MANY_ROWS", 1422}, {"DUP_VAL_ON_INDEX", 1},  {"VALUE_ERROR", 6502},
-      {"INVALID_NUMBER", 1722}, {"ZERO_DIVIDE", 1476},   {"INVALID_CURSOR", 1001}, {"CURSOR_ALREADY_OPEN", 6511}};
+      {"NO_DATA_FOUND", 1403},  {"TOO_MANY_ROWS", 1422},       {"DUP_VAL_ON_INDEX", 1},
+      {"VALUE_ERROR", 6502},    {"INVALID_NUMBER", 1722},      {"ZERO_DIVIDE", 1476},
+      {"INVALID_CURSOR", 1001}, {"CURSOR_ALREADY_OPEN", 6511}, {"CASE_NOT_FOUND", 6592}};
   return codes;
 }
 
@@ -43,6 +55,54 @@ std::string Dotted(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) AppendListItem(out, ".", n);
   return out;
+}
+
+// TRUE and FALSE, which PL/SQL holds as 1 and 0 (BOOLEAN is NUMBER(1) here).
+std::optional<Variant> BooleanLiteral(const Expr& e) {
+  if (e.kind != ExprKind::Name || e.names.size() != 1) return std::nullopt;
+  if (e.names[0] == "TRUE") return Variant(1);
+  if (e.names[0] == "FALSE") return Variant(0);
+  return std::nullopt;
+}
+
+// Runs a conversion of PL/SQL's own (an assignment, an expression the interpreter
+// works out): a text that is no number is VALUE_ERROR there, INVALID_NUMBER only
+// inside SQL statements.
+template <typename Convert>
+auto PlConversion(Convert&& convert) -> decltype(convert()) {
+  try {
+    return convert();
+  } catch (const EOracleError& e) {
+    if (e.ErrorCode() != 1722) throw;
+    ThrowValueError("character to number conversion error");
+  }
+}
+
+Variant ToVariable(const OraType& type, Variant value, const std::string& dateFormat) {
+  return PlConversion([&] { return ConvertTo(type, std::move(value), dateFormat); });
+}
+
+// The room one more level of calls may take at most: the interpreter's frames
+// and the SQLite statements a level runs (sanitizers make frames several times larger).
+constexpr size_t kMaxBacktrace = 2048;
+
+constexpr std::ptrdiff_t kStackReserve = 1024 * 1024;
+
+// Whether this thread's stack has less than kStackReserve left; its lowest address
+// is read once per thread.
+bool StackNearlyFull() {
+  thread_local const char* const lowest = [] {
+    pthread_attr_t attributes;
+    void* address = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      pthread_attr_getstack(&attributes, &address, &size);
+      pthread_attr_destroy(&attributes);
+    }
+    return static_cast<const char*>(address);
+  }();
+  const char here = 0;
+  return lowest != nullptr && &here - lowest < kStackReserve;
 }
 
 [[noreturn]] void Undeclared(const Expr& e) {
@@ -71,6 +131,33 @@ class RightsGuard {
  private:
   std::string& rightsOwner_;
   std::string saved_;
+};
+
+// Makes a context the one whose code runs now, until it is left: a routine it calls,
+// from a statement or from SQL, finds the frame that declared it from there.
+class ActiveGuard {
+ public:
+  ActiveGuard(PlContext*& active, PlContext* ctx) : active_(active), saved_(active) { active = ctx; }
+  ~ActiveGuard() { active_ = saved_; }
+  ActiveGuard(const ActiveGuard&) = delete;
+  ActiveGuard& operator=(const ActiveGuard&) = delete;
+
+ private:
+  PlContext*& active_;
+  PlContext* saved_;
+};
+
+// Points at the line the code of one level is at, until the level is left.
+class LineGuard {
+ public:
+  LineGuard(int*& current, int* line) : current_(current), saved_(current) { current = line; }
+  ~LineGuard() { current_ = saved_; }
+  LineGuard(const LineGuard&) = delete;
+  LineGuard& operator=(const LineGuard&) = delete;
+
+ private:
+  int*& current_;
+  int* saved_;
 };
 
 class FrameGuard {
@@ -115,6 +202,10 @@ std::optional<VariableRef> EngineContext::FindVariable(const std::vector<std::st
     }
   }
   if (PlVariable* v = engine_.FindPackageVariable(names)) return VariableRef{0, v->type, &v->value};
+  // The literals of PL/SQL's BOOLEAN, bound as the values it holds (never written: not variables).
+  static Variant trueValue(1), falseValue(0);
+  if (names.size() == 1 && (names[0] == "TRUE" || names[0] == "FALSE"))
+    return VariableRef{0, OraType::Number(1, 0, true), names[0] == "TRUE" ? &trueValue : &falseValue};
   return std::nullopt;
 }
 
@@ -186,6 +277,14 @@ std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext&
   return values;
 }
 
+PlFrame* Interpreter::DeclaringFrame(const Routine& routine, PlFrame* from) {
+  for (PlFrame* f = from; f != nullptr; f = f->parent)
+    if (f->routines)
+      for (const auto& r : *f->routines)
+        if (r.get() == &routine) return f;
+  return nullptr;
+}
+
 PlVariable* Interpreter::FindVariable(const std::string& name, PlFrame* frame) {
   for (PlFrame* f = frame; f != nullptr; f = f->parent)
     for (size_t i = f->variables.size(); i-- > 0;)
@@ -210,6 +309,8 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
       if (auto attribute = Attribute(e, ctx)) return *attribute;
       PlVariable* v = n.size() == 1 ? FindVariable(n[0], ctx.frame) : nullptr;
       if (v && !v->isRecord && !v->cursor && !v->isException) return v->value;
+      if (!v)
+        if (auto literal = BooleanLiteral(e)) return *literal;
       // Outside a handler there is no error to speak of.
       if (!v && n.size() == 1 && n[0] == "SQLERRM") return Variant("ORA-0000: normal, successful completion");
       if (!v && n.size() == 1 && n[0] == "SQLCODE") return Variant(0);
@@ -218,6 +319,34 @@ Variant Interpreter::Eval(const Expr& e, PlContext& ctx) {
     default: break;
   }
   CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Value(e); });
+  Variant value;
+  OwnConversion([&] { value = EvalCompiled(compiled, ctx); });
+  return value;
+}
+
+void Interpreter::OwnConversion(const std::function<void()>& work) {
+  // An error that comes back through a routine the expression calls is that routine's.
+  try {
+    work();
+  } catch (const EOracleError& e) {
+    if (e.ErrorCode() != 1722 || !backtrace_.empty()) throw;
+    ThrowValueError("character to number conversion error");
+  }
+}
+
+void Interpreter::NoteLeaving(const EOracleError& error, const LoadedUnit* unit, int line) {
+  // A compiler's error names its own line; the server adds none for it.
+  if (error.ErrorCode() == 6550) return;
+  // The server's error stack is bounded too: the lines nearest the error are kept.
+  if (backtrace_.size() > kMaxBacktrace) return;
+  backtrace_ += "\nORA-06512: at ";
+  if (unit) backtrace_ += "\"" + unit->owner + "." + unit->name + "\", ";
+  backtrace_ += "line " + std::to_string(line);
+}
+
+std::string Interpreter::TakeBacktrace() { return std::exchange(backtrace_, {}); }
+
+Variant Interpreter::EvalCompiled(CompiledStatement& compiled, PlContext& ctx) {
   std::vector<Variant> params = ParamValues(compiled.sql, ctx);
   if (!compiled.nativeSought) {
     compiled.native = NativeValue::FromSelect(compiled.sql.sql);
@@ -257,6 +386,23 @@ std::optional<Variant> Interpreter::Attribute(const Expr& e, PlContext& ctx) {
   Undeclared(e);
 }
 
+const std::vector<ResultColumn>& Interpreter::CursorColumns(const VarDecl& cursor, const TypeSpec& typeSpec,
+                                                            PlContext& ctx) {
+  // The query is compiled with its parameters as variables, as when it runs.
+  PlFrame frame;
+  frame.parent = ctx.frame;
+  frame.unit = ctx.frame ? ctx.frame->unit : nullptr;
+  for (const ParamDecl& param : cursor.cursorParams) {
+    PlVariable v;
+    v.name = param.name;
+    v.type = ResolveType(param.type, ctx);
+    frame.variables.push_back(std::move(v));
+  }
+  FrameGuard guard(ctx, &frame);
+  return Compile(&typeSpec, ctx, cursor.pos, true, [&](SqlRenderer& r) { return r.Select(*cursor.cursor); })
+      .sql.columns;
+}
+
 std::vector<ResultColumn> Interpreter::CursorRows(const VarDecl& cursor, const PlStmt& s, PlContext& ctx,
                                                   std::vector<std::vector<Variant>>& rows) {
   const std::vector<ParamDecl>& params = cursor.cursorParams;
@@ -281,7 +427,7 @@ std::vector<ResultColumn> Interpreter::CursorRows(const VarDecl& cursor, const P
       value = Eval(*params[i].defaultValue, ctx);
     else
       wrong();
-    v.value = ConvertTo(v.type, Normalized(value), engine_.state_.dateFormat);
+    v.value = ToVariable(v.type, Normalized(value), engine_.state_.dateFormat);
     frame.variables.push_back(std::move(v));
   }
   FrameGuard guard(ctx, &frame);
@@ -321,6 +467,9 @@ std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
   }
   std::optional<bool> plain;
   if (PlainTest(e, ctx, plain)) return plain;
+  // A BOOLEAN variable or literal.
+  if (std::optional<Variant> value = PlainValue(e, ctx); value && (value->IsNull() || value->IsNumeric()))
+    return value->IsNull() ? std::nullopt : std::optional<bool>(value->AsFloat() != 0);
   if (e.kind == ExprKind::Binary && (e.text == "AND" || e.text == "OR")) {
     std::optional<bool> a = Test(*e.args[0], ctx);
     bool isAnd = e.text == "AND";
@@ -337,7 +486,7 @@ std::optional<bool> Interpreter::Test(const Expr& e, PlContext& ctx) {
   }
   CompiledStatement& compiled = Compile(&e, ctx, e.pos, false, [&](SqlRenderer& r) { return r.Condition(e); });
   std::vector<std::vector<Variant>> rows;
-  engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'E', 1);
+  OwnConversion([&] { engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'E', 1); });
   if (rows.empty() || rows[0][0].IsNull()) return std::nullopt;
   return rows[0][0].AsInteger() != 0;
 }
@@ -351,7 +500,7 @@ std::optional<Variant> Interpreter::PlainValue(const Expr& e, PlContext& ctx) {
     case ExprKind::Name: {
       PlVariable* v = e.names.size() == 1 ? FindVariable(e.names[0], ctx.frame) : nullptr;
       if (v && !v->isRecord && !v->cursor && !v->isException) return Normalized(v->value);
-      return std::nullopt;
+      return v ? std::nullopt : BooleanLiteral(e);
     }
     default: return std::nullopt;
   }
@@ -478,7 +627,7 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
       if (packageVariable->constant)
         ThrowPlsError(target.pos.line, target.pos.column,
                       "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
-      packageVariable->value = ConvertTo(packageVariable->type, Normalized(value), engine_.state_.dateFormat);
+      packageVariable->value = ToVariable(packageVariable->type, Normalized(value), engine_.state_.dateFormat);
       return;
     }
   }
@@ -494,7 +643,7 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
       }
   }
   if (target.names.size() != 1 || v->isRecord) Undeclared(target);
-  v->value = ConvertTo(v->type, Normalized(value), engine_.state_.dateFormat);
+  v->value = ToVariable(v->type, Normalized(value), engine_.state_.dateFormat);
 }
 
 OraType Interpreter::ResolveType(const TypeSpec& typeSpec, PlContext& ctx) {
@@ -543,6 +692,7 @@ std::shared_ptr<const std::vector<OraType>> Interpreter::ParamTypes(const Routin
 }
 
 void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
+  *currentLine_ = decl.pos.line;
   PlVariable v;
   v.name = decl.name;
   if (decl.isException) {
@@ -552,12 +702,14 @@ void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
     v.cursor = &decl;
   } else if (decl.type.rowType) {
     v.isRecord = true;
-    v.fields = AnchorColumns(decl.type, decl.type.anchor, ctx);
+    const PlVariable* cursor = decl.type.anchor.size() == 1 ? FindVariable(decl.type.anchor[0], ctx.frame) : nullptr;
+    v.fields = cursor && cursor->cursor ? CursorColumns(*cursor->cursor, decl.type, ctx)
+                                        : AnchorColumns(decl.type, decl.type.anchor, ctx);
     v.fieldValues.assign(v.fields.size(), Variant::Null());
   } else {
     v.type = ResolveType(decl.type, ctx);
     v.constant = decl.constant;
-    if (decl.init) v.value = ConvertTo(v.type, Normalized(Eval(*decl.init, ctx)), engine_.state_.dateFormat);
+    if (decl.init) v.value = ToVariable(v.type, Normalized(Eval(*decl.init, ctx)), engine_.state_.dateFormat);
   }
   ctx.frame->variables.push_back(std::move(v));
 }
@@ -566,7 +718,15 @@ void Interpreter::RunBlock(const PlBlock& block, BindValues& binds, CompileCache
   PlContext ctx;
   ctx.binds = &binds;
   ctx.cache = &cache;
-  Block(block, ctx, nullptr);
+  ActiveGuard active(active_, &ctx);
+  int line = block.pos.line;
+  LineGuard lines(currentLine_, &line);
+  try {
+    Block(block, ctx, nullptr);
+  } catch (const EOracleError& error) {
+    NoteLeaving(error, nullptr, line);
+    throw;
+  }
 }
 
 Interpreter::Flow Interpreter::Block(const PlBlock& block, PlContext& ctx, PlFrame* parent) {
@@ -593,6 +753,7 @@ Interpreter::Flow Interpreter::Block(const PlBlock& block, PlContext& ctx, PlFra
                   (user && user->Name() == name) || initialised;
       }
       if (!matches) continue;
+      backtrace_.clear();  // handled: the lines of where it came from are no longer spoken of
       // A handler runs in a frame of its own that holds SQLCODE and SQLERRM.
       PlFrame handlerFrame;
       handlerFrame.parent = &frame;
@@ -600,17 +761,18 @@ Interpreter::Flow Interpreter::Block(const PlBlock& block, PlContext& ctx, PlFra
       PlVariable code, text;
       code.name = "SQLCODE";
       code.type = OraType::Number(38, 0, true);
-      code.value = Variant(static_cast<int64_t>(-error.ErrorCode()));
+      code.value = Variant(static_cast<int64_t>(user ? user->SqlCode() : -error.ErrorCode()));
       code.constant = true;
       text.name = "SQLERRM";
       text.type = OraType::Varchar2(512);
-      text.value = Variant(std::string(error.what()));
+      text.value = Variant(user ? user->SqlErrm() : std::string(error.what()));
       text.constant = true;
       handlerFrame.variables.push_back(std::move(code));
       handlerFrame.variables.push_back(std::move(text));
       PlContext handlerCtx = ctx;
       handlerCtx.current = std::current_exception();
       handlerCtx.frame = &handlerFrame;
+      ActiveGuard active(active_, &handlerCtx);
       Flow flow = List(handler.body, handlerCtx);
       ctx.returned = handlerCtx.returned;
       ctx.rowCount = handlerCtx.rowCount;
@@ -629,6 +791,7 @@ Interpreter::Flow Interpreter::List(const std::vector<PlStmtPtr>& list, PlContex
 }
 
 Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
+  *currentLine_ = s.pos.line;
   switch (s.kind) {
     case PlKind::Null: return Flow::Normal;
     case PlKind::Assign: Assign(*s.target, Eval(*s.value, ctx), ctx); return Flow::Normal;
@@ -636,6 +799,7 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
       for (size_t i = 0; i < s.conditions.size(); ++i)
         if (Test(*s.conditions[i], ctx).value_or(false)) return List(s.branches[i], ctx);
       return s.hasElse ? List(s.elseBranch, ctx) : Flow::Normal;
+    case PlKind::Case: return CaseStatement(s, ctx);
     case PlKind::Call: Call(*s.value, ctx); return Flow::Normal;
     case PlKind::Sql: Sql(s, ctx); return Flow::Normal;
     case PlKind::ForQuery: return ForQuery(s, ctx);
@@ -687,16 +851,21 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
       auto predefined = PredefinedExceptions().find(s.name);
       if (predefined != PredefinedExceptions().end()) {
         static const std::map<int, std::string> texts = {
-            {1403, "no data found"},           {1422, "exact fetch returns more than requested number of rows"},
-            {1, "unique constraint violated"}, {6502, "PL/SQL: numeric or value error"},
-            {1722, "invalid number"},          {1476, "divisor is equal to zero"},
-            {1001, "invalid cursor"},          {6511, "PL/SQL: cursor already open"}};
+            {1403, "no data found"},
+            {1422, "exact fetch returns more than requested number of rows"},
+            {1, "unique constraint violated"},
+            {6502, "PL/SQL: numeric or value error"},
+            {1722, "invalid number"},
+            {1476, "divisor is equal to zero"},
+            {1001, "invalid cursor"},
+            {6511, "PL/SQL: cursor already open"},
+            {6592, "CASE not found while executing CASE statement"}};
         ThrowOra(predefined->second, texts.at(predefined->second));
       }
       PlVariable* v = FindVariable(s.name, ctx.frame);
       if (!v || !v->isException)
         ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.name + "' must be declared");
-      throw EUserException(s.name);
+      throw EUserException(s.name, v->errorCode);
     }
     case PlKind::Open:
     case PlKind::Fetch:
@@ -707,6 +876,37 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
     case PlKind::Block: return Block(*s.block, ctx, ctx.frame);
   }
   return Flow::Normal;
+}
+
+namespace {
+
+// A simple case's selector and one of its values, compared as SQL's "=" compares
+// them: a text meeting a number is converted to a number.
+bool SameValue(const Variant& a, const Variant& b) {
+  if (a.IsNull() || b.IsNull()) return false;
+  if (a.IsNumeric() || b.IsNumeric()) {
+    Variant x = a.IsNumeric() ? a : TextToNumber(a.AsText());
+    Variant y = b.IsNumeric() ? b : TextToNumber(b.AsText());
+    return CompareNumbers(Comparison::Equal, x, y);
+  }
+  if (a.GetType() == Variant::Type::DateTime || b.GetType() == Variant::Type::DateTime)
+    return a.GetType() == b.GetType() && a.AsDateTime() == b.AsDateTime();
+  return a.AsText() == b.AsText();
+}
+
+}  // namespace
+
+Interpreter::Flow Interpreter::CaseStatement(const PlStmt& s, PlContext& ctx) {
+  // The selector is worked out once, before any of the values it is compared with.
+  std::optional<Variant> selector;
+  if (s.value) selector = Eval(*s.value, ctx);
+  for (size_t i = 0; i < s.conditions.size(); ++i) {
+    const bool holds = selector ? PlConversion([&] { return SameValue(*selector, Eval(*s.conditions[i], ctx)); })
+                                : Test(*s.conditions[i], ctx).value_or(false);
+    if (holds) return List(s.branches[i], ctx);
+  }
+  if (!s.hasElse) ThrowOra(6592, "CASE not found while executing CASE statement");
+  return List(s.elseBranch, ctx);
 }
 
 void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows, const std::vector<ExprPtr>& into,
@@ -721,7 +921,7 @@ void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows,
         ThrowOra(rows[0].size() > record->fields.size() ? 913 : 947,
                  rows[0].size() > record->fields.size() ? "too many values" : "not enough values");
       for (size_t i = 0; i < rows[0].size(); ++i)
-        record->fieldValues[i] = ConvertTo(record->fields[i].type, Normalized(rows[0][i]), engine_.state_.dateFormat);
+        record->fieldValues[i] = ToVariable(record->fields[i].type, Normalized(rows[0][i]), engine_.state_.dateFormat);
       return;
     }
   }
@@ -777,16 +977,29 @@ Interpreter::Flow Interpreter::ForQuery(const PlStmt& s, PlContext& ctx) {
   // All rows are read first: the loop sees the data as it was when it began.
   std::vector<std::vector<Variant>> rows;
   std::vector<ResultColumn> columns;
+  PlVariable* cursor = nullptr;
   if (s.query) {
     CompiledStatement& compiled = Compile(&s, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*s.query); });
     engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, 'S');
     columns = compiled.sql.columns;
   } else {
-    PlVariable* cursor = FindVariable(s.cursorName, ctx.frame);
+    cursor = FindVariable(s.cursorName, ctx.frame);
     if (!cursor || !cursor->cursor)
       ThrowPlsError(s.pos.line, s.pos.column, "PLS-00201: identifier '" + s.cursorName + "' must be declared");
+    if (cursor->open) ThrowOra(6511, "PL/SQL: cursor already open");
     columns = CursorRows(*cursor->cursor, s, ctx, rows);
+    // The loop opens the cursor and closes it however it ends: %ISOPEN and %ROWCOUNT
+    // speak of it inside.
+    cursor->open = true;
+    cursor->fetched = 0;
+    cursor->found.reset();
   }
+  struct CloseAtEnd {
+    PlVariable* cursor;
+    ~CloseAtEnd() {
+      if (cursor) cursor->open = false;
+    }
+  } closeAtEnd{cursor};
   PlFrame frame;
   frame.parent = ctx.frame;
   frame.unit = ctx.frame ? ctx.frame->unit : nullptr;
@@ -799,6 +1012,10 @@ Interpreter::Flow Interpreter::ForQuery(const PlStmt& s, PlContext& ctx) {
   FrameGuard guard(ctx, &frame);
   for (auto& row : rows) {
     frame.variables[0].fieldValues = std::move(row);
+    if (cursor) {
+      ++cursor->fetched;
+      cursor->found = true;
+    }
     Flow flow = List(s.body, ctx);
     if (flow == Flow::Exit) break;
     if (flow == Flow::Return) return flow;
@@ -899,10 +1116,13 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
     const size_t slot = arguments->parameterOf[i];
     const ParamDecl& param = routine.params[slot];
     const Expr& a = *call.args[i];
-    if (param.mode != ParamMode::In && a.kind != ExprKind::Bind &&
-        !(a.kind == ExprKind::Name && FindVariable(a.names[0], ctx.frame)))
+    const PlVariable* variable =
+        a.kind == ExprKind::Name && a.names.size() == 1 ? FindVariable(a.names[0], ctx.frame) : nullptr;
+    if (param.mode != ParamMode::In && a.kind != ExprKind::Bind && !(variable && !variable->constant) &&
+        !(a.kind == ExprKind::Name && a.names.size() > 1 && !variable))
       ThrowPlsError(a.pos.line, a.pos.column,
-                    "PLS-00363: expression '" + a.source + "' cannot be used as an assignment target");
+                    "PLS-00363: expression '" + (a.kind == ExprKind::Name ? Dotted(a.names) : a.source) +
+                        "' cannot be used as an assignment target");
     if (param.mode != ParamMode::Out) values[slot] = Eval(a, ctx);
   }
   if (arguments->missing) wrong();
@@ -916,23 +1136,25 @@ void Interpreter::Call(const Expr& call, PlContext& ctx) {
 
 Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args,
                             const std::vector<char>& given, std::vector<Variant>* outs, CompileCache& callerCache) {
-  // Each level of PL/SQL calls also runs SQLite underneath: endless recursion must
-  // end in an error, not in an overflowing stack.
-  if (callDepth_ >= kMaxCallDepth) ThrowOra(6500, "PL/SQL: storage error");
-  ++callDepth_;
-  struct DepthRelease {
-    int& depth;
-    ~DepthRelease() { --depth; }
-  } release{callDepth_};
+  // Calls go as deep as memory lets them, as on the server; each level also runs
+  // SQLite underneath, so endless recursion ends in the server's error while the
+  // thread's stack still has room for it, not in an overflowing stack.
+  if (StackNearlyFull()) ThrowOra(6500, "PL/SQL: storage error");
   RightsGuard rights(engine_.rightsOwner_, unit);
+  // A routine sees what is declared around it: the frame that declared it, when the
+  // code calling it lies inside that frame, or else its package's variables.
+  const PlContext* caller = active_;
+  PlFrame* declaring = caller ? DeclaringFrame(routine, caller->frame) : nullptr;
   BindValues noBinds;
   PlContext ctx;
-  ctx.binds = &noBinds;
+  // The :variables of a client's block reach the routines it declares; stored code has none.
+  ctx.binds = !unit && caller ? caller->binds : &noBinds;
   ctx.cache = unit ? &unit->cache : &callerCache;
+  ActiveGuard active(active_, &ctx);
   PlFrame frame;
-  frame.parent = unit ? unit->frame.get() : nullptr;
+  frame.parent = declaring ? declaring : unit ? unit->frame.get() : nullptr;
   frame.unit = unit;
-  frame.routines = unit ? &unit->routines : nullptr;
+  frame.routines = !declaring && unit ? &unit->routines : nullptr;
   FrameGuard guard(ctx, &frame);
   // Held: a default value may run code that compiles the routine's types anew.
   const std::shared_ptr<const std::vector<OraType>> typesHeld = ParamTypes(routine, ctx);
@@ -948,9 +1170,9 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
     if (p.mode == ParamMode::Out)
       value = Variant::Null();
     else if (i < given.size() && given[i])
-      ConvertInPlace(types[i], value, engine_.state_.dateFormat);
+      PlConversion([&] { ConvertInPlace(types[i], value, engine_.state_.dateFormat); });
     else if (p.defaultValue)
-      value = ConvertTo(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
+      value = ToVariable(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
     else
       value = Variant::Null();
     return std::move(value);
@@ -987,12 +1209,24 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
       v.name = routine.params[i].name;
       v.type = types[i];
       v.value = initial(i);
+      v.constant = routine.params[i].mode == ParamMode::In;
     }
   } else {
     frame.variables.reserve(count);
-    for (size_t i = 0; i < count; ++i) frame.variables.emplace_back(routine.params[i].name, types[i], initial(i));
+    for (size_t i = 0; i < count; ++i) {
+      frame.variables.emplace_back(routine.params[i].name, types[i], initial(i));
+      frame.variables.back().constant = routine.params[i].mode == ParamMode::In;  // an IN parameter is read only
+    }
   }
-  Flow flow = Block(*routine.block, ctx, &frame);
+  int line = routine.block->pos.line;
+  LineGuard lines(currentLine_, &line);
+  Flow flow = Flow::Normal;
+  try {
+    flow = Block(*routine.block, ctx, &frame);
+  } catch (const EOracleError& error) {
+    NoteLeaving(error, unit, line);
+    throw;
+  }
   if (outs) {
     // Only what goes out is handed back; the next call gives every variable its value anew.
     outs->reserve(outs->size() + outCount);
@@ -1001,7 +1235,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");
-  return ConvertTo(ResolveType(routine.returnType, ctx), Normalized(ctx.returned), engine_.state_.dateFormat);
+  return ToVariable(ResolveType(routine.returnType, ctx), Normalized(ctx.returned), engine_.state_.dateFormat);
 }
 
 void Interpreter::InitPackage(LoadedUnit& unit) {
@@ -1011,14 +1245,22 @@ void Interpreter::InitPackage(LoadedUnit& unit) {
   PlContext ctx;
   ctx.binds = &noBinds;
   ctx.cache = &unit.cache;
+  ActiveGuard active(active_, &ctx);
   FrameGuard guard(ctx, unit.frame.get());
   // The frame's variables are declared once here and never added to later:
   // compiled statements elsewhere point at them.
   if (unit.headerDecls)
     for (const VarDecl& decl : unit.headerDecls->decls) Declare(decl, ctx);
   if (!unit.body) return;
-  for (const VarDecl& decl : unit.body->decls) Declare(decl, ctx);
-  List(unit.body->body, ctx);
+  int line = unit.body->pos.line;
+  LineGuard lines(currentLine_, &line);
+  try {
+    for (const VarDecl& decl : unit.body->decls) Declare(decl, ctx);
+    List(unit.body->body, ctx);
+  } catch (const EOracleError& error) {
+    NoteLeaving(error, &unit, line);
+    throw;
+  }
 }
 
 void Interpreter::RunDynamic(const std::string& text, const std::vector<Variant>& usingValues,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/Errors.h"
 #include "platform/doa/embedded/EmbeddedEngine.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +76,9 @@ class Interpreter {
   // Values of compiled parameters in the frame they run in.
   std::vector<Variant> ParamValues(const CompiledSql& sql, PlContext& ctx);
   void InitPackage(LoadedUnit& unit);
+  // The "ORA-06512" lines of the error that left the code last, for the statement's
+  // message; none once a handler took it.
+  std::string TakeBacktrace();
 
  private:
   enum class Flow { Normal, Exit, Return };
@@ -90,13 +95,23 @@ class Interpreter {
   void AssignSingleRow(const std::vector<std::vector<Variant>>& rows, const std::vector<ExprPtr>& into, PlContext& ctx);
   Flow ForQuery(const PlStmt& s, PlContext& ctx);
   void Cursor(const PlStmt& s, PlContext& ctx);
+  // The columns of a declared cursor's query, for a %ROWTYPE `typeSpec` of it.
+  const std::vector<ResultColumn>& CursorColumns(const VarDecl& cursor, const TypeSpec& typeSpec, PlContext& ctx);
   // Runs a declared cursor's query with the arguments of `s` (open or for loop).
   std::vector<ResultColumn> CursorRows(const VarDecl& cursor, const PlStmt& s, PlContext& ctx,
                                        std::vector<std::vector<Variant>>& rows);
   // SQL%ROWCOUNT, c%FOUND and the other attributes; nullopt for no attribute.
   std::optional<Variant> Attribute(const Expr& e, PlContext& ctx);
 
+  Flow CaseStatement(const PlStmt& s, PlContext& ctx);
   Variant Eval(const Expr& e, PlContext& ctx);
+  // The value of an expression compiled to SQL (or worked out natively).
+  Variant EvalCompiled(CompiledStatement& compiled, PlContext& ctx);
+  // Runs SQL that works out an expression of the code: its text that is no number
+  // is VALUE_ERROR, unless the error comes back through a routine it calls.
+  void OwnConversion(const std::function<void()>& work);
+  // Adds the line of `error` leaving one level of code (`unit` nullptr for a client's block).
+  void NoteLeaving(const EOracleError& error, const LoadedUnit* unit, int line);
   // True, false or unknown (nullopt).
   std::optional<bool> Test(const Expr& e, PlContext& ctx);
   // What needs no SQL: the value of a literal, bind variable or variable...
@@ -110,6 +125,8 @@ class Interpreter {
   std::optional<Variant> PlainCase(const Expr& e, PlContext& ctx);
   void Assign(const Expr& target, const Variant& value, PlContext& ctx);
   PlVariable* FindVariable(const std::string& name, PlFrame* frame);
+  // The frame, `from` or one around it, whose block declares `routine`; nullptr for none.
+  static PlFrame* DeclaringFrame(const Routine& routine, PlFrame* from);
   OraType ResolveType(const TypeSpec& typeSpec, PlContext& ctx);
   // The types of a routine's parameters, a text of any width.
   std::shared_ptr<const std::vector<OraType>> ParamTypes(const Routine& routine, PlContext& ctx);
@@ -121,9 +138,13 @@ class Interpreter {
   CompiledStatement& Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                              const std::function<CompiledSql(SqlRenderer&)>& render);
 
-  static constexpr int kMaxCallDepth = 100;
   EmbeddedEngine& engine_;
-  int callDepth_ = 0;
+  PlContext* active_ = nullptr;  // the context whose code runs now
+  // The "ORA-06512: at ..." lines of the error unwinding now, one for each level of
+  // code it has left; forgotten when a handler takes the error.
+  std::string backtrace_;
+  int noLine_ = 0;
+  int* currentLine_ = &noLine_;  // the line of the code of the level running now
   // Per routine, the variables of its calls that have returned, ready for the next
   // (one set for each call of it running at once).
   std::unordered_map<const Routine*, std::vector<std::vector<PlVariable>>> spareFrames_;

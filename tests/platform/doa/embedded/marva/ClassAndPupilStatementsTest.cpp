@@ -99,7 +99,8 @@ TEST_F(ClassAndPupilStatementsTest, AClassIsInsertedForTheSchoolOfTheSettingsAnd
 TEST_F(ClassAndPupilStatementsTest, ASecondClassOfTheSameParallelAndLetterIsRefusedWithItsMessage) {
   Exec(*admin_, kDepartmentInsert, NewClass("5-А", "5-А", "А"));
   EXPECT_EQ(Error(*admin_, kDepartmentInsert, NewClass("5-А другий", "5-А", "А")),
-            "ORA-00001: unique constraint (MARVA.UK_DEPARTMENT) violated\r\n"
+            "ORA-00001: unique constraint (MARVA.UK_DEPARTMENT) violated\n"
+            "ORA-06512: at \"MARVA.PCK_DEPARTMENT\", line 22\nORA-06512: at line 2\r\n"
             "У школі вже є клас цієї паралелі з такою літерою в цьому навчальному році.");
   EXPECT_EQ(Rows(*admin_, "select count(*) from department"), (std::vector<std::string>{"1"}));
 }
@@ -196,8 +197,9 @@ TEST_F(ClassAndPupilStatementsTest, ThePupilSelectGivesEachPupilWithItsParentsAn
   ASSERT_EQ(select.FieldCount(), 34);
   EXPECT_EQ(select.FieldName(13), "ADDRESS_OF_LOCATION");
   for (const TColumnInfo& column : select.Columns()) {
+    // A card without a sex code is written (as sex 1): the sex is not mandatory.
     const bool required = column.name == "PUPIL_ID" || column.name == "COUNTRY_ID" || column.name == "LAST_NAME" ||
-                          column.name == "FIRST_NAME" || column.name == "DATE_OF_BIRTH" || column.name == "SEX_ID";
+                          column.name == "FIRST_NAME" || column.name == "DATE_OF_BIRTH";
     EXPECT_EQ(column.nullable, !required) << column.name;
   }
   for (; !select.Eof(); select.Next()) {
@@ -251,9 +253,11 @@ TEST_F(ClassAndPupilStatementsTest, TwoFathersOrTwoMothersAreRefusedAndNothingOf
       "  pck_pupil.check_only_1_parents(:pupil_id);\n"
       "end;";
   EXPECT_EQ(Error(*admin_, secondParent, {{"ID", "X1"}, {"TYPE", int64_t{1}}, {"PUPIL_ID", "P00000000006"}}),
-            "ORA-20030: Учень P00000000006 не може мати більше одного батька");
+            "ORA-20030: Учень P00000000006 не може мати більше одного батька\n"
+            "ORA-06512: at \"MARVA.PCK_PUPIL\", line 242\nORA-06512: at line 7");
   EXPECT_EQ(Error(*admin_, secondParent, {{"ID", "X2"}, {"TYPE", int64_t{2}}, {"PUPIL_ID", "P00000000006"}}),
-            "ORA-20031: Учень P00000000006 не може мати більше однієї матері");
+            "ORA-20031: Учень P00000000006 не може мати більше однієї матері\n"
+            "ORA-06512: at \"MARVA.PCK_PUPIL\", line 245\nORA-06512: at line 7");
   EXPECT_EQ(Error(*admin_, secondParent, {{"ID", "X3"}, {"TYPE", int64_t{7}}, {"PUPIL_ID", "P00000000006"}}), "");
   EXPECT_EQ(Rows(*admin_, "select pupil_parent_id from pupil_parent order by pupil_parent_id"),
             (std::vector<std::string>{"F00000000006", "M00000000006", "X3"}));
@@ -265,7 +269,9 @@ TEST_F(ClassAndPupilStatementsTest, ASecondPupilWithTheSameKeyLeavesNoParentsBeh
   pupil["F_PUPIL_PARENT_ID"] = "OTHERF";
   pupil["F_LAST_NAME"] = "Батько";
   EXPECT_EQ(Error(*admin_, kPupilInsert, pupil),
-            "ORA-00001: unique constraint (MARVA.PK_PUPIL) violated\r\nУчень з таким ідентифікатором вже існує.");
+            "ORA-00001: unique constraint (MARVA.PK_PUPIL) violated\n"
+            "ORA-06512: at \"MARVA.PCK_PUPIL\", line 40\nORA-06512: at line 22\r\n"
+            "Учень з таким ідентифікатором вже існує.");
   admin_->Commit();
   EXPECT_EQ(Rows(*admin_, "select count(*) from pupil_parent"), (std::vector<std::string>{"0"}));
   EXPECT_EQ(Rows(*admin_, "select count(*) from hist_pupil_state"), (std::vector<std::string>{"2"}));

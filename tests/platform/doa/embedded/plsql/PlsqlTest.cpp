@@ -1,5 +1,7 @@
 #include "../EngineFixture.h"
 
+#include <gmock/gmock.h>
+
 #include <initializer_list>
 
 namespace {
@@ -86,7 +88,9 @@ TEST_F(PlsqlTest, ArgumentsAreCheckedAgainstTheDeclaration) {
 }
 
 TEST_F(PlsqlTest, ApplicationErrorsAndStatementAtomicity) {
-  EXPECT_EQ(Error(insertBlock_, {{"DEPARTMENT_NAME", ""}}), "ORA-20001: Назва класу обов'язкова");
+  EXPECT_EQ(Error(insertBlock_, {{"DEPARTMENT_NAME", ""}}),
+            "ORA-20001: Назва класу обов'язкова\nORA-06512: at \"MARVA.PCK_DEPARTMENT\", line 7\n"
+            "ORA-06512: at line 2");
   EXPECT_EQ(Rows("select count(*) from department"), (std::vector<std::string>{"0"}));
 }
 
@@ -100,11 +104,11 @@ TEST_F(PlsqlTest, SelectIntoRaisesNoDataFoundAndTooManyRows) {
   EXPECT_EQ(Exec(lookup, {{"NAME", " 5-а "}})["RESULT"].AsText(), "K7");
   EXPECT_EQ(Exec(lookup, {{"NAME", "9-Я"}})["RESULT"].AsText(), "none");
   EXPECT_EQ(Error("declare v varchar2(12); begin select department_id into v from department where 1 = 0; end;"),
-            "ORA-01403: no data found");
+            "ORA-01403: no data found\nORA-06512: at line 1");
   EXPECT_EQ(Error("declare v varchar2(12); begin select department_id into v from department; end;"),
-            "ORA-01422: exact fetch returns more than requested number of rows");
+            "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1");
   EXPECT_EQ(Error("declare v varchar2(2); begin v := 'abc'; end;"),
-            "ORA-06502: PL/SQL: numeric or value error: character string buffer too small");
+            "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1");
 }
 
 TEST_F(PlsqlTest, LoopsCursorsAndOutput) {
@@ -209,7 +213,13 @@ TEST_F(PlsqlTest, PlainConditionsDecideAsQueriesDo) {
                                                    (out["C"].IsNull() ? "<null>" : out["C"].AsText());
                                           }()
                                         : Error(block, binds);
-      EXPECT_EQ(fromBlock, fromSql) << condition << " with " << a.AsTextOr("null") << ", " << b.AsTextOr("null");
+      // A text that is no number is VALUE_ERROR in PL/SQL, INVALID_NUMBER in SQL.
+      const std::string invalidNumber = "ORA-01722: invalid number";
+      const std::string expected =
+          fromSql == invalidNumber
+              ? "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1"
+              : fromSql;
+      EXPECT_EQ(fromBlock, expected) << condition << " with " << a.AsTextOr("null") << ", " << b.AsTextOr("null");
     }
   }
 }
@@ -253,9 +263,9 @@ TEST_F(PlsqlTest, ExplicitCursorsAndAttributes) {
   EXPECT_EQ(vars["UPDATED"].AsText(), "2");
   EXPECT_EQ(vars["FOUND"].AsText(), "yes");
   EXPECT_EQ(Error("declare cursor c is select 1 from dual; v number; begin fetch c into v; end;"),
-            "ORA-01001: invalid cursor");
+            "ORA-01001: invalid cursor\nORA-06512: at line 1");
   EXPECT_EQ(Error("declare cursor c is select 1 from dual; begin open c; open c; end;"),
-            "ORA-06511: PL/SQL: cursor already open");
+            "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 1");
 }
 
 }  // namespace
@@ -307,14 +317,17 @@ TEST_F(PlsqlTest, RecursiveFunctionsThroughSql) {
       "  if n <= 1 then return 1; end if;\n  return n * fact(n - 1);\nend;");
   EXPECT_EQ(Rows("select fact(10) from dual"), (std::vector<std::string>{"3628800"}));
   Exec("create or replace function endless(n number) return number is begin return endless(n + 1); end;");
-  EXPECT_EQ(Error("select endless(1) from dual"), "ORA-06500: PL/SQL: storage error");
+  // As deep as the stack lets it, then the server's error, with the levels it left.
+  EXPECT_THAT(Error("select endless(1) from dual"),
+              ::testing::StartsWith("ORA-06500: PL/SQL: storage error\nORA-06512: at \"MARVA.ENDLESS\", line 1\n"));
   // A function that writes may be called from PL/SQL, not from a query.
   Exec(
       "create or replace function add_one return number is\nbegin\n"
       "  insert into department (department_id, department_name) values ('F' || seq_unique.nextval, 'f');\n"
       "  return 1;\nend;");
   EXPECT_EQ(Exec("begin :n := add_one; end;")["N"].AsText(), "1");
-  EXPECT_EQ(Error("select add_one from dual"), "ORA-14551: cannot perform a DML operation inside a query");
+  EXPECT_EQ(Error("select add_one from dual"),
+            "ORA-14551: cannot perform a DML operation inside a query\nORA-06512: at \"MARVA.ADD_ONE\", line 3");
 }
 
 }  // namespace
@@ -370,7 +383,7 @@ TEST_F(PlsqlTest, AnchoredParameterTypesFollowDataDefinition) {
   };
   const Case cases[] = {
       {"number(5)", "007", "7"},     {"number(5)", "007", "7"},  // the second call reads the cached types
-      {"varchar2(5)", "007", "007"}, {"number(5)", "x", "ORA-01722"}, {"date", "01.02.24", "01.02.24"},
+      {"varchar2(5)", "007", "007"}, {"number(5)", "x", "ORA-06502"}, {"date", "01.02.24", "01.02.24"},
   };
   std::string current = "number(5)";
   for (const Case& c : cases) {
