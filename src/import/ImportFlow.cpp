@@ -219,11 +219,11 @@ TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
     executed_ = true;
   } catch (...) {
     runner.reset();
-    SaveReport();
+    SaveReportOrWarn();
     throw;
   }
   runner.reset();
-  SaveReport();
+  SaveReportOrWarn();
   return outcome;
 }
 
@@ -236,3 +236,13 @@ TImportFlow::TRunOutcome TImportFlow::CheckOnly(const TMarvaDataKinds& kinds) {
 std::string TImportFlow::ReportFilePath() const { return SourceFolder() + kReportFileName; }
 
 void TImportFlow::SaveReport() const { report_.SaveToFile(ReportFilePath()); }
+
+void TImportFlow::SaveReportOrWarn() const {
+  try {
+    SaveReport();
+  } catch (const std::exception& error) {
+    // The file is a copy of the report the user is shown: what the run stored
+    // stays stored, so a second run must not be provoked by an error here.
+    MessageDialog(Format(kReportNotSaved, {error.what()}), mkWarning, mbOK, "Попередження");
+  }
+}

@@ -20,6 +20,8 @@
 class TImportFlow : public IExpImpMessager {
  public:
   static constexpr const char* kReportFileName = "nelt3_marva.log";
+  // The warning when the report file cannot be saved; %s is the failure's text.
+  static constexpr const char* kReportNotSaved = "Увага! Звіт не збережено у файл: %s";
 
   TImportFlow();
   TImportFlow(const TImportFlow&) = delete;
@@ -96,7 +98,9 @@ class TImportFlow : public IExpImpMessager {
   // The run: unless a source file is missing, a runner made from the run record and
   // `kinds`, its check and, when that passed, its import and finish; then the
   // report is saved. Errors of the run pass on after the report was saved; an
-  // error while making the runner passes on without saving.
+  // error while making the runner passes on without saving. A report file that
+  // cannot be saved is a warning (kReportNotSaved) and changes no outcome: the
+  // rows the run committed are stored all the same.
   TRunOutcome Execute(const TMarvaDataKinds& kinds);
   // The check phase alone, on a runner of its own: nothing is imported or written,
   // and the report is not saved.
@@ -121,6 +125,8 @@ class TImportFlow : public IExpImpMessager {
   const TSourceBaseName& SourceBase() const { return sourceBaseName_; }
 
  private:
+  // SaveReport, with a failure shown as the warning kReportNotSaved.
+  void SaveReportOrWarn() const;
   // The folder the file names are built under, ending in the separator.
   std::string SourceFolder() const;
 
