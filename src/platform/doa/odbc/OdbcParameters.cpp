@@ -12,7 +12,7 @@
 
 namespace {
 
-// Room an in-out text gets: the longest VARCHAR2 of SQL, and of PL/SQL for a CLOB.
+// Room a text handed back gets: the longest VARCHAR2 of SQL, and of PL/SQL for a CLOB.
 constexpr size_t kOutputChars = 4000;
 constexpr size_t kOutputClobChars = 32767;
 constexpr SQLULEN kNumberDigits = 38;  // the most an Oracle NUMBER holds
@@ -104,6 +104,17 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
   CheckOdbc(SQLBindParameter(statement, number, direction, parameter.cType, sqlType, columnSize, decimals,
                              parameter.data.data(), static_cast<SQLLEN>(parameter.data.size()), &parameter.indicator),
             SQL_HANDLE_STMT, statement, "bind a variable");
+}
+
+std::string OdbcLocalType(const TBindVariable& variable) {
+  switch (KindOf(variable)) {
+    case TParameterKind::Integer:
+    case TParameterKind::Float: return "NUMBER";
+    case TParameterKind::Date: return "DATE";
+    case TParameterKind::Binary: return "BLOB";
+    case TParameterKind::Text: break;
+  }
+  return variable.type == TOracleVarType::otCLOB ? "CLOB" : "VARCHAR2(32767)";
 }
 
 Variant OdbcParameterValue(const TOdbcParameter& parameter) {
