@@ -115,6 +115,11 @@ std::string TMarvaDepartment::FindCabinetId(const std::string& name) {
   return query->FieldAsString("CABINET_ID");
 }
 
+std::string TMarvaDepartment::WrittenLine() const {
+  return "Навчальні класи: записано, додано " + std::to_string(RowsInserted()) + ", оновлено " +
+         std::to_string(RowsUpdated());
+}
+
 void TMarvaDepartment::FinishSource(TTable& table) {
   TAbstractMarvaData::FinishSource(table);
   if (table.TableName() == kOwnTable) SaveCache(table);

@@ -110,15 +110,20 @@ void TMarvaPupil::ImportSource(TTable& table) {
   ReserveRecords(static_cast<size_t>(table.RecordCount()));
   for (; !table.Eof(); table.Next()) {
     ReportImported(table, table.RecNo());
-    if (SkipSource(table)) continue;
+    if (SkipSource(table)) {
+      ++skipped_;
+      continue;
+    }
     if (LocateCardNumber(plan.cardNumber->HeldValue())) {
       Messager().AddMessage(MakeMatchMessage(table));
+      ++alreadyPresent_;
       continue;
     }
     Insert();
     AssignNewKeys(plan.keyFields, keys);
     if (!AssignFields(table, plan)) {
       Cancel();
+      ++skipped_;
       continue;
     }
     ::BuildNote(*plan.noteFields, *plan.note);
@@ -176,6 +181,11 @@ bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
     }
   }
   return true;
+}
+
+std::string TMarvaPupil::WrittenLine() const {
+  return "Учні: записано " + std::to_string(RowsInserted()) + ", вже були в БД " + std::to_string(alreadyPresent_) +
+         ", пропущено " + std::to_string(skipped_);
 }
 
 void TMarvaPupil::FinishSource(TTable& table) {

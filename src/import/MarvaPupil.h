@@ -33,6 +33,8 @@ class TMarvaPupil final : public TAbstractMarvaData {
 
  protected:
   TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Pupil; }
+  // "Учні: записано N, вже були в БД M, пропущено K"
+  std::string WrittenLine() const override;
 
  private:
   // Where each field of the data set is filled from, worked out once per import:
@@ -54,4 +56,7 @@ class TMarvaPupil final : public TAbstractMarvaData {
   // Fills every field of the row being inserted from the current source record;
   // false, after the required-field report, when the record is refused.
   bool AssignFields(TDataSet& source, const TFieldPlan& plan);
+
+  int alreadyPresent_ = 0;  // source records whose pupil the target has
+  int skipped_ = 0;         // source records refused
 };

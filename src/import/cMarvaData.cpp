@@ -83,12 +83,17 @@ bool TAbstractMarvaData::LocateByFilter(const std::string& filterText) {
 
 void TAbstractMarvaData::SaveCache(const TTable& table) {
   writingTable_ = table.TableName();
-  rowsWritten_ = 0;
-  if (!lockedTable_.empty() && !TargetUnchangedSinceOpen()) {
-    writeFailed_ = true;
-    return;
-  }
-  if (!SaveDataSets({this}, true, true)) writeFailed_ = true;
+  rowsWritten_ = rowsInserted_ = rowsUpdated_ = 0;
+  const bool mayWrite = lockedTable_.empty() || TargetUnchangedSinceOpen();
+  if (!mayWrite || !SaveDataSets({this}, true, true)) writeFailed_ = true;
+  saved_ = true;
+}
+
+std::string TAbstractMarvaData::ResultLine() const {
+  if (!saved_) return {};
+  if (!writeFailed_) return WrittenLine();
+  return std::string(RecordKind() == TMarvaRecordKind::Department ? "Навчальні класи" : "Учні") +
+         ": запис відкочено, нічого не збережено";
 }
 
 void TAbstractMarvaData::OpenLocked(const std::string& table) {
@@ -124,6 +129,8 @@ bool TAbstractMarvaData::TargetUnchangedSinceOpen() {
 
 bool TAbstractMarvaData::ApplyRecord(char action, std::string& newRowId) {
   const bool applied = TOracleDataSetEx::ApplyRecord(action, newRowId);
+  if (action == 'I') ++rowsInserted_;
+  if (action == 'U') ++rowsUpdated_;
   ReportImportProgress({TImportProgress::TPhase::Write, writingTable_, ++rowsWritten_, 0});
   return applied;
 }
