@@ -1,6 +1,7 @@
 // `inspect PATH`: the fields and visible records of one DBF table or of every
 // table in a folder, as the program reads them, for people (TSV) or programs (JSON).
 #include "CliCommands.h"
+#include "StandardOutput.h"
 #include "TsvText.h"
 
 #include "core/DateTime.h"
@@ -149,7 +150,10 @@ void RegisterInspectCommand(CLI::App& app) {
       throw CLI::RuntimeError(1);
     }
     try {
-      std::cout << Render(*options);
+      WriteOut(Render(*options));
+    } catch (const EOutputFailed& e) {
+      std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
+      throw CLI::RuntimeError(2);
     } catch (const Exception& e) {
       std::cerr << "nelt3-marva-cli: " << OneLine(e.Message()) << "\n";
       throw CLI::RuntimeError(1);
