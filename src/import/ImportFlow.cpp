@@ -208,6 +208,7 @@ std::optional<std::vector<std::string>> TImportFlow::SummaryLines() const {
 
 TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
   if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
+  resultLines_.clear();
   auto runner = std::make_unique<TNeltMarvaRunner>(runParams_, kinds);
   TRunOutcome outcome = TRunOutcome::CheckFailed;
   try {
@@ -215,13 +216,17 @@ TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
       runner->ImportData();
       runner->FinishData();
       outcome = runner->Registrator().AnyWriteFailed() ? TRunOutcome::WriteFailed : TRunOutcome::Written;
+    } else {
+      resultLines_.push_back(kCheckFailedLine);
     }
     executed_ = true;
   } catch (...) {
+    resultLines_ = runner->Registrator().ResultLines();
     runner.reset();
     SaveReportOrWarn();
     throw;
   }
+  if (outcome != TRunOutcome::CheckFailed) resultLines_ = runner->Registrator().ResultLines();
   runner.reset();
   SaveReportOrWarn();
   return outcome;

@@ -20,6 +20,7 @@
 class TImportFlow : public IExpImpMessager {
  public:
   static constexpr const char* kReportFileName = "nelt3_marva.log";
+  static constexpr const char* kCheckFailedLine = "Перевірку не пройдено: нічого не записано";
   // The warning when the report file cannot be saved; %s is the failure's text.
   static constexpr const char* kReportNotSaved = "Увага! Звіт не збережено у файл: %s";
 
@@ -107,6 +108,9 @@ class TImportFlow : public IExpImpMessager {
   TRunOutcome CheckOnly(const TMarvaDataKinds& kinds);
   // True once a run ended without an error (also after a failed check).
   bool Executed() const { return executed_; }
+  // What the last run stored, one line per kind ("Учні: записано 11, ..."), or
+  // that its check let nothing be written; not part of the report file.
+  const std::vector<std::string>& ResultLines() const { return resultLines_; }
 
   // --- IExpImpMessager: the result page's memo
   void AddMessage(const std::string& text) override { report_.Add(text); }
@@ -135,4 +139,5 @@ class TImportFlow : public IExpImpMessager {
   TReportMemo report_;
   TSourceBaseName sourceBaseName_;
   bool executed_ = false;
+  std::vector<std::string> resultLines_;
 };

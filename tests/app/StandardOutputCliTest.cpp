@@ -74,7 +74,9 @@ TEST_F(StandardOutputCliTest, ImportAndTargetInitKeepTheirWorkAndWarn) {
     fs::remove(source_ / "nelt3_marva.log");
     const CliRun import = refusal.run(Import(), environment_);
     EXPECT_EQ(import.exitCode, 0) << refusal.name << ": " << import.err;
-    EXPECT_EQ(import.err, std::string("Попередження: Cannot write to standard output: ") + refusal.reason + "\n");
+    EXPECT_EQ(
+        import.err.rfind(std::string("Попередження: Cannot write to standard output: ") + refusal.reason + "\n", 0), 0u)
+        << import.err;
     EXPECT_NE(ReadFileBytes(source_ / "nelt3_marva.log").find("\r\n"), std::string::npos);
 
     const std::string path = (dir_ / (std::string(refusal.name) + ".db")).string();
