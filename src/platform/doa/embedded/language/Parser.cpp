@@ -627,7 +627,12 @@ class Parser {
         else
           AcceptWord("ASC");
         if (AcceptWord("NULLS")) {
-          if (!AcceptWord("FIRST")) ExpectWord("LAST");
+          if (AcceptWord("FIRST")) {
+            item.nullsFirst = true;
+          } else {
+            ExpectWord("LAST");
+            item.nullsFirst = false;
+          }
         }
         left->orderBy.push_back(std::move(item));
       } while (Accept(","));

@@ -27,6 +27,8 @@ struct SqlRenderer::Scope {
   // Where set, a select item's lookup of one row by unique key joins its table here.
   std::vector<std::string>* lookupJoins = nullptr;
   int namesRead = 0;  // names rendered as a column (or rowid) of one of its tables
+  // Where rows are numbered before they are grouped: the column that holds rownum.
+  std::string rownumSql;
 };
 
 namespace {
@@ -110,6 +112,13 @@ bool ContainsRownum(const Expr& e) {
          std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsRownum(*arg); });
 }
 
+// The direction of an order by item: the server sorts nulls last ascending and
+// first descending, unless NULLS FIRST or NULLS LAST says otherwise.
+std::string OrderDirection(const OrderItem& item) {
+  const bool nullsFirst = item.nullsFirst.value_or(item.descending);
+  return std::string(item.descending ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+}
+
 const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
 
 // An aggregate anywhere in the expression, outside its subqueries.
@@ -120,6 +129,48 @@ bool ContainsAggregate(const Expr& e) {
                   [&](const char* aggregate) { return e.names[0] == aggregate; }))
     return true;
   return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsAggregate(*arg); });
+}
+
+bool IsAggregateCall(const Expr& e) {
+  return e.kind == ExprKind::Call && e.names.size() == 1 &&
+         std::any_of(std::begin(kAggregates), std::end(kAggregates),
+                     [&](const char* aggregate) { return e.names[0] == aggregate; });
+}
+
+// Two expressions written alike (a column qualified or not is the same column).
+bool SameExpression(const Expr& a, const Expr& b) {
+  if (a.kind != b.kind || a.text != b.text || a.negated != b.negated || a.distinct != b.distinct ||
+      a.args.size() != b.args.size() || a.query || b.query)
+    return false;
+  if (a.kind == ExprKind::Name) {
+    if (a.names.back() != b.names.back()) return false;
+    if (a.names.size() > 1 && b.names.size() > 1 && a.names != b.names) return false;
+  } else if (a.names != b.names) {
+    return false;
+  }
+  for (size_t i = 0; i < a.args.size(); ++i) {
+    if (!a.args[i] || !b.args[i]) {
+      if (a.args[i] || b.args[i]) return false;
+    } else if (!SameExpression(*a.args[i], *b.args[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// In a query that groups, every column outside an aggregate is one it groups by:
+// ORA-00979, or ORA-00937 for a query of aggregates without group by.
+// `isColumn` tells the columns of the query's own tables from other names.
+void CheckGrouped(const Expr& e, const Query& q, const std::function<bool(const std::vector<std::string>&)>& isColumn) {
+  for (const ExprPtr& g : q.groupBy)
+    if (SameExpression(e, *g)) return;
+  if (IsAggregateCall(e) || e.kind == ExprKind::Star) return;
+  if (e.kind == ExprKind::Name && isColumn(e.names)) {
+    if (q.groupBy.empty()) ThrowOra(937, "not a single-group group function");
+    ThrowOra(979, "not a GROUP BY expression");
+  }
+  for (const ExprPtr& arg : e.args)
+    if (arg) CheckGrouped(*arg, q, isColumn);
 }
 
 // Sets a flag for as long as it lives, then gives the flag back its value before.
@@ -315,9 +366,10 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
     case ExprKind::Like: {
       Typed x = Render(*e.args[0], scope);
       Typed pattern = Render(*e.args[1], scope);
-      std::string sql = "(" + x.sql + (e.negated ? " NOT LIKE " : " LIKE ") + pattern.sql;
-      if (e.args.size() > 2) sql += " ESCAPE " + Render(*e.args[2], scope).sql;
-      return {sql + ")", OraType::Number()};
+      // ora_like compares letters with their case, as the server does (SQLite's LIKE ignores it for ASCII).
+      std::string sql = std::string(e.negated ? "(NOT " : "(") + "ora_like(" + x.sql + ", " + pattern.sql;
+      if (e.args.size() > 2) sql += ", " + Render(*e.args[2], scope).sql;
+      return {sql + "))", OraType::Number()};
     }
     case ExprKind::IsNull: {
       Typed x = Render(*e.args[0], scope);
@@ -329,7 +381,8 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
 
 SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
   const std::vector<std::string>& n = e.names;
-  if (IsRownum(e)) return {"row_number() over ()", OraType::Number()};
+  if (IsRownum(e))
+    return {scope && !scope->rownumSql.empty() ? scope->rownumSql : "row_number() over ()", OraType::Number()};
   for (Scope* s = scope; s != nullptr; s = s->parent) {
     std::optional<size_t> found;
     std::string sql;
@@ -861,6 +914,42 @@ std::optional<SqlRenderer::Typed> SqlRenderer::RenderLookupJoin(const Query& q,
   return value;
 }
 
+std::optional<std::string> SqlRenderer::RownumLimit(const Expr& c, Scope* scope) {
+  if (c.kind != ExprKind::Binary || c.args.size() != 2 || (!IsRownum(*c.args[0]) && !IsRownum(*c.args[1])))
+    return std::nullopt;
+  const bool left = IsRownum(*c.args[0]);
+  std::string op = c.text;
+  if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+  Typed bound = Render(left ? *c.args[1] : *c.args[0], scope);
+  const std::string n = "(" + (IsNumber(bound.type) ? bound.sql : "ora_num(" + bound.sql + ")") + ")";
+  // Rows are numbered as they pass the other conditions: the first row to fail
+  // rownum's leaves the next one the same number, so it fails as well.
+  static const std::string kAll = "9223372036854775807";
+  if (op == "<" || op == "<>") return n + " - 1";
+  if (op == "<=") return n;
+  if (op == "=") return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+  if (op == ">") return "CASE WHEN " + n + " < 1 THEN " + kAll + " ELSE 0 END";
+  if (op == ">=") return "CASE WHEN " + n + " <= 1 THEN " + kAll + " ELSE 0 END";
+  return std::nullopt;
+}
+
+std::string SqlRenderer::RownumDmlCondition(const Statement& stmt, const ResolvedTable& table, Scope* scope) {
+  if (!stmt.where) return "";
+  std::vector<const Expr*> conjuncts;
+  Flatten(*stmt.where, "AND", conjuncts);
+  std::string limit, rest;
+  for (const Expr* c : conjuncts) {
+    if (std::optional<std::string> value = RownumLimit(*c, scope))
+      limit = limit.empty() ? *value : "min(" + limit + ", " + *value + ")";
+    else
+      AppendListItem(rest, " AND ", RenderCondition(*c, scope).sql);
+  }
+  if (limit.empty()) return " WHERE " + rest;
+  // The rows rownum lets through are those the other conditions take first.
+  return " WHERE rowid IN (SELECT rowid FROM " + table.sqlFrom + (rest.empty() ? "" : " WHERE " + rest) +
+         " LIMIT max(0, " + limit + "))";
+}
+
 std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {
   // The named queries of a with clause are visible to this query and to the ones after them.
   size_t before = named_.size();
@@ -889,7 +978,10 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
           if (left[i].name == item.expr->names.back()) position = i + 1;
       if (position == 0 || position > left.size())
         ThrowOra(904, "ORDER BY item must be the number of a SELECT-list expression");
-      AppendListItem(order, ", ", std::to_string(position) + (item.descending ? " DESC" : ""));
+      // Texts sort by the session's nls_sort here too.
+      AppendListItem(order, ", ",
+                     std::to_string(position) + (left[position - 1].type.IsText() ? " COLLATE ora_sort" : "") +
+                         OrderDirection(item));
     }
     sql += " ORDER BY " + order;
   }
@@ -942,22 +1034,8 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     std::vector<const Expr*> conjuncts;
     Flatten(*q.where, "AND", conjuncts);
     for (const Expr* c : conjuncts) {
-      if (c->kind == ExprKind::Binary && c->args.size() == 2 && (IsRownum(*c->args[0]) || IsRownum(*c->args[1]))) {
-        bool left = IsRownum(*c->args[0]);
-        std::string op = c->text;
-        if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
-        Typed bound = Render(left ? *c->args[1] : *c->args[0], &scope);
-        std::string n = IsNumber(bound.type) ? bound.sql : "ora_num(" + bound.sql + ")";
-        std::string value;
-        if (op == "<")
-          value = "(" + n + ") - 1";
-        else if (op == "<=")
-          value = n;
-        else if (op == "=")
-          value = "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
-        else
-          ThrowOra(904, "\"ROWNUM\": only < n, <= n and = 1 are supported here");
-        limit = limit.empty() ? value : "min(" + limit + ", " + value + ")";
+      if (std::optional<std::string> value = RownumLimit(*c, &scope)) {
+        limit = limit.empty() ? *value : "min(" + limit + ", " + *value + ")";
         continue;
       }
       scope.outerMarks.clear();
@@ -971,6 +1049,26 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
         on[index].push_back(sql);
       }
     }
+  }
+  const bool grouped = !q.groupBy.empty() || q.having || q.distinct ||
+                       std::any_of(q.items.begin(), q.items.end(),
+                                   [](const SelectItem& item) { return item.expr && ContainsAggregate(*item.expr); });
+  const bool numbersRows =
+      std::any_of(q.items.begin(), q.items.end(),
+                  [](const SelectItem& item) { return item.expr && ContainsRownum(*item.expr); }) ||
+      (q.having && ContainsRownum(*q.having));
+  if (grouped && (!limit.empty() || numbersRows) && scope.entries.size() == 1) {
+    // The server numbers rows as they pass the where clause, before it groups them:
+    // the rows are taken and numbered in a query of their own.
+    Scope::Entry& entry = scope.entries[0];
+    std::string w;
+    for (const std::string& c : where) AppendListItem(w, " AND ", c);
+    fromSql[0] = "(SELECT *" + std::string(entry.hasRowid ? ", rowid AS rowid" : "") +
+                 ", row_number() over () AS \"ora$rownum\" FROM " + fromSql[0] + (w.empty() ? "" : " WHERE " + w) +
+                 (limit.empty() ? "" : " LIMIT max(0, " + limit + ")") + ") " + entry.sqlAlias;
+    scope.rownumSql = entry.sqlAlias + ".\"ora$rownum\"";
+    where.clear();
+    limit.clear();
   }
   std::string from;
   for (size_t i = 0; i < scope.entries.size(); ++i) {
@@ -1005,6 +1103,32 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       addColumn(sql, {col.name, col.type, col.nullable || entry.outer});
     }
   };
+  if (!q.groupBy.empty() || q.having || std::any_of(q.items.begin(), q.items.end(), [](const SelectItem& item) {
+        return item.expr && ContainsAggregate(*item.expr);
+      })) {
+    auto isColumn = [&](const std::vector<std::string>& names) {
+      Scope own;
+      own.entries = scope.entries;
+      return NamesColumn(names, &own);
+    };
+    for (const SelectItem& item : q.items) {
+      if (item.expr) {
+        CheckGrouped(*item.expr, q, isColumn);
+        continue;
+      }
+      // * and t.* stand for their columns.
+      for (const Scope::Entry& entry : scope.entries) {
+        if (!item.starQualifier.empty() && entry.alias != item.starQualifier) continue;
+        for (const ColumnInfo& column : entry.columns) {
+          Expr name;
+          name.kind = ExprKind::Name;
+          name.names = {entry.alias, column.name};
+          CheckGrouped(name, q, isColumn);
+        }
+      }
+    }
+    if (q.having) CheckGrouped(*q.having, q, isColumn);
+  }
   // An aggregate or grouping query keeps its lookups as subqueries.
   std::vector<std::string> lookupJoins;
   if (!dualAlone && q.groupBy.empty() && !q.having &&
@@ -1096,14 +1220,18 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
     // Texts sort by the session's nls_sort.
     if (text) term += " COLLATE ora_sort";
-    // The server sorts nulls last ascending and first descending.
-    AppendListItem(orderSql, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
+    AppendListItem(orderSql, ", ", term + OrderDirection(item));
   }
   std::string sql;
   if (limitFirst) {
     std::string visible;
     for (size_t i = 0; i < out.size(); ++i) AppendListItem(visible, ", ", "\"c" + std::to_string(i + 1) + "\"");
-    sql = "SELECT " + visible + " FROM (" + head + hidden + body + limitSql + ") ORDER BY " + orderSql;
+    // Without an order of its own SQLite may take the rows in the order asked for
+    // outside (a descending index), which would be sorting first: a table's rows
+    // come as they are stored, as a server's full scan gives them.
+    const bool stored = scope.entries.size() == 1 && scope.entries[0].hasRowid && q.groupBy.empty();
+    const std::string storedOrder = stored ? " ORDER BY " + scope.entries[0].sqlAlias + ".rowid" : "";
+    sql = "SELECT " + visible + " FROM (" + head + hidden + body + storedOrder + limitSql + ") ORDER BY " + orderSql;
   } else {
     sql = head + body + " ORDER BY " + orderSql;
   }
@@ -1328,8 +1456,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
     const ColumnInfo& column = FindColumn(table, a.column.back());
     AppendListItem(sets, ", ", QuoteName(column.name) + " = " + Assigned(column, Render(*a.value, &scope), table.name));
   }
-  out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
-  if (stmt.where) out.sql += " WHERE " + RenderCondition(*stmt.where, &scope).sql;
+  out.sql = "UPDATE " + table.sqlFrom + " SET " + sets + RownumDmlCondition(stmt, table, &scope);
   out.sql += ReturningSql(stmt, &scope, out);
   return FinishDml(std::move(out), table);
 }
@@ -1342,8 +1469,7 @@ CompiledSql SqlRenderer::Delete(const Statement& stmt) {
   scope.entries.push_back(
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
   scope.manyRows = true;
-  out.sql = "DELETE FROM " + table.sqlFrom;
-  if (stmt.where) out.sql += " WHERE " + RenderCondition(*stmt.where, &scope).sql;
+  out.sql = "DELETE FROM " + table.sqlFrom + RownumDmlCondition(stmt, table, &scope);
   out.sql += ReturningSql(stmt, &scope, out);
   return FinishDml(std::move(out), table);
 }

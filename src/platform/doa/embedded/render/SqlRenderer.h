@@ -107,6 +107,12 @@ class SqlRenderer {
 
  private:
   std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
+  // How many rows a conjunct comparing rownum with a value lets through, as SQL;
+  // nullopt for any other conjunct.
+  std::optional<std::string> RownumLimit(const Expr& conjunct, Scope* scope);
+  // The where clause of an update or delete (with its keyword; "" for none), a
+  // rownum limit taking the first rows the other conditions let through.
+  std::string RownumDmlCondition(const Statement& stmt, const ResolvedTable& table, Scope* scope);
   // The one table or view a query reads, without join, set operation or own with clause.
   std::optional<ResolvedTable> SingleTable(const Query& q);
   // True for a query over one table (`table`, as SingleTable gives it) whose where clause

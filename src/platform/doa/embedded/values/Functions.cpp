@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/values/Functions.h"
+#include "platform/doa/embedded/values/LikeFunction.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -708,6 +709,7 @@ OracleFunctionBody FindPureOracleFunction(std::string_view name) {
 }
 
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
+  RegisterOracleLike(db);
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
   for (const Registration& f : kRegistrations)
     sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), state,
