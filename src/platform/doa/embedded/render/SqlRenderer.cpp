@@ -74,6 +74,24 @@ int TextWidth(const OraType& t) {
   }
 }
 
+// The family the server names in ORA-00932; nullptr for a value of no type yet (a bind, null).
+const char* FamilyName(const OraType& t) {
+  switch (t.kind) {
+    case OraType::Kind::Number: return "NUMBER";
+    case OraType::Kind::Date: return "DATE";
+    case OraType::Kind::Unknown: return nullptr;
+    default: return "CHAR";
+  }
+}
+
+// The results of a case or coalesce are of one family: the server converts none of them.
+void CheckSameFamily(const OraType& expected, const OraType& got) {
+  const char* e = FamilyName(expected);
+  const char* g = FamilyName(got);
+  if (e && g && std::string_view(e) != g)
+    ThrowOra(932, std::string("inconsistent datatypes: expected ") + e + " got " + g);
+}
+
 // The wider of two result types: what a case, nvl or decode reports.
 OraType Wider(const OraType& a, const OraType& b) {
   if (a.kind == OraType::Kind::Unknown) return b;
@@ -171,6 +189,19 @@ void CheckGrouped(const Expr& e, const Query& q, const std::function<bool(const 
   }
   for (const ExprPtr& arg : e.args)
     if (arg) CheckGrouped(*arg, q, isColumn);
+}
+
+// A (+) mark anywhere in the expression, outside its subqueries.
+bool ContainsOuterMark(const Expr& e) {
+  return e.outerMark ||
+         std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsOuterMark(*arg); });
+}
+
+// (+) belongs to a condition of its own, never to an operand of OR or IN.
+void CheckOuterMarks(const Expr& conjunct) {
+  if (((conjunct.kind == ExprKind::Binary && conjunct.text == "OR") || conjunct.kind == ExprKind::In) &&
+      ContainsOuterMark(conjunct))
+    ThrowOra(1719, "outer join operator (+) not allowed in operand of OR or IN");
 }
 
 // Sets a flag for as long as it lives, then gives the flag back its value before.
@@ -396,6 +427,9 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
       }
       for (size_t c = 0; c < entry.columns.size(); ++c) {
         if (entry.columns[c].name != column) continue;
+        // A query of a from clause may select two columns of one name; naming one is ambiguous.
+        for (size_t other = c + 1; other < entry.columns.size(); ++other)
+          if (entry.columns[other].name == column) ThrowOra(918, "column ambiguously defined");
         std::string name = entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(column);
         // An index key names its table's columns alone.
         sql = entry.sqlAlias.empty() ? name : entry.sqlAlias + "." + name;
@@ -471,7 +505,15 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "NVL" || name == "COALESCE") {
     need(2, 8);
     args();
-    // The result has the first argument's type: nvl(:text, 1) stays a text.
+    // The result has the first argument's type: nvl(:text, 1) stays a text; coalesce
+    // converts nothing.
+    if (name == "COALESCE") {
+      OraType first;
+      for (const Typed& t : a) {
+        CheckSameFamily(first, t.type);
+        if (FamilyName(t.type)) first = t.type;
+      }
+    }
     OraType type = a[0].type;
     if (type.IsText())
       for (Typed& t : a) type.width = std::max(type.width, TextWidth(t.type));
@@ -677,10 +719,12 @@ SqlRenderer::Typed SqlRenderer::RenderCase(const Expr& e, Scope* scope,
     Typed when = Render(*e.args[1 + 2 * i], scope);
     Typed then = *result(e.args[2 + 2 * i].get());
     sql += " WHEN " + (operand ? Compare("=", *operand, when) : when.sql) + " THEN " + then.sql;
+    CheckSameFamily(type, then.type);
     type = Wider(type, then.type);
   }
   if (std::optional<Typed> otherwise = result(e.args.back().get())) {
     sql += " ELSE " + otherwise->sql;
+    CheckSameFamily(type, otherwise->type);
     type = Wider(type, otherwise->type);
   }
   return {sql + " END)", type};
@@ -731,6 +775,15 @@ SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
 SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   const std::string& op = e.text;
   if (op == "||") return RenderConcat(e, scope);
+  if (op == "AND" || op == "OR") {
+    // A chain of one operator is one flat list: nested parentheses as deep as the
+    // chain is long would overflow SQLite's parser.
+    std::vector<const Expr*> terms;
+    Flatten(e, op.c_str(), terms);
+    std::string sql;
+    for (const Expr* term : terms) AppendListItem(sql, " " + op + " ", Render(*term, scope).sql);
+    return {"(" + sql + ")", OraType::Number()};
+  }
   Typed a = Render(*e.args[0], scope);
   Typed b = Render(*e.args[1], scope);
   if (op == "AND" || op == "OR") return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
@@ -960,13 +1013,29 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
     ~Pop() { named.resize(size); }
   } pop{named_, before};
   if (q.op.empty()) return BlockSql(q, outer, columns, &q.orderBy);
-  std::vector<ResultColumn> left, right;
-  std::string leftSql = QuerySql(*q.left, outer, &left);
-  std::string rightSql = QuerySql(*q.right, outer, &right);
-  if (left.size() != right.size()) ThrowOra(1789, "query block has incorrect number of result columns");
-  for (size_t i = 0; i < left.size(); ++i) left[i].type = Wider(left[i].type, right[i].type);
-  std::string op = q.op == "MINUS" ? "EXCEPT" : q.op;
-  std::string sql = "SELECT * FROM (" + leftSql + ") " + op + " SELECT * FROM (" + rightSql + ")";
+  // The branches of a chain (a union b minus c ...) are one flat compound: SQLite
+  // applies its operators from the left, as the server does, and a nesting as deep
+  // as the chain is long would overflow its parser.
+  std::vector<const Query*> branches;
+  std::vector<std::string> ops;
+  const Query* chain = &q;
+  for (;;) {
+    branches.push_back(chain->right.get());
+    ops.push_back(chain->op == "MINUS" ? "EXCEPT" : chain->op);
+    chain = chain->left.get();
+    // A compound of its own (in parentheses, with its order by or with clause) stays one branch.
+    if (chain->op.empty() || !chain->orderBy.empty() || !chain->with.empty()) break;
+  }
+  branches.push_back(chain);
+  std::vector<ResultColumn> left;
+  std::string sql = "SELECT * FROM (" + QuerySql(*branches.back(), outer, &left) + ")";
+  for (size_t i = branches.size() - 1; i-- > 0;) {
+    std::vector<ResultColumn> right;
+    std::string rightSql = QuerySql(*branches[i], outer, &right);
+    if (left.size() != right.size()) ThrowOra(1789, "query block has incorrect number of result columns");
+    for (size_t c = 0; c < left.size(); ++c) left[c].type = Wider(left[c].type, right[c].type);
+    sql += " " + ops[i] + " SELECT * FROM (" + rightSql + ")";
+  }
   if (!q.orderBy.empty()) {
     std::string order;
     for (const OrderItem& item : q.orderBy) {
@@ -1006,7 +1075,17 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     if (item.subquery || namedQuery) {
       std::vector<ResultColumn> sub;
       FlagSet kept(keepDualSubqueries_);
+      ++fromDepth_;
       std::string sql = QuerySql(namedQuery ? *namedQuery : *item.subquery, outer, &sub);
+      --fromDepth_;
+      if (fromDepth_ >= kFlatFromDepth) {
+        // Deeper queries of from clauses become named queries of the statement's with
+        // clause, one after another, instead of nesting further: SQLite reads both alike
+        // (none of them sees the query around it), and its parser stack is bounded.
+        std::string name = "\"ora$q" + std::to_string(++aliasCounter_) + "\"";
+        namedSql_.push_back(name + " AS (" + sql + ")");
+        sql = "SELECT * FROM " + name;
+      }
       if (namedQuery && item.alias.empty()) entry.alias = item.name[0];
       for (const ResultColumn& c : sub) entry.columns.push_back({c.name, c.type, c.nullable, ""});
       entry.positional = true;
@@ -1038,6 +1117,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
         limit = limit.empty() ? *value : "min(" + limit + ", " + *value + ")";
         continue;
       }
+      CheckOuterMarks(*c);
       scope.outerMarks.clear();
       std::string sql = Render(*c, &scope).sql;
       if (scope.outerMarks.empty()) {
@@ -1098,6 +1178,8 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   auto addEntry = [&](const Scope::Entry& entry) {
     for (size_t c = 0; c < entry.columns.size(); ++c) {
       const ColumnInfo& col = entry.columns[c];
+      for (size_t other = c + 1; other < entry.columns.size(); ++other)
+        if (entry.positional && entry.columns[other].name == col.name) ThrowOra(918, "column ambiguously defined");
       std::string sql =
           entry.sqlAlias + "." + (entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(col.name));
       addColumn(sql, {col.name, col.type, col.nullable || entry.outer});
@@ -1208,6 +1290,14 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
       text = out[position - 1].type.IsText();
     } else {
+      // A distinct query sorts by what it selects.
+      const bool selected =
+          std::any_of(q.items.begin(), q.items.end(),
+                      [&](const SelectItem& s) { return s.expr && SameExpression(*s.expr, *item.expr); }) ||
+          (item.expr->kind == ExprKind::Name && std::any_of(out.begin(), out.end(), [&](const ResultColumn& c) {
+             return c.name == item.expr->names.back();
+           }));
+      if (q.distinct && !selected) ThrowOra(1791, "not a SELECTed expression");
       Typed value = Render(*item.expr, &scope);
       text = value.type.IsText() || value.type.kind == OraType::Kind::Unknown;
       if (limitFirst) {
@@ -1241,7 +1331,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
 
 CompiledSql SqlRenderer::Select(const Query& query) {
   CompiledSql out;
-  out.sql = QuerySql(query, nullptr, &out.columns);
+  out.sql = WithNamedQueries(QuerySql(query, nullptr, &out.columns));
   out.params = std::move(params_);
   return out;
 }
@@ -1254,7 +1344,7 @@ CompiledSql SqlRenderer::View(const Query& query) {
 CompiledSql SqlRenderer::Value(const Expr& expr) {
   CompiledSql out;
   Typed value = Render(expr, nullptr);
-  out.sql = "SELECT " + value.sql;
+  out.sql = WithNamedQueries("SELECT " + value.sql);
   out.columns.push_back({ColumnHeading(expr), value.type, true});
   out.params = std::move(params_);
   return out;
@@ -1276,7 +1366,7 @@ CompiledSql SqlRenderer::Condition(const Expr& expr) {
   CompiledSql out;
   std::string c = Render(expr, nullptr).sql;
   std::string notC = Render(expr, nullptr).sql;
-  out.sql = "SELECT CASE WHEN " + c + " THEN 1 WHEN NOT " + notC + " THEN 0 END";
+  out.sql = WithNamedQueries("SELECT CASE WHEN " + c + " THEN 1 WHEN NOT " + notC + " THEN 0 END");
   out.columns.push_back({"CONDITION", OraType::Number(), true});
   out.params = std::move(params_);
   return out;
@@ -1358,7 +1448,16 @@ std::string SqlRenderer::ReturningSql(const Statement& stmt, Scope* scope, Compi
   return list.empty() ? "" : " RETURNING " + list;
 }
 
+std::string SqlRenderer::WithNamedQueries(std::string sql) {
+  if (namedSql_.empty()) return sql;
+  std::string with;
+  for (const std::string& named : namedSql_) AppendListItem(with, ", ", named);
+  namedSql_.clear();
+  return "WITH " + with + " " + sql;
+}
+
 CompiledSql SqlRenderer::FinishDml(CompiledSql out, const ResolvedTable& table) {
+  out.sql = WithNamedQueries(std::move(out.sql));
   out.params = std::move(params_);
   out.owner = table.owner;
   out.table = table.name;
