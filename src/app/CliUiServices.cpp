@@ -4,10 +4,20 @@
 
 #include <iostream>
 
-void SayError(const std::string& text) {
+namespace {
+
+void Say(const char* label, const std::string& text) {
   EraseProgressLine();
-  std::cerr << "Помилка: " << TerminalText(text) << "\n";
+  std::cerr << label << TerminalText(text) << "\n";
 }
+
+}  // namespace
+
+void SayError(const std::string& text) { Say("Помилка: ", text); }
+
+void SayWarning(const std::string& text) { Say("Попередження: ", text); }
+
+void SayNote(const std::string& text) { Say("", text); }
 
 std::string TerminalText(const std::string& text) {
   std::string out;
@@ -20,14 +30,11 @@ std::string TerminalText(const std::string& text) {
 
 void TCliUiServices::ShowMessage(const std::string& text) { SayError(text); }
 
-void SayNote(const std::string& text) {
-  EraseProgressLine();
-  std::cerr << TerminalText(text) << "\n";
-}
-
 int TCliUiServices::MessageDialog(const std::string& text, uint8_t kind, uint16_t, const std::string&) {
   if (kind == mkInformation)
     SayNote(text);
+  else if (kind == mkWarning)
+    SayWarning(text);
   else
     SayError(text);
   return mrCancel;

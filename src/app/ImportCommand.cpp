@@ -54,6 +54,12 @@ void PrintReport(const TImportFlow& flow) {
   std::cout << std::flush;
 }
 
+// What the run stored, one line per kind, as the last words on standard error.
+void PrintResultLines(const TImportFlow& flow) {
+  for (const std::string& line : flow.ResultLines()) std::cerr << line << "\n";
+  std::cerr << std::flush;
+}
+
 int ExitCodeOf(TImportFlow::TRunOutcome outcome) {
   switch (outcome) {
     case TImportFlow::TRunOutcome::Written:
@@ -108,9 +114,11 @@ int RunImport(const ImportOptions& options) {
   } catch (const std::exception& error) {
     PrintReport(flow);
     SayError(error.what());
+    PrintResultLines(flow);
     return kExitNotWritten;
   }
   PrintReport(flow);
+  PrintResultLines(flow);
   return ExitCodeOf(outcome);
 }
 
@@ -121,7 +129,8 @@ void RegisterImportCommand(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "import",
       "Import the study classes and pupils of a NELT3 folder into a Marva target: logon, checks, import, report "
-      "(standard output and nelt3_marva.log in the folder). Exit 0: written; 1: the check refused a table or a "
+      "(standard output and nelt3_marva.log in the folder), what was written (standard error). Exit 0: written; 1: the "
+      "check refused a table or a "
       "write was rolled back, nothing of that kind stored; 2: no run (logon, settings, files, arguments)");
   command->add_option("--source", options->source, "The NELT3 folder with klask.DBF and kadr.DBF")->required();
   command->add_option("--target", options->target,

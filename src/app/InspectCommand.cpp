@@ -1,16 +1,11 @@
 // `inspect PATH`: the fields and visible records of one DBF table or of every
 // table in a folder, as the program reads them, for people (TSV) or programs (JSON).
 #include "CliCommands.h"
-#include "TsvText.h"
+#include "InspectOutput.h"
 
-#include "core/DateTime.h"
 #include "core/Errors.h"
-#include "platform/bde/DbfFile.h"
 #include "platform/bde/FolderFiles.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,7 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 
 struct InspectOptions {
   std::string path;
@@ -28,98 +22,25 @@ struct InspectOptions {
   std::string format = "tsv";
 };
 
-// "dd.mm.yyyy hh:mm:ss", also at midnight: a date-time field always shows its time.
-std::string FormatFullDateTime(TDateTime value) {
-  const DateParts p = DecodeDateTime(value);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", p.day, p.month, p.year, p.hour, p.minute, p.second);
-  return text;
-}
-
-std::string TextOf(const DbfValue& value) {
-  switch (value.kind) {
-    case DbfValue::Kind::Date: return FormatShortDate(value.number);
-    case DbfValue::Kind::DateTime: return FormatFullDateTime(value.number);
-    default: return value.ToVariant().AsText();
-  }
-}
-
-Json JsonOf(const DbfValue& value) {
-  switch (value.kind) {
-    case DbfValue::Kind::Null: return nullptr;
-    case DbfValue::Kind::Integer: return value.integer;
-    case DbfValue::Kind::Float: return value.number;
-    case DbfValue::Kind::Boolean: return value.boolean;
-    default: return TextOf(value);
-  }
-}
-
-std::string TypeText(const DbfField& field) {
-  std::string text = std::string(1, field.type) + "(" + std::to_string(field.width);
-  if (field.decimals > 0) text += "," + std::to_string(field.decimals);
-  return text + ")";
-}
-
 std::vector<fs::path> TablesOf(const fs::path& path) {
   std::error_code error;
   if (fs::is_directory(path, error)) return TableFilesIn(path);
   return {path};
 }
 
-// Reads every table before anything is printed, so bad input gives one error
-// line and no half-written output.
-std::string Render(const InspectOptions& options) {
+// Every table is read through before anything is printed; then the output is
+// written record by record, so it takes the same memory at any size.
+void Print(const InspectOptions& options) {
   const CodePage unmarked = options.access == "odbc" ? CodePage::Cp866 : CodePage::Windows1251;
-  Json tables = Json::array();
-  std::string tsv;
-  DbfValue value;
-  for (const fs::path& file : TablesOf(options.path)) {
-    const DbfFile table(file, unmarked);
-    const auto& fields = table.Fields();
-    Json jsonFields = Json::array();
-    Json records = Json::array();
-    std::string header;
-    std::string lines;
-    size_t visible = 0;
-    for (const DbfField& field : fields) {
-      jsonFields.push_back({{"name", field.name},
-                            {"type", std::string(1, field.type)},
-                            {"width", field.width},
-                            {"decimals", field.decimals}});
-      header += (header.empty() ? "" : "\t") + field.name + " " + TypeText(field);
-    }
-    for (uint32_t r = 0; r < table.RecordCount(); ++r) {
-      if (table.IsDeleted(r)) continue;
-      ++visible;
-      Json record = Json::object();
-      for (size_t f = 0; f < fields.size(); ++f) {
-        table.Read(r, f, value);
-        if (options.format == "json") {
-          record[fields[f].name] = JsonOf(value);
-        } else {
-          lines += (f ? "\t" : "") + EscapeTsv(TextOf(value));
-        }
-      }
-      if (options.format == "json")
-        records.push_back(std::move(record));
-      else
-        lines += "\n";
-    }
-    const std::string name = file.stem().string();
-    if (options.format == "json") {
-      tables.push_back({{"table", name},
-                        {"file", file.string()},
-                        {"codepage", table.CodePageName()},
-                        {"fields", std::move(jsonFields)},
-                        {"records", std::move(records)}});
-    } else {
-      tsv += (tsv.empty() ? "" : "\n") + std::string("# table ") + name + "\tfile " + file.string() + "\tcodepage " +
-             table.CodePageName() + "\trecords " + std::to_string(visible) + "\n" + header + "\n" + lines;
-    }
-  }
+  const std::vector<TInspectedTable> tables = CheckTables(TablesOf(options.path), unmarked);
+  const TOutputSink toStandardOutput = [](std::string_view text) {
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+  };
   if (options.format == "json")
-    return Json{{"tables", std::move(tables)}}.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-  return tsv;
+    WriteTablesAsJson(tables, toStandardOutput);
+  else
+    WriteTablesAsTsv(tables, toStandardOutput);
+  std::cout.flush();
 }
 
 // Error texts may carry CR LF; the error stays one line.
@@ -149,7 +70,7 @@ void RegisterInspectCommand(CLI::App& app) {
       throw CLI::RuntimeError(1);
     }
     try {
-      std::cout << Render(*options);
+      Print(*options);
     } catch (const Exception& e) {
       std::cerr << "nelt3-marva-cli: " << OneLine(e.Message()) << "\n";
       throw CLI::RuntimeError(1);

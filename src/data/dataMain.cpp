@@ -1,9 +1,8 @@
 #include "data/dataMain.h"
 
-#include "core/DateTime.h"
 
 #include <chrono>
-#include <cmath>
+#include <limits>
 #include <random>
 
 TdmMain* dmMain = nullptr;
@@ -44,10 +43,9 @@ std::string TraceAndSeedBlock() {
 }
 
 int64_t DrawLogonSeed() {
-  const auto bound = static_cast<uint32_t>(static_cast<int64_t>(std::floor(Now() * 2147483647.0)));
-  if (bound == 0) return 0;
+  // dbms_random.initialize takes a BINARY_INTEGER: a signed 32-bit value.
   std::mt19937 generator(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  return std::uniform_int_distribution<uint32_t>(0, bound - 1)(generator);
+  return std::uniform_int_distribution<int32_t>(0, std::numeric_limits<int32_t>::max())(generator);
 }
 
 void TdmMain::ossnMainAfterLogOn(TOracleSession& /*sender*/) {

@@ -30,6 +30,6 @@ extern TdmMain* dmMain;
 // The block that names the trace files after the user and the minute of logon
 // and seeds the server's random package from :Seed.
 std::string TraceAndSeedBlock();
-// The seed: one draw from a generator seeded by the clock, below the low 32 bits
-// of the whole part of (now as days since 30 Dec 1899 × 2147483647).
+// The seed: one draw from a generator seeded by the clock, from 0 to 2147483647,
+// the range the server's random package takes.
 int64_t DrawLogonSeed();

@@ -24,6 +24,8 @@ constexpr int kPageWidth = 365;
 constexpr int kPageHeight = 338;
 constexpr int kLeft = 8;
 constexpr int kControlWidth = kPageWidth - 2 * kLeft;
+// Two lines of the result page's outcome.
+constexpr int kRunResultHeight = 30;
 
 QLabel* Heading(const char* text, QWidget* page) {
   auto* label = new QLabel(QString::fromUtf8(text), page);
@@ -187,6 +189,13 @@ void TfrmMainNeltMarva::BuildResultPage() {
   Label1->setObjectName("Label1");
   memResult = ReadOnlyMemo(32, tsResult);
   memResult->setObjectName("memResult");
+  // Below the report: what the run stored, so that success and failure differ at a glance.
+  memResult->resize(memResult->width(), memResult->height() - kRunResultHeight - 4);
+  lblRunResult = new QLabel(tsResult);
+  lblRunResult->setObjectName("lblRunResult");
+  lblRunResult->setWordWrap(true);
+  lblRunResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblRunResult->setGeometry(kLeft, kPageHeight - 8 - kRunResultHeight, kControlWidth, kRunResultHeight);
 }
 
 void TfrmMainNeltMarva::FormCreate() {
@@ -297,4 +306,7 @@ void TfrmMainNeltMarva::Execute() {
   flow_->Execute(kinds_);
 }
 
-void TfrmMainNeltMarva::ShowReport() { memResult->setPlainText(MemoText(flow_->Report().Lines())); }
+void TfrmMainNeltMarva::ShowReport() {
+  memResult->setPlainText(MemoText(flow_->Report().Lines()));
+  lblRunResult->setText(MemoText(flow_->ResultLines()));
+}

@@ -50,6 +50,8 @@ class TfrmMainNeltMarva : public TfrmTemplateWizardSmall {
 
   QLabel* Label1;
   QPlainTextEdit* memResult;
+  // What the last run stored, one line per kind.
+  QLabel* lblRunResult;
 
   // The lines of the requirements text on the first page.
   static const std::vector<std::string>& RequirementsText();

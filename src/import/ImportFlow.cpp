@@ -208,6 +208,7 @@ std::optional<std::vector<std::string>> TImportFlow::SummaryLines() const {
 
 TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
   if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
+  resultLines_.clear();
   auto runner = std::make_unique<TNeltMarvaRunner>(runParams_, kinds);
   TRunOutcome outcome = TRunOutcome::CheckFailed;
   try {
@@ -215,15 +216,19 @@ TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
       runner->ImportData();
       runner->FinishData();
       outcome = runner->Registrator().AnyWriteFailed() ? TRunOutcome::WriteFailed : TRunOutcome::Written;
+    } else {
+      resultLines_.push_back(kCheckFailedLine);
     }
     executed_ = true;
   } catch (...) {
+    resultLines_ = runner->Registrator().ResultLines();
     runner.reset();
-    SaveReport();
+    SaveReportOrWarn();
     throw;
   }
+  if (outcome != TRunOutcome::CheckFailed) resultLines_ = runner->Registrator().ResultLines();
   runner.reset();
-  SaveReport();
+  SaveReportOrWarn();
   return outcome;
 }
 
@@ -236,3 +241,13 @@ TImportFlow::TRunOutcome TImportFlow::CheckOnly(const TMarvaDataKinds& kinds) {
 std::string TImportFlow::ReportFilePath() const { return SourceFolder() + kReportFileName; }
 
 void TImportFlow::SaveReport() const { report_.SaveToFile(ReportFilePath()); }
+
+void TImportFlow::SaveReportOrWarn() const {
+  try {
+    SaveReport();
+  } catch (const std::exception& error) {
+    // The file is a copy of the report the user is shown: what the run stored
+    // stays stored, so a second run must not be provoked by an error here.
+    MessageDialog(Format(kReportNotSaved, {error.what()}), mkWarning, mbOK, "Попередження");
+  }
+}

@@ -20,6 +20,9 @@
 class TImportFlow : public IExpImpMessager {
  public:
   static constexpr const char* kReportFileName = "nelt3_marva.log";
+  static constexpr const char* kCheckFailedLine = "Перевірку не пройдено: нічого не записано";
+  // The warning when the report file cannot be saved; %s is the failure's text.
+  static constexpr const char* kReportNotSaved = "Увага! Звіт не збережено у файл: %s";
 
   TImportFlow();
   TImportFlow(const TImportFlow&) = delete;
@@ -96,13 +99,18 @@ class TImportFlow : public IExpImpMessager {
   // The run: unless a source file is missing, a runner made from the run record and
   // `kinds`, its check and, when that passed, its import and finish; then the
   // report is saved. Errors of the run pass on after the report was saved; an
-  // error while making the runner passes on without saving.
+  // error while making the runner passes on without saving. A report file that
+  // cannot be saved is a warning (kReportNotSaved) and changes no outcome: the
+  // rows the run committed are stored all the same.
   TRunOutcome Execute(const TMarvaDataKinds& kinds);
   // The check phase alone, on a runner of its own: nothing is imported or written,
   // and the report is not saved.
   TRunOutcome CheckOnly(const TMarvaDataKinds& kinds);
   // True once a run ended without an error (also after a failed check).
   bool Executed() const { return executed_; }
+  // What the last run stored, one line per kind ("Учні: записано 11, ..."), or
+  // that its check let nothing be written; not part of the report file.
+  const std::vector<std::string>& ResultLines() const { return resultLines_; }
 
   // --- IExpImpMessager: the result page's memo
   void AddMessage(const std::string& text) override { report_.Add(text); }
@@ -121,6 +129,8 @@ class TImportFlow : public IExpImpMessager {
   const TSourceBaseName& SourceBase() const { return sourceBaseName_; }
 
  private:
+  // SaveReport, with a failure shown as the warning kReportNotSaved.
+  void SaveReportOrWarn() const;
   // The folder the file names are built under, ending in the separator.
   std::string SourceFolder() const;
 
@@ -129,4 +139,5 @@ class TImportFlow : public IExpImpMessager {
   TReportMemo report_;
   TSourceBaseName sourceBaseName_;
   bool executed_ = false;
+  std::vector<std::string> resultLines_;
 };

@@ -25,6 +25,8 @@ class TMarvaDepartment final : public TAbstractMarvaData {
 
  protected:
   TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Department; }
+  // "Навчальні класи: записано, додано N, оновлено M"
+  std::string WrittenLine() const override;
 
  private:
   // The value the source record gives `field`, by the rule of its source field `sourceField`.

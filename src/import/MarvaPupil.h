@@ -33,17 +33,21 @@ class TMarvaPupil final : public TAbstractMarvaData {
 
  protected:
   TMarvaRecordKind RecordKind() const override { return TMarvaRecordKind::Pupil; }
+  // "Учні: записано N, вже були в БД M, пропущено K"
+  std::string WrittenLine() const override;
 
  private:
   // Where each field of the data set is filled from, worked out once per import:
   // looking fields up by name for every record would cost more than the rest.
   // The pupil's defaults depend on the run alone, so they are worked out here too.
   struct TFieldPlan {
-    std::vector<const TField*> sourceFields;       // by field index; null for "#:#"
+    std::vector<std::string> sourceNames;          // by field index: GetSourceFieldName
+    std::vector<const TField*> sourceFields;       // by field index; null for "#:#" and a field the source lacks
     std::vector<std::optional<Variant>> defaults;  // by field index, for "#:#": what ApplyDefault stores
     std::vector<TNameField> nameFields;            // by field index: the words SplitFullName takes
     int firstClassDate = -1;                       // the index of FOR_FIRST_TIME
-    const TField* cardNumber = nullptr;            // the source field of ANKETA_CODE, which LocateTarget reads
+    std::string cardNumberName;                    // the source field of ANKETA_CODE, which LocateTarget reads
+    const TField* cardNumber = nullptr;            // that field, null when the source lacks it
     TNewKeyFields keyFields{};                     // the keys AssignNewKeys fills
     TField* note = nullptr;                        // NOTE
     std::optional<TPupilNoteFields> noteFields;    // the source fields the note reads
@@ -54,4 +58,7 @@ class TMarvaPupil final : public TAbstractMarvaData {
   // Fills every field of the row being inserted from the current source record;
   // false, after the required-field report, when the record is refused.
   bool AssignFields(TDataSet& source, const TFieldPlan& plan);
+
+  int alreadyPresent_ = 0;  // source records whose pupil the target has
+  int skipped_ = 0;         // source records refused
 };

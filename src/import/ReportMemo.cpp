@@ -1,11 +1,7 @@
 #include "import/ReportMemo.h"
 
 #include "core/CodePage.h"
-#include "core/Errors.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "core/WholeFile.h"
 
 std::vector<std::string> SplitMemoLines(std::string_view text) {
   std::vector<std::string> lines(1);
@@ -31,10 +27,4 @@ std::string TReportMemo::FileBytes() const {
   return FromUtf8(text, CodePage::Windows1251);
 }
 
-void TReportMemo::SaveToFile(const std::filesystem::path& path) const {
-  const std::string bytes = FileBytes();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) throw Exception("Cannot create file \"" + path.string() + "\". " + std::strerror(errno));
-}
+void TReportMemo::SaveToFile(const std::filesystem::path& path) const { ReplaceFileWhole(path, FileBytes()); }

@@ -18,7 +18,8 @@ class TReportMemo {
   const std::vector<std::string>& Lines() const { return lines_; }
   // Every line followed by CR LF, in Windows-1251 (a character it lacks becomes "?").
   std::string FileBytes() const;
-  // Writes FileBytes to `path`, replacing the file; Exception when it cannot.
+  // Writes FileBytes to `path` whole or not at all (ReplaceFileWhole): a link of
+  // that name is replaced, never written through. Exception when it cannot.
   void SaveToFile(const std::filesystem::path& path) const;
 
  private:

@@ -80,12 +80,22 @@ bool TAbstractMarvaData::LocateByFilter(const std::string& filterText) {
 
 void TAbstractMarvaData::SaveCache(const TTable& table) {
   writingTable_ = table.TableName();
-  rowsWritten_ = 0;
+  rowsWritten_ = rowsInserted_ = rowsUpdated_ = 0;
   if (!SaveDataSets({this}, true, true)) writeFailed_ = true;
+  saved_ = true;
+}
+
+std::string TAbstractMarvaData::ResultLine() const {
+  if (!saved_) return {};
+  if (!writeFailed_) return WrittenLine();
+  return std::string(RecordKind() == TMarvaRecordKind::Department ? "Навчальні класи" : "Учні") +
+         ": запис відкочено, нічого не збережено";
 }
 
 bool TAbstractMarvaData::ApplyRecord(char action, std::string& newRowId) {
   const bool applied = TOracleDataSetEx::ApplyRecord(action, newRowId);
+  if (action == 'I') ++rowsInserted_;
+  if (action == 'U') ++rowsUpdated_;
   ReportImportProgress({TImportProgress::TPhase::Write, writingTable_, ++rowsWritten_, 0});
   return applied;
 }

@@ -44,6 +44,8 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   void ImportSource(TTable& table) override;
   void FinishSource(TTable& table) override;
   bool WriteFailed() const override { return writeFailed_; }
+  // "<kind>: записано ..." (WrittenLine) or the rollback, once SaveCache has run.
+  std::string ResultLine() const override;
 
   // "#:#" for a target field without a source field.
   std::string GetSourceFieldName(const std::string& fieldName) const;
@@ -62,6 +64,11 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   void CompleteCreation();
 
   virtual TMarvaRecordKind RecordKind() const = 0;
+  // What a committed write stored, for ResultLine.
+  virtual std::string WrittenLine() const = 0;
+  // The rows the last SaveCache inserted and updated.
+  int RowsInserted() const { return rowsInserted_; }
+  int RowsUpdated() const { return rowsUpdated_; }
   IExpImpMessager& Messager() const { return *defFieldsVal_.Messager; }
   // GetSourceFieldName of every field of the data set, by field index: worked out
   // once per import, since the map does not change while records are imported.
@@ -92,8 +99,11 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   TMarvaFieldMap fieldMap_;
   TSourceTableCheck check_;
   bool writeFailed_ = false;
+  bool saved_ = false;        // SaveCache has run
   std::string writingTable_;  // the table whose cache SaveCache writes, for progress
   int rowsWritten_ = 0;
+  int rowsInserted_ = 0;
+  int rowsUpdated_ = 0;
 };
 
 // Opens `dataSet` when it is closed; true when it has records, standing on the first.

@@ -123,6 +123,13 @@ void TNeltMarvaRunner::FinishData() {
   for (const auto& table : tables_) registrator_->FinishTable(*table);
 }
 
+std::vector<std::string> TMarvaDataRegistrator::ResultLines() const {
+  std::vector<std::string> lines;
+  for (const auto& dataObject : dataObjects_)
+    if (std::string line = dataObject->ResultLine(); !line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 bool TMarvaDataRegistrator::AnyWriteFailed() const {
   for (const auto& dataObject : dataObjects_)
     if (dataObject->WriteFailed()) return true;

@@ -50,6 +50,8 @@ class TMarvaDataRegistrator {
   int DataObjectCount() const { return static_cast<int>(dataObjects_.size()); }
   // True when some data object's write was rolled back.
   bool AnyWriteFailed() const;
+  // The data objects' result lines, in list order, the empty ones left out.
+  std::vector<std::string> ResultLines() const;
 
  private:
   // The object made by `factory`, appended, or null when appending failed.

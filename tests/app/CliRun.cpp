@@ -3,6 +3,8 @@
 #include "TempDir.h"
 
 #include <pty.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,9 @@ std::string CliCommand(const std::string& arguments, const std::map<std::string,
 }
 
 int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// The exit code of a child that could not make its namespace.
+constexpr int kNoNamespace = 99;
 
 }  // namespace
 
@@ -81,4 +86,40 @@ CliRun RunCliOnTerminal(const std::string& arguments, const std::map<std::string
   if (child > 0 && ::waitpid(child, &status, 0) == child) run.exitCode = ExitCodeOf(status);
   run.out = ReadFileBytes(dir / "out");
   return run;
+}
+
+std::optional<MountedRun> RunCliWithMounts(const std::function<bool()>& mount, const std::string& arguments,
+                                           const std::map<std::string, std::string>& environment,
+                                           const std::string& afterwards) {
+  TempDir dir;
+  const std::string command = CliCommand(arguments, environment) + " >" + ShellQuoted((dir / "out").string()) + " 2>" +
+                              ShellQuoted((dir / "err").string()) + "; code=$?; " + afterwards + " >" +
+                              ShellQuoted((dir / "afterwards").string()) + "; exit $code";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Mounts made in the namespace stay there and end with it.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !mount())
+      ::_exit(kNoNamespace);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return std::nullopt;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace) return std::nullopt;
+  MountedRun mounted;
+  mounted.run.exitCode = ExitCodeOf(status);
+  mounted.run.out = ReadFileBytes(dir / "out");
+  mounted.run.err = ReadFileBytes(dir / "err");
+  mounted.afterwards = ReadFileBytes(dir / "afterwards");
+  return mounted;
+}
+
+bool MountReadOnly(const std::string& folder) {
+  return ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+bool MountSmallFileSystem(const std::string& folder, size_t bytes) {
+  const std::string options = "size=" + std::to_string(bytes);
+  return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
 }

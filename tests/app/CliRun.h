@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 // The built command line run as a user would run it, with stdin from /dev/null
@@ -19,3 +21,21 @@ CliRun RunCli(const std::string& arguments, const std::map<std::string, std::str
 CliRun RunCliOnTerminal(const std::string& arguments, const std::map<std::string, std::string>& environment = {});
 // Whether this machine can open a pseudo-terminal at all (a container may have none).
 bool PseudoTerminalsAvailable();
+
+// Runs the built command line with `arguments` in a mount namespace of its own,
+// once `mount` has changed what that namespace sees (a read-only bind, a small
+// file system), and then the shell command `afterwards` there, whose standard
+// output becomes `afterwards` of the result. `mount` runs in the child before the
+// program starts and says whether it could; nullopt when this machine gives no
+// namespace or refuses the mount (no privilege), and nothing was run.
+struct MountedRun {
+  CliRun run;
+  std::string afterwards;
+};
+std::optional<MountedRun> RunCliWithMounts(const std::function<bool()>& mount, const std::string& arguments,
+                                           const std::map<std::string, std::string>& environment = {},
+                                           const std::string& afterwards = "true");
+// Mounts a read-only view of `folder` over itself; a small empty file system of
+// `bytes` over `folder`. For the `mount` of RunCliWithMounts.
+bool MountReadOnly(const std::string& folder);
+bool MountSmallFileSystem(const std::string& folder, size_t bytes);

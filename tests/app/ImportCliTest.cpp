@@ -88,8 +88,9 @@ const std::vector<std::string> kSampleSummary = {
 TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
   const CliRun run = Import("");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // Not on a terminal: no progress line, and a clean run says nothing else there.
-  EXPECT_EQ(run.err, "");
+  // Not on a terminal: no progress line; a clean run says only what it stored.
+  EXPECT_EQ(run.err,
+            "Навчальні класи: записано, додано 6, оновлено 0\nУчні: записано 11, вже були в БД 0, пропущено 1\n");
   EXPECT_EQ(run.out.rfind("Перевірка даних в навчальних класах\n\nПеревірка даних учнів\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("\"табельний номер\" - 203"), std::string::npos);
   EXPECT_EQ(LogText(), WithCrLf(run.out));
@@ -100,6 +101,8 @@ TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
   // Run again: the classes are updated, every pupil is already there and skipped.
   const CliRun again = Import("--kind 1");
   ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.err,
+            "Навчальні класи: записано, додано 0, оновлено 6\nУчні: записано 0, вже були в БД 11, пропущено 1\n");
   EXPECT_NE(again.out.find("Співпадання даних по номеру карточки:"), std::string::npos);
   EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
   EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
@@ -116,7 +119,8 @@ TEST_F(ImportCliTest, OnATerminalStandardErrorShowsTheSummaryAndEachStepThenWipe
                            "запис klask: 1", "запис kadr: 1"})
     EXPECT_NE(run.err.find(step), std::string::npos) << step << " in " << run.err;
   std::vector<std::string> screen = kSampleSummary;
-  screen.emplace_back();
+  screen.insert(screen.end(), {"Навчальні класи: записано, додано 6, оновлено 0",
+                               "Учні: записано 11, вже були в БД 0, пропущено 1", ""});
   EXPECT_EQ(ScreenRows(run.err), screen) << run.err;
   // The report goes to standard output as without a terminal.
   EXPECT_EQ(run.out.rfind("Перевірка даних в навчальних класах\n\nПеревірка даних учнів\n", 0), 0u) << run.out;
@@ -143,7 +147,12 @@ TEST_F(ImportCliTest, OnATerminalAWriteRefusedDuringTheRunIsSaidOnRowsOfItsOwn) 
   EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 3), kSampleSummary);
   EXPECT_EQ(screen[3], "Помилка: QRT-0002. Помилка збереження в базу даних.") << run.err;
   EXPECT_NE(screen[4].find("refused by another program"), std::string::npos) << run.err;
-  EXPECT_EQ(screen.back(), "") << run.err;
+  // The run's last words: the classes were stored, the pupils' write undone.
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(screen.end() - 3, screen.end()),
+            (std::vector<std::string>{"Навчальні класи: записано, додано 6, оновлено 0",
+                                      "Учні: запис відкочено, нічого не збережено", ""}))
+      << run.err;
   EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n0\n");
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,106 @@ TEST_F(InspectCliTest, BadInputGivesOneErrorLineNamingTheFile) {
 
   EXPECT_NE(RunCli("inspect " + ShellQuoted(dir_.Path().string()) + " --format xml").exitCode, 0);
   EXPECT_NE(RunCli("").exitCode, 0);
+}
+
+// The document is written record by record; it must be byte for byte what the
+// JSON library writes for the same tables.
+TEST_F(InspectCliTest, JsonIsWhatTheJsonLibraryWritesForTheSameTables) {
+  DbfWriter odd(DbfWriter::kVisualFoxPro);
+  odd.Field("NOTE", 'C', 20).Field("COST", 'B', 8).Field("SUM", 'Y', 8);
+  odd.Record({"лапки \" і \\ \x01", 0.1, 12.5}).Record({"", 1e20, 0.0});
+  odd.Write(dir_ / "odd.dbf");
+  DbfWriter empty(DbfWriter::kDBase3);
+  empty.Field("ID", 'N', 4).Record({1}, true);
+  empty.Write(dir_ / "empty.dbf");
+
+  using Ordered = nlohmann::ordered_json;
+  const auto field = [](const char* name, const char* type, int width, int decimals) {
+    return Ordered{{"name", name}, {"type", type}, {"width", width}, {"decimals", decimals}};
+  };
+  const auto table = [&](const char* name, Ordered fields, Ordered records) {
+    return Ordered{{"table", name},
+                   {"file", (dir_ / (std::string(name) + (name == std::string("kadr") ? ".DBF" : ".dbf"))).string()},
+                   {"codepage", "windows-1251"},
+                   {"fields", std::move(fields)},
+                   {"records", std::move(records)}};
+  };
+  Ordered kadrRecord1 = {{"TABN", 101},   {"PIB", "Мар'яненко Мар'яна"},     {"DATR", "03.02.2011"}, {"KOEF", 1.5},
+                         {"OBLIK", true}, {"PRIM", "рядок\r\nз\tтабуляцією"}};
+  Ordered kadrRecord2 = {{"TABN", 103},     {"PIB", nullptr},   {"DATR", nullptr},
+                         {"KOEF", nullptr}, {"OBLIK", nullptr}, {"PRIM", nullptr}};
+  const Ordered expected = {
+      {"tables",
+       Ordered::array(
+           {table("empty", Ordered::array({field("ID", "N", 4, 0)}), Ordered::array()),
+            table("kadr",
+                  Ordered::array({field("TABN", "N", 6, 0), field("PIB", "C", 30, 0), field("DATR", "D", 8, 0),
+                                  field("KOEF", "N", 6, 2), field("OBLIK", "L", 1, 0), field("PRIM", "M", 10, 0)}),
+                  Ordered::array({kadrRecord1, kadrRecord2})),
+            table("odd", Ordered::array({field("NOTE", "C", 20, 0), field("COST", "B", 8, 0), field("SUM", "Y", 8, 0)}),
+                  Ordered::array({Ordered{{"NOTE", "лапки \" і \\ \x01"}, {"COST", 0.1}, {"SUM", 12.5}},
+                                  Ordered{{"NOTE", nullptr}, {"COST", 1e20}, {"SUM", 0.0}}}))})}};
+
+  std::filesystem::remove(dir_ / "stamps.dbf");
+  const CliRun run = RunCli("inspect " + ShellQuoted(dir_.Path().string()) + " --format json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, expected.dump(2) + "\n");
+
+  TempDir noTables;
+  const CliRun none = RunCli("inspect " + ShellQuoted(noTables.Path().string()) + " --format json");
+  ASSERT_EQ(none.exitCode, 0) << none.err;
+  const Ordered noTablesDocument = {{"tables", Ordered::array()}};
+  EXPECT_EQ(none.out, noTablesDocument.dump(2) + "\n");
+}
+
+// Escapes are looked for eight bytes at a time: a character to escape must be
+// found wherever it falls in or after a word.
+TEST(InspectTsvTest, EveryCharacterToEscapeIsEscapedWhereverItStands) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\\", "\\\\"},
+      {"abcdefg\\", "abcdefg\\\\"},
+      {"abcdefgh\\", "abcdefgh\\\\"},
+      {"abcdefghijklmno\t", "abcdefghijklmno\\t"},
+      {"abcdefghijklmnop\r\n", "abcdefghijklmnop\\r\\n"},
+      {"Їжак Ґалаґан\\", "Їжак Ґалаґан\\\\"},
+      {"Їжак Ґалаґан Іванович", "Їжак Ґалаґан Іванович"},
+      {"a\x01b", "a\x01b"},
+  };
+  TempDir dir;
+  DbfWriter table(DbfWriter::kFoxPro2Memo);
+  table.CodePageMark(0xC9).Field("TEXT", 'M', 10);
+  for (const auto& [text, escaped] : cases) table.Record({text});
+  table.Write(dir / "t.dbf");
+  const CliRun run = RunCli("inspect " + ShellQuoted((dir / "t.dbf").string()));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string expected = "# table t\tfile " + (dir / "t.dbf").string() + "\tcodepage windows-1251\trecords " +
+                         std::to_string(cases.size()) + "\nTEXT M(10)\n";
+  for (const auto& [text, escaped] : cases) expected += escaped + "\n";
+  EXPECT_EQ(run.out, expected);
+}
+
+// Every table is read through before the first line is written: a bad value in
+// the last record of the last table leaves standard output empty.
+TEST(InspectTsvTest, ABadValueAnywhereLeavesNoOutput) {
+  TempDir dir;
+  DbfWriter good(DbfWriter::kDBase3);
+  good.Field("ID", 'N', 4).Record({1}).Record({2});
+  good.Write(dir / "a.dbf");
+  DbfWriter bad(DbfWriter::kDBase3);
+  bad.Field("DATR", 'C', 8).Record({"20120101"}).Record({"20120231"});
+  bad.Write(dir / "b.dbf");
+  std::string bytes = ReadFileBytes(dir / "b.dbf");
+  bytes[32 + 11] = 'D';  // the first field descriptor's type byte: the text field is now a date
+  WriteFileBytes(dir / "b.dbf", bytes);
+  for (const char* format : {"tsv", "json"}) {
+    const CliRun run = RunCli("inspect " + ShellQuoted(dir.Path().string()) + " --format " + format);
+    EXPECT_NE(run.exitCode, 0) << format;
+    EXPECT_EQ(run.out, "") << format;
+    EXPECT_NE(run.err.find("Невірне значення \"20120231\" поля \"DATR\" в записі 2 файлу \"" +
+                           (dir / "b.dbf").string() + "\": це не дата."),
+              std::string::npos)
+        << run.err;
+  }
 }
 
 TEST(InspectSampleTest, TheSampleFolderOfTheRepositoryReads) {

@@ -3,6 +3,9 @@
 #include "data/StatementDisplay.h"
 #include "data/dataMain.h"
 
+#include <limits>
+#include <set>
+
 namespace {
 
 class DataMainTest : public TargetTest {
@@ -76,6 +79,19 @@ TEST_F(DataMainTest, TheTraceEventOnlyWithSqlTraceOn) {
     EXPECT_EQ(traced, trace == TSQLTrace::stTrue);
     EXPECT_EQ(shown_.size(), traced ? 5u : 4u);
   }
+}
+
+TEST(LogonSeed, EveryDrawFitsTheSignedThirtyTwoBitsOfTheServersRandomPackage) {
+  std::set<int64_t> seeds;
+  for (int i = 0; i < 2000; ++i) {
+    const int64_t seed = DrawLogonSeed();
+    ASSERT_GE(seed, 0);
+    ASSERT_LE(seed, std::numeric_limits<int32_t>::max());
+    seeds.insert(seed);
+  }
+  // Draws from a clock-seeded generator differ; the upper half of the range is reached.
+  EXPECT_GT(seeds.size(), 1000u);
+  EXPECT_GT(*seeds.rbegin(), int64_t{1} << 30);
 }
 
 TEST_F(DataMainTest, AFailingSeedBlockIsPassedOverAFailingAlterEndsTheLogon) {

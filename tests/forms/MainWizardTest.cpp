@@ -454,6 +454,7 @@ TEST_F(MainWizardTest, AFailedCheckEndsTheRunWithItsMessages) {
   ClickNext();
   ASSERT_EQ(wizard_->pcWizard->currentWidget(), wizard_->tsResult);
   EXPECT_EQ(FromQtLines(*wizard_->memResult), "Перевірка klask");
+  EXPECT_EQ(wizard_->lblRunResult->text(), "Перевірку не пройдено: нічого не записано");
   EXPECT_TRUE(log_.waitTexts.empty());
   EXPECT_EQ(LogText(), "Перевірка klask\r\n");
   ExpectButtons({false, "Завершити", true, false});
@@ -722,6 +723,10 @@ TEST_F(MainWizardTest, TheSampleFolderIsImportedIntoTheTarget) {
   std::string crlf = report;
   for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) crlf.replace(at, 1, "\r\n");
   EXPECT_EQ(ToUtf8(ReadFileBytes(sample / "nelt3_marva.log"), CodePage::Windows1251), crlf + "\r\n");
+  // Below the report, and only there: what was stored.
+  EXPECT_EQ(FromQt(wizard_->lblRunResult->text()),
+            "Навчальні класи: записано, додано 6, оновлено 0\nУчні: записано 11, вже були в БД 0, пропущено 1");
+  EXPECT_GT(wizard_->lblRunResult->y(), wizard_->memResult->geometry().bottom());
   EXPECT_EQ(report.rfind("Перевірка даних в навчальних класах\n\nПеревірка даних учнів\n\n", 0), 0u) << report;
   EXPECT_NE(report.find("Невизначено \"дата народження\"\n для учня: \"табельний номер\" - 203"), std::string::npos);
   // Every class of the school's current study year, the repeated 7-Б once.

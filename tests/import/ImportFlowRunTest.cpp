@@ -129,6 +129,28 @@ TEST_F(ImportFlowRunTest, AnErrorInARunPhasePassesOnAfterTheReportIsSaved) {
   EXPECT_EQ(LogText(), Joined({kPupilsHeading, ""}));
 }
 
+// The file is a copy of the report: what the run stored stays stored, and the run
+// ends as it ended, with a warning naming the file.
+TEST_F(ImportFlowRunTest, AReportFileThatCannotBeSavedIsAWarningAndChangesNoOutcome) {
+  // A folder in the way cannot be replaced by the report, whoever runs this.
+  std::filesystem::create_directory(dir_ / "nelt3_marva.log");
+  ASSERT_TRUE(flow_.CollectSourceParameters(1));
+
+  EXPECT_EQ(flow_.Execute(Kinds()), TImportFlow::TRunOutcome::Written);
+
+  EXPECT_TRUE(flow_.Executed());
+  EXPECT_EQ(flow_.Report().Lines(), TLines({kClassesHeading, "", kPupilsHeading, "", "", "", "", ""}));
+  ASSERT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->shown[0].kind, mkWarning);
+  EXPECT_EQ(ui_->shown[0].text.rfind("Увага! Звіт не збережено у файл: ", 0), 0u) << ui_->shown[0].text;
+  EXPECT_NE(ui_->shown[0].text.find((dir_ / "nelt3_marva.log").string()), std::string::npos) << ui_->shown[0].text;
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "nelt3_marva.log"));
+
+  // An error of the run is still the error that passes on.
+  EXPECT_THROW(flow_.Execute(Kinds(true)), EDatabaseError);
+  EXPECT_EQ(ui_->shown.size(), 2u);
+}
+
 TEST_F(ImportFlowRunTest, AFileMissingAtTheRunMeansNoRunAndNoReportFile) {
   ASSERT_TRUE(flow_.CollectSourceParameters(1));
   std::filesystem::remove(dir_ / "kadr.DBF");

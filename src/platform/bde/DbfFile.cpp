@@ -4,6 +4,7 @@
 #include "platform/bde/ByteOrder.h"
 #include "platform/bde/EngineErrors.h"
 #include "platform/bde/FolderFiles.h"
+#include "platform/bde/SourceValueError.h"
 #include "platform/bde/TextDecoder.h"
 
 #include <cctype>
@@ -256,9 +257,9 @@ bool DbfFile::FlaggedNull(const char* recordBytes, int bit) const {
 }
 
 void DbfFile::FailValue(uint32_t record, const DbfField& field, std::string_view shown, const char* what) const {
-  std::string text = "record " + std::to_string(record + 1) + ", field " + field.name + ": ";
-  if (!shown.empty()) text += "'" + ToUtf8(shown, CodePage::Windows1251) + "' ";
-  ThrowEngineError(kErrCorruptTable, path_, text + what);
+  // A user meets this one about his own data: it is worded as the program's messages are.
+  throw EDBEngineError(kErrCorruptTable, SourceValueMessage(path_, std::to_string(record + 1), field.name,
+                                                            ToUtf8(shown, CodePage::Windows1251), what));
 }
 
 Variant DbfFile::Value(uint32_t record, size_t field) const {
@@ -323,7 +324,7 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
       } else if (ParseFloat(s, out.number)) {
         out.kind = DbfValue::Kind::Float;
       } else {
-        FailValue(record, field, s, "is not a number");
+        FailValue(record, field, s, "це не число");
       }
       return;
     }
@@ -336,7 +337,7 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
         return value;
       };
       if (s.size() != 8 || !AllDigits(s) || !IsValidDate(digits(0, 4), digits(4, 2), digits(6, 2)))
-        FailValue(record, field, s, "is not a date");
+        FailValue(record, field, s, "це не дата");
       out.number = EncodeDate(digits(0, 4), digits(4, 2), digits(6, 2));
       out.kind = DbfValue::Kind::Date;
       return;
@@ -354,7 +355,7 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
         case ' ':
         case '?':
         case '\0': return;
-        default: FailValue(record, field, raw, "is not a logical value");
+        default: FailValue(record, field, raw, "це не логічне значення");
       }
       out.kind = DbfValue::Kind::Boolean;
       return;
@@ -373,7 +374,7 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
       const auto milliseconds = static_cast<int32_t>(LittleEndian32(raw.data() + 4));
       if (day == 0 && milliseconds == 0) return;
       if (milliseconds < 0 || milliseconds >= 86'400'000 || day < 1721426 || day > 5373484)
-        FailValue(record, field, {}, "date-time out of range");
+        FailValue(record, field, {}, "дата і час поза допустимими межами");
       // Visual FoxPro keeps milliseconds, and what it shows as 08:30:00 is often
       // stored as 08:29:59.999: the value is the nearest whole second.
       const int32_t seconds = (milliseconds + 500) / 1000;
@@ -400,7 +401,7 @@ void DbfFile::ReadMemo(uint32_t record, const DbfField& field, std::string_view 
   } else {
     const std::string_view s = TrimBlanks(raw);
     if (s.empty()) return;
-    if (!AllDigits(s)) FailValue(record, field, s, "is not a memo pointer");
+    if (!AllDigits(s)) FailValue(record, field, s, "це не номер блоку примітки");
     for (char c : s) block = block * 10 + static_cast<uint64_t>(c - '0');
   }
   if (block == 0) return;

@@ -230,17 +230,17 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
        "appears twice"},
       {"unknown field type", [](std::string& t, std::string&) { t[32 + 11] = 'Z'; }, "do not go together"},
       {"deletion flag", [=](std::string& t, std::string&) { t[header] = 'x'; }, "deletion flag 0x78"},
-      {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "is not a number"},
-      {"number nan", [=](std::string& t, std::string&) { t.replace(header + 1 + 8, 4, " nan"); }, "is not a number"},
+      {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "це не число"},
+      {"number nan", [=](std::string& t, std::string&) { t.replace(header + 1 + 8, 4, " nan"); }, "це не число"},
       {"date",
        [=](std::string& t, std::string&) {
          t[header + 1 + 12 + 4] = '1';
          t[header + 1 + 12 + 5] = '3';
        },
-       "is not a date"},
-      {"logical", [=](std::string& t, std::string&) { t[header + 1 + 20] = 'Q'; }, "logical value"},
+       "це не дата"},
+      {"logical", [=](std::string& t, std::string&) { t[header + 1 + 20] = 'Q'; }, "логічне значення"},
       {"memo pointer text", [=](std::string& t, std::string&) { t[header + record - 2] = '/'; },
-       "is not a memo pointer"},
+       "це не номер блоку примітки"},
       {"memo pointer past end", [=](std::string& t, std::string&) { t[header + record - 2] = '9'; },
        "outside the memo file", true},
       {"memo length past end", [](std::string&, std::string& m) { m[512 + 4] = 0x10; }, "more than the memo file holds",

@@ -6,9 +6,12 @@
 //   INSTANTIATE_TEST_SUITE_P(MyBackend, DriverContract,
 //                            ::testing::Values(TDriverContractTarget{"my", MakeMyTarget}));
 //
-// The statements are plain SQL that the server and SQLite both accept.
+// The statements are plain SQL that the server and SQLite both accept, except for
+// the cases named "...Block..." (PL/SQL) and "...SessionNls..." (alter session),
+// which a backend without them skips by name.
 
 #include "TempDir.h"
+#include "core/DateTime.h"
 #include "core/Errors.h"
 #include "platform/doa/OracleDriver.h"
 
@@ -24,6 +27,14 @@ struct TDriverContractTarget {
   // Makes an empty target in `dir` and returns the connect string and logon.
   std::function<TLogonParams(const TempDir& dir, std::string& connectString)> make;
 };
+
+// For a backend over SQL alone (no PL/SQL, no session settings): skips the cases
+// that need them; call it from the target's `make`.
+inline void SkipTheCasesOfPlsqlAndSessionSettings() {
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (const char* part : {"Block", "SessionNls"})
+    if (test.find(part) != std::string::npos) GTEST_SKIP() << "this backend runs SQL alone";
+}
 
 inline void PrintTo(const TDriverContractTarget& target, std::ostream* out) { *out << target.name; }
 
@@ -174,4 +185,61 @@ TEST_P(DriverContract, ASelectRunsAgainFromItsFirstRow) {
   int rows = 0;
   while (statement->Fetch(row)) ++rows;
   EXPECT_EQ(rows, 2);
+}
+
+TEST_P(DriverContract, ANameUsedTwiceBindsOneValue) {
+  std::vector<TBindVariable> binds = {{"A", TOracleVarType::otInteger, Variant(int64_t{3})}};
+  Run("insert into contract_t (id, rate) values (:a, :a + 1)", binds);
+  Run("insert into contract_t (id, rate) values (:a * 2, :a)", binds);
+  const auto rows = Rows("select id, rate from contract_t where id = :a or rate = :a order by id", binds);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], Variant(int64_t{3}));
+  EXPECT_EQ(rows[0][1].AsFloat(), 4.0);
+  EXPECT_EQ(rows[1][0], Variant(int64_t{6}));
+  EXPECT_EQ(rows[1][1].AsFloat(), 3.0);
+}
+
+// A variable holds one value for the whole block: each use reads what the last
+// assignment left, and the value at the end is the one handed back.
+TEST_P(DriverContract, ABlockHandsBackTheLastValueOfAVariableAssignedTwice) {
+  std::vector<TBindVariable> binds = {{"V", TOracleVarType::otInteger, Variant(int64_t{4})},
+                                      {"SEEN", TOracleVarType::otInteger, Variant::Null()},
+                                      {"A", TOracleVarType::otInteger, Variant(int64_t{3})},
+                                      {"NAME", TOracleVarType::otString, Variant("Іван")}};
+  connection
+      ->Prepare(
+          "begin :v := :v + 1; :seen := :v; :v := :v * 10 + :a - :a; "
+          ":name := :name || ' ' || to_char(:seen); :name := upper(:name); end;")
+      ->Execute(binds);
+  EXPECT_EQ(binds[0].value.AsInteger(), 50);
+  EXPECT_EQ(binds[1].value.AsInteger(), 5);
+  EXPECT_EQ(binds[2].value.AsInteger(), 3);
+  EXPECT_EQ(binds[3].value, Variant("ІВАН 5"));
+}
+
+// Under a territory whose decimal separator is a comma, numbers and dates still
+// travel as typed values, both ways.
+TEST_P(DriverContract, NumbersAndDatesTravelTypedWhateverTheSessionNls) {
+  Run("alter session set NLS_TERRITORY = UKRAINE");
+  Run("alter session set nls_date_format = 'dd.mm.yyyy hh24:mi:ss'");
+  const TDateTime born = EncodeDateTime({2011, 9, 1, 8, 30, 15, 0});
+  std::vector<TBindVariable> binds = {{"ID", TOracleVarType::otInteger, Variant(int64_t{1234567})},
+                                      {"RATE", TOracleVarType::otFloat, Variant(2.5)},
+                                      {"BORN", TOracleVarType::otDate, Variant::FromDateTime(born)}};
+  Run("insert into contract_t (id, rate, born) values (:id, :rate, :born)", binds);
+  const auto rows =
+      Rows("select id, rate, rate * 2, born, born + 1 from contract_t where rate = :rate and born = :born and id = :id",
+           binds);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], Variant(int64_t{1234567}));
+  EXPECT_EQ(rows[0][1], Variant(2.5));
+  EXPECT_EQ(rows[0][2].AsFloat(), 5.0);
+  EXPECT_EQ(rows[0][3], Variant::FromDateTime(born));
+  EXPECT_EQ(rows[0][4], Variant::FromDateTime(born + 1));
+  std::vector<TBindVariable> block = {{"HALF", TOracleVarType::otFloat, Variant(0.25)},
+                                      {"DAY", TOracleVarType::otDate, Variant::FromDateTime(born)},
+                                      {"COPY", TOracleVarType::otDate, Variant::Null()}};
+  connection->Prepare("begin :half := :half * 2; :copy := :day; end;")->Execute(block);
+  EXPECT_EQ(block[0].value, Variant(0.5));
+  EXPECT_EQ(block[2].value, Variant::FromDateTime(born));
 }

@@ -6,6 +6,7 @@ namespace {
 
 TLogonParams MakeSqliteTarget(const TempDir& dir, std::string& connectString) {
   RegisterSqliteTestDriver();
+  SkipTheCasesOfPlsqlAndSessionSettings();
   connectString = "sqlite:" + (dir / "contract.db").string();
   return {"tester", "", ""};
 }

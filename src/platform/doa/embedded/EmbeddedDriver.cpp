@@ -92,9 +92,14 @@ class EmbeddedConnection : public IDriverConnection {
 class EmbeddedDriver : public IDriver {
  public:
   std::unique_ptr<IDriverConnection> Connect(const TLogonParams& params) override {
-    auto engine = std::make_unique<EmbeddedEngine>(params.target);
-    engine->Logon(params.username, params.password);
-    return std::make_unique<EmbeddedConnection>(std::move(engine));
+    try {
+      auto engine = std::make_unique<EmbeddedEngine>(params.target);
+      engine->Logon(params.username, params.password);
+      return std::make_unique<EmbeddedConnection>(std::move(engine));
+    } catch (const ESqliteError& e) {
+      // A file that is no database, is damaged or cannot be opened for writing: say which.
+      throw ESqliteError(e.Code(), params.target + ": " + e.what());
+    }
   }
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/Errors.h"
 #include "core/Variant.h"
 #include "platform/doa/embedded/values/OraType.h"
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,12 +14,12 @@ struct sqlite3_stmt;
 // The process-wide SQLite settings of a program; call before SQLite's first use.
 void ConfigureSqliteProcess();
 
-// A failure SQLite reported in its own words; the engine turns the constraint
-// failures into the server's messages. Texts that already are "ORA-" messages
-// (raised by our functions inside SQLite) become EOracleError directly.
-class ESqliteError : public std::runtime_error {
+// A failure SQLite reported in its own words (a database error like any other to
+// whoever catches one); the engine turns the constraint failures into the server's messages. Texts that already are
+// "ORA-" messages (raised by our functions inside SQLite) become EOracleError directly.
+class ESqliteError : public EDatabaseError {
  public:
-  ESqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  ESqliteError(int code, const std::string& message) : EDatabaseError(message), code_(code) {}
   int Code() const { return code_; }
 
  private:

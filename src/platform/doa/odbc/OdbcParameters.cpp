@@ -12,7 +12,7 @@
 
 namespace {
 
-// Room an in-out text gets: the longest VARCHAR2 of SQL, and of PL/SQL for a CLOB.
+// Room a text handed back gets: the longest VARCHAR2 of SQL, and of PL/SQL for a CLOB.
 constexpr size_t kOutputChars = 4000;
 constexpr size_t kOutputClobChars = 32767;
 constexpr SQLULEN kNumberDigits = 38;  // the most an Oracle NUMBER holds
@@ -68,8 +68,9 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
   SQLSMALLINT decimals = 0;
   switch (KindOf(variable)) {
     case TParameterKind::Integer: {
-      // As digits: Oracle's driver has no 64-bit integer C type, and digits alone
-      // read the same under every national number format.
+      // As digits, which carry no separator and so read the same under every
+      // national number format; every driver converts them, while a 64-bit C
+      // integer is an ODBC 3 type not every driver takes.
       const std::string digits = isNull ? "" : std::to_string(variable.value.AsInteger());
       parameter.cType = SQL_C_CHAR, sqlType = SQL_DECIMAL, columnSize = kNumberDigits;
       StoreBytes(parameter, digits.data(), digits.size(), std::max(digits.size(), output ? kOutputNumberChars : 0) + 1);
@@ -104,6 +105,17 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
   CheckOdbc(SQLBindParameter(statement, number, direction, parameter.cType, sqlType, columnSize, decimals,
                              parameter.data.data(), static_cast<SQLLEN>(parameter.data.size()), &parameter.indicator),
             SQL_HANDLE_STMT, statement, "bind a variable");
+}
+
+std::string OdbcLocalType(const TBindVariable& variable) {
+  switch (KindOf(variable)) {
+    case TParameterKind::Integer:
+    case TParameterKind::Float: return "NUMBER";
+    case TParameterKind::Date: return "DATE";
+    case TParameterKind::Binary: return "BLOB";
+    case TParameterKind::Text: break;
+  }
+  return variable.type == TOracleVarType::otCLOB ? "CLOB" : "VARCHAR2(32767)";
 }
 
 Variant OdbcParameterValue(const TOdbcParameter& parameter) {

@@ -17,17 +17,40 @@ const TBindVariable* Find(const std::vector<TBindVariable>& variables, const std
 }  // namespace
 
 TOdbcStatement::TOdbcStatement(TOdbcLinkPtr link, const std::string& text)
-    : link_(std::move(link)), text_(ToOdbcMarkers(text)) {
+    : link_(std::move(link)), source_(ReadOdbcStatement(text)) {
   CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, link_->Connection(), &statement_), SQL_HANDLE_DBC, link_->Connection(),
             "allocate a statement");
+  if (source_.wrapped) return;
+  text_ = ToOdbcMarkers(source_, {});
+  try {
+    Prepare();
+  } catch (...) {
+    SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+    throw;
+  }
+}
+
+void TOdbcStatement::Prepare() {
   TOdbcWideText wide = ToOdbcWide(text_.text);
   wide.push_back(0);
   const SQLRETURN rc = SQLPrepareW(statement_, wide.data(), SQL_NTS);
-  if (!SQL_SUCCEEDED(rc)) {
-    const EOracleError error = OdbcError(ReadDiagnostics(SQL_HANDLE_STMT, statement_), "prepare a statement");
-    SQLFreeHandle(SQL_HANDLE_STMT, statement_);
-    throw error;
+  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "prepare a statement");
+  prepared_ = true;
+}
+
+void TOdbcStatement::PrepareFor(const std::vector<TBindVariable>& variables) {
+  if (!source_.wrapped) return;
+  std::vector<std::string> types;
+  for (const std::string& name : source_.names) {
+    const TBindVariable* variable = Find(variables, name);
+    if (!variable) ThrowNotAllVariablesBound();
+    types.push_back(OdbcLocalType(*variable));
   }
+  if (prepared_ && types == localTypes_) return;
+  text_ = ToOdbcMarkers(source_, types);
+  prepared_ = false;
+  Prepare();
+  localTypes_ = std::move(types);
 }
 
 TOdbcStatement::~TOdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, statement_); }
@@ -37,6 +60,7 @@ void TOdbcStatement::Execute(std::vector<TBindVariable>& variables) {
   SQLFreeStmt(statement_, SQL_CLOSE);
   columns_.clear();
   rowsProcessed_ = 0;
+  PrepareFor(variables);
   Bind(variables);
   CheckOdbc(SQLExecute(statement_), SQL_HANDLE_STMT, statement_, "execute a statement");
   for (const TOdbcColumnDescription& column : DescribeOdbcColumns(statement_)) columns_.push_back(ColumnInfoOf(column));

@@ -25,11 +25,18 @@ class TOdbcStatement : public IDriverStatement {
   long long RowsProcessed() const override { return rowsProcessed_; }
 
  private:
+  void Prepare();
+  void PrepareFor(const std::vector<TBindVariable>& variables);
   void Bind(std::vector<TBindVariable>& variables);
   void ReadOutputs(std::vector<TBindVariable>& variables) const;
 
   TOdbcLinkPtr link_;
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
+  TOdbcStatementSource source_;
+  // A wrapped statement is prepared for the local types of its variables, known
+  // at the first execution, and again only when they change.
+  std::vector<std::string> localTypes_;
+  bool prepared_ = false;
   TOdbcStatementText text_;
   std::vector<TOdbcParameter> parameters_;
   std::vector<TColumnInfo> columns_;

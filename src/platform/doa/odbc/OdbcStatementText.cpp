@@ -42,17 +42,14 @@ size_t FindWord(const std::string& upper, const std::string& word, size_t from) 
   return std::string::npos;
 }
 
-struct TOutputs {
-  size_t from = std::string::npos;  // the position from which variables receive values
-  bool wrapInBlock = false;
-};
-
-// A "returning ... into" clause counts when a variable stands right after its
-// "into", so that the words inside a literal or a comment do not.
-TOutputs OutputsOf(const std::string& text, const std::vector<TSqlVariableRef>& refs) {
+// The position from which variables receive values in `text`: all of a block;
+// after the "into" of a "returning ... into" clause, which counts only when a
+// variable stands right after its "into", so that the words inside a literal or
+// a comment do not; none of a select or any other statement.
+size_t OutputsFrom(const std::string& text, const std::vector<TSqlVariableRef>& refs) {
   const std::string first = FirstWord(text);
-  if (first == "BEGIN" || first == "DECLARE") return {0, false};
-  if (first == "SELECT" || first == "WITH") return {};
+  if (first == "BEGIN" || first == "DECLARE") return 0;
+  if (first == "SELECT" || first == "WITH") return std::string::npos;
   const std::string upper = UpperAscii(text);
   for (size_t returning = FindWord(upper, "RETURNING", 0); returning != std::string::npos;
        returning = FindWord(upper, "RETURNING", returning + 1)) {
@@ -61,33 +58,84 @@ TOutputs OutputsOf(const std::string& text, const std::vector<TSqlVariableRef>& 
     size_t target = into + 4;
     while (target < text.size() && std::isspace(static_cast<unsigned char>(text[target]))) ++target;
     for (const TSqlVariableRef& ref : refs)
-      if (ref.position == target) return {into, true};
+      if (ref.position == target) return into;
   }
-  return {};
+  return std::string::npos;
 }
 
-// `text` as the body of a PL/SQL block; the line break ends a trailing comment.
-std::string InBlock(std::string text) {
+// `text` without its trailing blanks and semicolons, closed by one: a statement
+// of the wrapping block. The line break ends a trailing comment.
+std::string AsInnerStatement(std::string text) {
   while (!text.empty() && (text.back() == ';' || std::isspace(static_cast<unsigned char>(text.back()))))
     text.pop_back();
-  return "BEGIN " + text + "\n; END;";
+  return text + "\n;\n";
+}
+
+// The local variable that stands for the source's name number `index`.
+std::string LocalName(size_t index) { return "doa$" + std::to_string(index + 1); }
+
+size_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return i;
+  return names.size();
 }
 
 }  // namespace
 
-TOdbcStatementText ToOdbcMarkers(const std::string& text) {
-  TOdbcStatementText out;
-  const std::vector<TSqlVariableRef> refs = ScanSqlVariables(text);
-  const TOutputs outputs = OutputsOf(text, refs);
-  size_t copied = 0;
-  for (const TSqlVariableRef& ref : refs) {
-    out.text += text.substr(copied, ref.position - copied) + "?";
-    copied = ref.position + ref.length;
-    out.markers.push_back(ref.name);
-    out.directions.push_back(outputs.from != std::string::npos && ref.position >= outputs.from ? SQL_PARAM_INPUT_OUTPUT
-                                                                                               : SQL_PARAM_INPUT);
+TOdbcStatementSource ReadOdbcStatement(const std::string& text) {
+  TOdbcStatementSource source;
+  source.text = text;
+  source.refs = ScanSqlVariables(text);
+  const size_t outputsFrom = OutputsFrom(text, source.refs);
+  source.wrapped = outputsFrom != std::string::npos && !source.refs.empty();
+  for (const TSqlVariableRef& ref : source.refs) {
+    const size_t index = IndexOf(source.names, ref.name);
+    if (index == source.names.size()) {
+      source.names.push_back(ref.name);
+      source.handedBack.push_back(false);
+    }
+    if (source.wrapped && ref.position >= outputsFrom) source.handedBack[index] = true;
   }
-  out.text += text.substr(copied);
-  if (outputs.wrapInBlock) out.text = InBlock(out.text);
+  return source;
+}
+
+TOdbcStatementText ToOdbcMarkers(const TOdbcStatementSource& source, const std::vector<std::string>& localTypes) {
+  TOdbcStatementText out;
+  const std::string& text = source.text;
+  std::string body;
+  size_t copied = 0;
+  for (const TSqlVariableRef& ref : source.refs) {
+    body += text.substr(copied, ref.position - copied);
+    copied = ref.position + ref.length;
+    if (source.wrapped) {
+      body += LocalName(IndexOf(source.names, ref.name));
+    } else {
+      body += "?";
+      out.markers.push_back(ref.name);
+      out.directions.push_back(SQL_PARAM_INPUT);
+    }
+  }
+  body += text.substr(copied);
+  if (!source.wrapped) {
+    out.text = body;
+    return out;
+  }
+  std::string declarations;
+  std::string inputs;
+  std::string outputs;
+  for (size_t i = 0; i < source.names.size(); ++i) {
+    declarations += "  " + LocalName(i) + " " + localTypes.at(i) + ";\n";
+    inputs += "  " + LocalName(i) + " := ?;\n";
+    out.markers.push_back(source.names[i]);
+    out.directions.push_back(SQL_PARAM_INPUT);
+  }
+  for (size_t i = 0; i < source.names.size(); ++i) {
+    if (!source.handedBack[i]) continue;
+    outputs += "  ? := " + LocalName(i) + ";\n";
+    out.markers.push_back(source.names[i]);
+    out.directions.push_back(SQL_PARAM_OUTPUT);
+  }
+  out.text = (declarations.empty() ? "" : "DECLARE\n" + declarations) + "BEGIN\n" + inputs + AsInnerStatement(body) +
+             outputs + "END;";
   return out;
 }

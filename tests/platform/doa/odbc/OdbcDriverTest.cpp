@@ -25,6 +25,7 @@ void SkipWhatTheSqliteDriverCannotShow() {
 TLogonParams MakeOdbcTarget(const TempDir& dir, std::string& connectString) {
   ConfigureOdbcForTests();
   SkipWhatTheSqliteDriverCannotShow();
+  SkipTheCasesOfPlsqlAndSessionSettings();
   connectString = OdbcTestConnectString(dir / "contract.db");
   return {"tester", "secret", ""};
 }
@@ -193,6 +194,19 @@ TEST_P(OdbcDriverTest, DatesKeepTheirTimeOfDay) {
                           {{"BORN", TOracleVarType::otDate, Variant::FromDateTime(values[1])}});
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0][0], Variant(int64_t{2}));
+}
+
+TEST_P(OdbcDriverTest, NumberColumnsReadTheSameWithEitherDecimalSeparator) {
+  // A server under a decimal-comma territory writes a number's text with a comma;
+  // SQLite keeps such a text as it is in a NUMBER column and hands it over so.
+  Run("insert into contract_t (id, rate) values (1, '2,5')");
+  Run("insert into contract_t (id, rate) values (2, ',25')");
+  Run("insert into contract_t (id, rate) values (3, :rate)", {{"RATE", TOracleVarType::otFloat, Variant(-1.75)}});
+  const auto rows = Rows("select rate from contract_t order by id");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], Variant(2.5));
+  EXPECT_EQ(rows[1][0], Variant(0.25));
+  EXPECT_EQ(rows[2][0], Variant(-1.75));
 }
 
 TEST_P(OdbcDriverTest, UnicodeTextSurvivesValuesLiteralsAndNames) {

@@ -18,6 +18,10 @@ TEST(OdbcValues, NumbersAreIntegersWhenWholeAndWithoutScale) {
       {"2.5", 0, Variant(2.5)},
       {"2,5", 2, Variant(2.5)},  // a client's national decimal separator
       {"-.5", 1, Variant(-0.5)},
+      // A server's own text of a number under a decimal comma: no leading zero.
+      {",5", 0, Variant(0.5)},
+      {"-,25", 2, Variant(-0.25)},
+      {"1,5E+20", 0, Variant(1.5e20)},
       {"1E+40", 0, Variant(1e40)},
       {" 12 ", 0, Variant(int64_t{12})},
       {"abc", 0, Variant("abc")},

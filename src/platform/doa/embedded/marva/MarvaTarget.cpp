@@ -2,7 +2,9 @@
 
 #include "core/Errors.h"
 #include "core/Text.h"
+#include "core/WholeFile.h"
 #include "platform/doa/embedded/EmbeddedEngine.h"
+#include "platform/doa/embedded/SqliteDb.h"
 #include "platform/doa/embedded/marva/MarvaSchema.h"
 
 #include <filesystem>
@@ -79,9 +81,31 @@ void AddSchoolUser(EmbeddedEngine& engine, const TMarvaTargetSettings& settings)
   Run(engine, "grant create synonym to " + settings.user);
 }
 
-void RemoveTargetFiles(const std::string& path) {
-  std::error_code ignored;
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(path + suffix, ignored);
+// Removes the folder a target was built in, with whatever a failed build left there.
+class TBuildFolder {
+ public:
+  explicit TBuildFolder(const fs::path& target) : path_(CreateFolderBeside(target)) {}
+  ~TBuildFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TBuildFolder(const TBuildFolder&) = delete;
+  TBuildFolder& operator=(const TBuildFolder&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void BuildTarget(const std::string& path, const TMarvaTargetSettings& settings, int firstYear) {
+  EmbeddedEngine::CreateFile(path, kMarvaStorageSchema, settings.password);
+  EmbeddedEngine engine(path);
+  engine.Logon(kMarvaStorageSchema, settings.password);
+  InstallMarvaSchema(engine);
+  FillSchool(engine, settings, firstYear);
+  AddSchoolUser(engine, settings);
+  engine.Commit();
+  engine.Logoff();
 }
 
 }  // namespace
@@ -91,23 +115,27 @@ std::string StudyYearOf(TDateTime day) {
   return StudyYearFrom(parts.month >= 9 ? parts.year : parts.year - 1);
 }
 
-void CreateMarvaTarget(const TMarvaTargetSettings& settings) {
+void CreateMarvaTarget(const TMarvaTargetSettings& settings, const std::function<void()>& beforePlacing) {
   CheckLogonValues(settings);
   CheckSchoolValues(settings);
   const int firstYear = FirstYearOf(settings.studyYear.empty() ? StudyYearOf(Now()) : settings.studyYear);
+  const std::string exists = "The file already exists: " + settings.path;
   std::error_code error;
-  if (fs::exists(settings.path, error)) throw EDatabaseError("The file already exists: " + settings.path);
-  EmbeddedEngine::CreateFile(settings.path, kMarvaStorageSchema, settings.password);
+  if (fs::exists(settings.path, error) || fs::is_symlink(settings.path, error)) throw EDatabaseError(exists);
+  // No half-made target ever bears the name: it is made in a folder of its own and
+  // moved there once complete, and what a failed build leaves goes with the folder.
+  const TBuildFolder folder(settings.path);
+  const fs::path built = folder.Path() / fs::path(settings.path).filename();
   try {
-    EmbeddedEngine engine(settings.path);
-    engine.Logon(kMarvaStorageSchema, settings.password);
-    InstallMarvaSchema(engine);
-    FillSchool(engine, settings, firstYear);
-    AddSchoolUser(engine, settings);
-    engine.Commit();
-    engine.Logoff();
-  } catch (...) {
-    RemoveTargetFiles(settings.path);
-    throw;
+    BuildTarget(built.string(), settings, firstYear);
+  } catch (const ESqliteError& e) {
+    // The file that failed is the target, whatever its name while it is made.
+    throw ESqliteError(e.Code(), settings.path + ": " + e.what());
   }
+  // Closing the last session folds the write-ahead log into the file; a log still
+  // there would hold part of the target.
+  if (fs::exists(built.string() + "-wal", error))
+    throw EDatabaseError("The new target's write-ahead log was not folded into " + built.string());
+  if (beforePlacing) beforePlacing();
+  if (!RenameWithoutReplacing(built, settings.path)) throw EDatabaseError(exists);
 }

@@ -2,6 +2,7 @@
 
 #include "core/DateTime.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ std::string StudyYearOf(TDateTime day);
 // school in the settings, the study year before the given one (used), the given
 // one (used and current) and the one after it (not yet used), the cabinets of the
 // school, and the user with the user role and the right to make its synonyms.
-// Never overwrites an existing file; a failure leaves no file behind. Throws
-// EDatabaseError for settings the target cannot take.
-void CreateMarvaTarget(const TMarvaTargetSettings& settings);
+// Never overwrites an existing file. The file is built under a name of its own in
+// a new folder beside it and takes its name only when complete, so a failure, a
+// full disk or a killed process never leaves a half-made target under the name
+// (nor anything else, but for the folder of a killed process). `beforePlacing` runs
+// once the file is complete, before it takes its name; what it throws abandons the
+// file as a failure does. Throws EDatabaseError for settings the target cannot take.
+void CreateMarvaTarget(const TMarvaTargetSettings& settings, const std::function<void()>& beforePlacing = {});

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/CodePage.h"
+#include "platform/bde/DbfFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A table `inspect` prints, opened and read through once before anything is
+// written, so that bad input gives one error and no half-written output.
+struct TInspectedTable {
+  std::unique_ptr<DbfFile> file;
+  uint32_t visibleRecords = 0;
+};
+
+// Opens every file and decodes every value that can fail to decode (all but
+// texts and binary numbers); throws the first error.
+std::vector<TInspectedTable> CheckTables(const std::vector<std::filesystem::path>& files, CodePage unmarked);
+
+// Where the printed text goes, a block at a time.
+using TOutputSink = std::function<void(std::string_view)>;
+
+// The tables as tab-separated text or as one JSON document, record by record
+// through one buffer that is handed to `sink` whenever it holds a block.
+void WriteTablesAsTsv(const std::vector<TInspectedTable>& tables, const TOutputSink& sink);
+void WriteTablesAsJson(const std::vector<TInspectedTable>& tables, const TOutputSink& sink);

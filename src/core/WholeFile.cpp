@@ -1,0 +1,100 @@
+#include "core/WholeFile.h"
+
+#include "core/Errors.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const fs::path& target, int error) {
+  throw Exception("Cannot create file \"" + target.string() + "\". " + std::strerror(error));
+}
+
+fs::path FolderOf(const fs::path& target) {
+  return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+// The rename is durable only once the folder's entry is on disk too.
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// 0, or the error number of the first failure.
+int WriteAllAndSync(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The descriptor of a new file of a fresh name beside `target`, open for writing.
+int OpenNewFileBeside(const fs::path& target, fs::path& made) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device seed;
+  std::mt19937 pick(seed());
+  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    std::string suffix(6, ' ');
+    for (char& c : suffix) c = kLetters[letter(pick)];
+    made = FolderOf(target) / ("." + target.filename().string() + "." + suffix);
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    error = errno;
+  }
+  Fail(target, error);
+}
+
+}  // namespace
+
+fs::path CreateFolderBeside(const fs::path& target) {
+  std::string pattern = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) Fail(target, errno);
+  return pattern;
+}
+
+void ReplaceFileWhole(const fs::path& target, std::string_view bytes) {
+  fs::path made;
+  const int fd = OpenNewFileBeside(target, made);
+  int error = WriteAllAndSync(fd, bytes);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(made.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(made.c_str());
+    Fail(target, error);
+  }
+  SyncFolder(FolderOf(target));
+}
+
+bool RenameWithoutReplacing(const fs::path& made, const fs::path& target) {
+  if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    SyncFolder(FolderOf(target));
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // A file system without the flag: a hard link is made only where no name is.
+  if (errno != EINVAL && errno != ENOSYS) Fail(target, errno);
+  if (::link(made.c_str(), target.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    Fail(target, errno);
+  }
+  ::unlink(made.c_str());
+  SyncFolder(FolderOf(target));
+  return true;
+}
