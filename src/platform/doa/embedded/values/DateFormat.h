@@ -5,7 +5,7 @@
 
 #include <string>
 
-// The date and number format models of to_char and to_date: DD, MM, YYYY, YY,
+// The date format models of to_char and to_date: DD, MM, YYYY, YY,
 // RR, HH24, HH, MI, SS, MON, D; punctuation and "quoted" text; FM.
 
 // to_char(date, format).
@@ -13,5 +13,3 @@ std::string FormatDate(TDateTime value, const std::string& format);
 // to_date(text, format): punctuation matches any punctuation, an input that ends
 // early leaves the rest zero; ORA-01861 / ORA-01843 / ORA-01847 / ORA-01830 otherwise.
 TDateTime ParseDate(const std::string& text, const std::string& format);
-// to_char(number, format) for the models made of 9, 0, "." , "," and FM.
-std::string FormatNumber(const Variant& number, const std::string& format);
