@@ -34,7 +34,8 @@ class Parser {
       Accept(";");
     } else {
       stmt = SqlStatement();
-      Accept(";");
+      // The server takes one SQL statement without a terminator (interactive tools strip it).
+      if (Peek().IsSymbol(";") && stmt->kind != StmtKind::CreateUnit) Fail(911, "invalid character");
     }
     Accept("/");
     if (Peek().kind != TokenKind::End) Fail(933, "SQL command not properly ended");
@@ -653,7 +654,12 @@ class Parser {
         else
           AcceptWord("ASC");
         if (AcceptWord("NULLS")) {
-          if (!AcceptWord("FIRST")) ExpectWord("LAST");
+          if (AcceptWord("FIRST")) {
+            item.nullsFirst = true;
+          } else {
+            ExpectWord("LAST");
+            item.nullsFirst = false;
+          }
         }
         left->orderBy.push_back(std::move(item));
       } while (Accept(","));
@@ -686,8 +692,13 @@ class Parser {
       q->distinct = true;
     else
       AcceptWord("ALL");
-    do q->items.push_back(SelectItemOf());
-    while (Accept(","));
+    do {
+      // * stands alone in a select list.
+      if (!q->items.empty() && Peek().IsSymbol("*")) Fail(936, "missing expression");
+      q->items.push_back(SelectItemOf());
+      if (q->items.size() == 1 && !q->items[0].expr && q->items[0].starQualifier.empty() && Peek().IsSymbol(","))
+        Fail(923, "FROM keyword not found where expected");
+    } while (Accept(","));
     if (AcceptWord("INTO")) {
       do q->into.push_back(Target());
       while (Accept(","));
@@ -876,6 +887,7 @@ class Parser {
       } else {
         do e->args.push_back(Expression());
         while (Accept(","));
+        if (e->args.size() > 1001) Fail(1795, "maximum number of expressions in a list is 1000");
       }
       Expect(")");
       return e;
@@ -990,6 +1002,16 @@ class Parser {
         Expect(")");
         return e;
       }
+      if ((t.text == "DATE" || t.text == "TIMESTAMP") && Peek(1).kind == TokenKind::String) {
+        auto e = NewExpr(ExprKind::Call, pos);
+        e->names = {"%" + Next().text};
+        auto literal = NewExpr(ExprKind::String, Pos());
+        literal->text = Next().text;
+        e->args.push_back(std::move(literal));
+        return e;
+      }
+      if (t.text == "CAST" && Peek(1).IsSymbol("(")) return Cast();
+      if (t.text == "EXTRACT" && Peek(1).IsSymbol("(")) return Extract();
       if (IsReservedWord(t.text) && t.text != "USER") Fail(936, "missing expression");
     }
     std::vector<std::string> names = DottedName();
@@ -1024,6 +1046,31 @@ class Parser {
     auto e = NewExpr(ExprKind::Name, pos);
     e->names = std::move(names);
     if (Accept("(+)")) e->outerMark = true;
+    return e;
+  }
+
+  ExprPtr Cast() {
+    auto e = NewExpr(ExprKind::Call, Pos());
+    e->names = {Next().text};
+    Expect("(");
+    e->args.push_back(Expression());
+    ExpectWord("AS");
+    e->castType = std::make_shared<TypeSpec>(Type(TypeUse::Variable));
+    Expect(")");
+    return e;
+  }
+
+  ExprPtr Extract() {
+    auto e = NewExpr(ExprKind::Call, Pos());
+    e->names = {Next().text};
+    Expect("(");
+    auto field = NewExpr(ExprKind::String, Pos());
+    if (Peek().kind != TokenKind::Name) Fail(907, "missing right parenthesis");
+    field->text = Next().text;
+    e->args.push_back(std::move(field));
+    ExpectWord("FROM");
+    e->args.push_back(Expression());
+    Expect(")");
     return e;
   }
 

@@ -44,6 +44,8 @@ class RenderContext {
   virtual std::optional<FunctionRef> FindFunction(const std::vector<std::string>& names) = 0;
   // "OWNER.NAME" of the sequence a name reaches, nullopt when it reaches none.
   virtual std::optional<std::string> FindSequence(const std::vector<std::string>& names) = 0;
+  // Whether the :variable of the name holds a date now.
+  virtual bool BindIsDate(const std::string& /*name*/) { return false; }
 };
 
 struct ParamRef {
@@ -52,6 +54,8 @@ struct ParamRef {
   int variable = 0;  // VariableRef id
   Variant* slot = nullptr;
   mutable BindSlot bindSlot;  // for a :variable
+  // The :variable held a date when the statement was compiled, and was typed so.
+  bool boundDate = false;
 };
 
 struct ResultColumn {
@@ -107,6 +111,12 @@ class SqlRenderer {
 
  private:
   std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
+  // How many rows a conjunct comparing rownum with a value lets through, as SQL;
+  // nullopt for any other conjunct.
+  std::optional<std::string> RownumLimit(const Expr& conjunct, Scope* scope);
+  // The where clause of an update or delete (with its keyword; "" for none), a
+  // rownum limit taking the first rows the other conditions let through.
+  std::string RownumDmlCondition(const Statement& stmt, const ResolvedTable& table, Scope* scope);
   // The one table or view a query reads, without join, set operation or own with clause.
   std::optional<ResolvedTable> SingleTable(const Query& q);
   // True for a query over one table (`table`, as SingleTable gives it) whose where clause
@@ -144,6 +154,7 @@ class SqlRenderer {
   bool SameForEveryRow(const Expr& e, Scope* scope);
   Typed RenderName(const Expr& e, Scope* scope);
   Typed RenderCall(const Expr& e, Scope* scope);
+  Typed RenderCast(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
   Typed RenderConcat(const Expr& e, Scope* scope);
   std::optional<Typed> RenderConcatAroundCase(const std::vector<const Expr*>& parts, Scope* scope);
@@ -166,6 +177,8 @@ class SqlRenderer {
   std::string ReturningList(const Statement& stmt, Scope* scope, CompiledSql& out);
   // The list with its keyword, as update and delete end.
   std::string ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out);
+  // The statement with the with clause of the queries made named ones (see kFlatFromDepth).
+  std::string WithNamedQueries(std::string sql);
   // A DML statement's parameters and table, for the server's constraint messages.
   CompiledSql FinishDml(CompiledSql out, const ResolvedTable& table);
 
@@ -176,6 +189,10 @@ class SqlRenderer {
   bool hoisting_ = false;                                    // rendering an expression that is worked out once
   bool keepDualSubqueries_ = false;                          // see RenderOuterValueOverDual
   std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
+  // Queries of from clauses nested this deep are named queries of the statement instead.
+  static constexpr int kFlatFromDepth = 6;
+  int fromDepth_ = 0;                  // queries of from clauses around the one being rendered
+  std::vector<std::string> namedSql_;  // "name AS (select ...)" of those, innermost first
 };
 
 // The name the server gives a select item without alias.
