@@ -77,7 +77,7 @@ bool PrepareRun(const ImportOptions& options, TdmMain& dm, const TdmSynonym& syn
   TLogonValues logon = RememberedLogon();
   if (!options.user.empty()) logon.User = options.user;
   if (!options.target.empty()) logon.Server = options.target;
-  logon.Password = ReadPassword(options.passwordFile, "Password of " + logon.User + ": ");
+  logon.Password = ReadPassword(options.passwordFile, "Пароль користувача " + logon.User + ": ");
   if (ConnectToDatabase(dm, synonyms, logon, options.remember) != TConnectOutcome::Connected) return false;
 
   flow.SetNelt3Directory(options.source);

@@ -13,7 +13,7 @@ namespace {
 
 std::string FirstLineOf(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw Exception("Cannot read the password file " + path);
+  if (!file) throw Exception("Не вдалося прочитати файл пароля " + path);
   std::string line;
   std::getline(file, line);
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -23,7 +23,7 @@ std::string FirstLineOf(const std::string& path) {
 // One line from the terminal with echo off; the terminal is restored on every path.
 std::string PromptWithoutEcho(const std::string& prompt) {
   termios saved{};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) throw Exception("Cannot switch off the echo of the terminal");
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) throw Exception("Не вдалося вимкнути відлуння термінала");
   termios silent = saved;
   silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   std::cerr << prompt << std::flush;
@@ -32,7 +32,7 @@ std::string PromptWithoutEcho(const std::string& prompt) {
   const bool read = static_cast<bool>(std::getline(std::cin, line));
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
   std::cerr << "\n";
-  if (!read) throw Exception("No password was entered");
+  if (!read) throw Exception("Пароль не введено");
   return line;
 }
 
@@ -42,9 +42,9 @@ std::string ReadPassword(const std::string& passwordFile, const std::string& pro
   if (!passwordFile.empty()) return FirstLineOf(passwordFile);
   if (const char* value = std::getenv(kPasswordVariable)) return value;
   if (!::isatty(STDIN_FILENO))
-    throw Exception(std::string("No password: set ") + kPasswordVariable +
-                    ", give --password-file FILE, or run the command on a terminal");
+    throw Exception(std::string("Немає пароля: задайте ") + kPasswordVariable +
+                    ", вкажіть --password-file ФАЙЛ або запустіть команду в терміналі");
   const std::string password = PromptWithoutEcho(prompt);
-  if (confirm && PromptWithoutEcho("Repeat the password: ") != password) throw Exception("The two passwords differ");
+  if (confirm && PromptWithoutEcho("Повторіть пароль: ") != password) throw Exception("Два паролі не збігаються");
   return password;
 }

@@ -101,7 +101,7 @@ std::string Run(TOracleSession& session, const SqlOptions& options) {
 void RunSql(const SqlOptions& options) {
   std::string output;
   try {
-    const std::string password = ReadPassword(options.passwordFile, "Password of " + options.user + ": ");
+    const std::string password = ReadPassword(options.passwordFile, "Пароль користувача " + options.user + ": ");
     TOracleSession session;
     session.LogonUsername = options.user;
     session.LogonPassword = password;

@@ -22,7 +22,7 @@ struct TargetInitOptions {
 void RunTargetInit(TargetInitOptions& options) {
   TMarvaTargetSettings& settings = options.settings;
   try {
-    settings.password = ReadPassword(options.passwordFile, "Password of MARVA and " + settings.user + ": ", true);
+    settings.password = ReadPassword(options.passwordFile, "Пароль MARVA і " + settings.user + ": ", true);
     if (settings.studyYear.empty()) settings.studyYear = StudyYearOf(Now());
     CreateMarvaTarget(settings);
   } catch (const Exception& e) {

@@ -5,6 +5,7 @@
 #include "data/dataSynonym.h"
 #include "forms/ApplicationErrors.h"
 #include "forms/OracleMessageDOA.h"
+#include "forms/QtTranslations.h"
 #include "forms/QtUiServices.h"
 #include "forms/fMainNeltMarva.h"
 #include "import/MarvaDataKinds.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   ConfigureSqliteProcess();
   QApplication app(argc, argv);
   SetApplicationTitle("Импорт из NELT в АС \"Marva\"");
+  LoadQtTranslations();
   InstallQtUiServices();
   InstallStatementWindow();
   // The key generator's pool is stirred from the program's first idle moment on.

@@ -98,8 +98,8 @@ TEST_F(InspectCliTest, BadInputGivesOneErrorLineNamingTheFile) {
   const CliRun missingMemo = RunCli("inspect " + ShellQuoted(dir_.Path().string()));
   EXPECT_NE(missingMemo.exitCode, 0);
   EXPECT_EQ(missingMemo.out, "");
-  EXPECT_EQ(missingMemo.err,
-            "nelt3-marva-cli: " + (dir_ / "kadr.DBF").string() + ": memo file kadr.fpt not found beside the table\n");
+  EXPECT_EQ(missingMemo.err, "nelt3-marva-cli: " + (dir_ / "kadr.DBF").string() +
+                                 ": файл приміток kadr.fpt не знайдено поруч із таблицею\n");
 
   WriteFileBytes(dir_ / "cut.dbf", ReadFileBytes(dir_ / "stamps.dbf").substr(0, 300));
   const CliRun truncated = RunCli("inspect " + ShellQuoted((dir_ / "cut.dbf").string()) + " --format json");
@@ -209,7 +209,7 @@ TEST(InspectTsvTest, ABadValueAnywhereLeavesNoOutput) {
     const CliRun run = RunCli("inspect " + ShellQuoted(dir.Path().string()) + " --format " + format);
     EXPECT_NE(run.exitCode, 0) << format;
     EXPECT_EQ(run.out, "") << format;
-    EXPECT_NE(run.err.find("record 2, field DATR: '20120231' is not a date"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("запис 2, поле DATR: '20120231' не є датою"), std::string::npos) << run.err;
   }
 }
 
