@@ -7,6 +7,12 @@ target_compile_options(nelt3_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(nelt3_options INTERFACE -Wno-restrict)
 endif()
+# The engine is also linked into a shared library (the project's ODBC driver) and so
+# built position-independent; no function of ours is replaced from outside, so GCC
+# may inline and call them directly as in a program.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(nelt3_options INTERFACE -fno-semantic-interposition)
+endif()
 if(NELT3_WARNINGS_AS_ERRORS)
   target_compile_options(nelt3_options INTERFACE -Werror)
 endif()

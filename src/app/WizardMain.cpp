@@ -5,6 +5,7 @@
 #include "data/dataSynonym.h"
 #include "forms/ApplicationErrors.h"
 #include "forms/OracleMessageDOA.h"
+#include "forms/ProgramIcon.h"
 #include "forms/QtTranslations.h"
 #include "forms/QtUiServices.h"
 #include "forms/fMainNeltMarva.h"
@@ -14,14 +15,28 @@
 #include "shared/RandomGenerator.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
 
 #include <exception>
 
 int main(int argc, char** argv) {
   ConfigureSqliteProcess();
   QApplication app(argc, argv);
+  QApplication::setApplicationName("nelt3-marva");
+  QApplication::setApplicationVersion(NELT3_VERSION);
+  // Taskbars and docks find the desktop entry, and so the icon, by this name.
+  QGuiApplication::setDesktopFileName("nelt3-marva");
+  QApplication::setWindowIcon(QIcon(kProgramIcon));
   SetApplicationTitle("Импорт из NELT в АС \"Marva\"");
   LoadQtTranslations();
+  // The wizard takes no options of its own: --help and --version, and Qt's.
+  QCommandLineParser options;
+  options.setApplicationDescription(
+      "Майстер імпорту навчальних класів та учнів з каталогу NELT3 в базу даних школи АС \"Marva\".");
+  options.addHelpOption();
+  options.addVersionOption();
+  options.process(app);
   InstallQtUiServices();
   InstallStatementWindow();
   // The key generator's pool is stirred from the program's first idle moment on.

@@ -5,6 +5,7 @@
 #include "import/LocateFilters.h"
 #include "import/MarvaDepartmentStatements.h"
 #include "import/SourceChecks.h"
+#include "import/SourceValueAssign.h"
 #include "platform/bde/Table.h"
 #include "shared/RandomGenerator.h"
 #include "shared/libDOA.h"
@@ -91,18 +92,19 @@ void TMarvaDepartment::AssignField(TField& field, const std::string& sourceField
   if (sourceField == TMarvaFieldMap::kNoSourceField) {
     ApplyDefault(field);
   } else {
-    const Variant value = source.FieldByName(sourceField).Value();
+    const TField& sourceValueField = source.FieldByName(sourceField);
+    const Variant value = sourceValueField.Value();
     if (sourceField == "KODKL") {
       const std::string code = ClassCodeOfSource(value);
       field.SetAsString(SameText(field.FieldName(), "DEPARTMENT_SHORT_NAME") ? code : LastChar(code));
     } else if (sourceField == "JAZ") {
-      field.SetValue(value.IsEmpty() ? Variant(static_cast<int64_t>(1)) : value);
+      SetFromSource(field, value.IsEmpty() ? Variant(static_cast<int64_t>(1)) : value, sourceValueField);
     } else if (sourceField == "AUDITOR") {
       field.SetValue(Variant(value.IsEmpty() ? DefFieldsVal().CabinetId : FindCabinetId(value.AsText())));
     } else if (sourceField == "KOLVO") {
-      field.SetValue(value.IsEmpty() ? Variant(static_cast<int64_t>(0)) : value);
+      SetFromSource(field, value.IsEmpty() ? Variant(static_cast<int64_t>(0)) : value, sourceValueField);
     } else if (!value.IsEmpty()) {
-      field.SetValue(value);
+      SetFromSource(field, value, sourceValueField);
     }
   }
   if (field.DataType() == TFieldType::ftString) field.SetAsString(Trim(field.AsString()));

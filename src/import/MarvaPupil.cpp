@@ -6,8 +6,10 @@
 #include "import/PupilMapping.h"
 #include "import/PupilNote.h"
 #include "import/SourceChecks.h"
+#include "import/SourceValueAssign.h"
 #include "platform/bde/Table.h"
 #include "shared/KeySupply.h"
+#include "shared/libDOA.h"
 
 #include <algorithm>
 #include <thread>
@@ -37,17 +39,17 @@ const char* const kFieldMap[] = {
     "O_MIDDLE_NAME=OPIKUN", "O_WORK_PHONE=TOPIKUN", "PRIVILEGE_ID=REZZAK",
 };
 
-bool IsTextField(const TField& field) {
-  return field.DataType() == TFieldType::ftString || field.DataType() == TFieldType::ftFixedChar;
+// The source field found when the import began, or, for one the source lacks, the
+// data set's own error: a table without a mapped field fails at the first record
+// that reaches it, after the reports of the records skipped before.
+const TField& SourceField(const TDataSet& source, const TField* found, const std::string& name) {
+  return found != nullptr ? *found : source.FieldByName(name);
 }
 
-// Stores `value` in `field`, a text field's value as Trim(value.AsText()): a text
-// with nothing to trim is stored as it is, shared rather than copied.
-void SetMappedValue(TField& field, const Variant& value) {
-  if (!IsTextField(field) || (value.GetType() == Variant::Type::Text && IsTrimmed(value.TextView())))
-    field.SetValue(value);
-  else
-    field.SetValue(Variant(Trim(value.AsText())));
+// The width of the target's pupil.note, 0 when the database gives none.
+int NoteColumnWidth(TOracleSession& session) {
+  const std::unique_ptr<TOracleQuery> query = OpenQuery(PupilNoteColumnText(), {}, session, {});
+  return query->Columns().empty() ? 0 : query->Columns().front().width;
 }
 
 }  // namespace
@@ -103,6 +105,9 @@ void TMarvaPupil::ImportSource(TTable& table) {
     Open();
     // The insert text writes the country itself.
     FieldByName("COUNTRY_ID").SetRequired(false);
+    // The select gives the note as the template, as wide as the template alone:
+    // a filled note is kept up to the width of the column it is stored in.
+    FieldByName("NOTE").SetSize(NoteColumnWidth(*Session()));
   }
   if (!OpenAtFirstRecord(table)) return;
   const TFieldPlan plan = MakeFieldPlan(table);
@@ -114,7 +119,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
       ++skipped_;
       continue;
     }
-    if (LocateCardNumber(plan.cardNumber->HeldValue())) {
+    if (LocateCardNumber(SourceField(table, plan.cardNumber, plan.cardNumberName).HeldValue())) {
       Messager().AddMessage(MakeMatchMessage(table));
       ++alreadyPresent_;
       continue;
@@ -126,7 +131,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
       ++skipped_;
       continue;
     }
-    ::BuildNote(*plan.noteFields, *plan.note);
+    if (::BuildNote(*plan.noteFields, *plan.note)) Messager().AddMessage(NoteCutMessage(table, plan.note->Size()));
     Post();
   }
 }
@@ -137,12 +142,14 @@ TMarvaPupil::TFieldPlan TMarvaPupil::MakeFieldPlan(const TDataSet& source) {
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string& name = names[static_cast<size_t>(i)];
     const bool hasSource = name != TMarvaFieldMap::kNoSourceField;
-    plan.sourceFields.push_back(hasSource ? &source.FieldByName(name) : nullptr);
+    plan.sourceFields.push_back(hasSource ? source.FindField(name) : nullptr);
     plan.defaults.push_back(hasSource ? std::nullopt : DefaultToStore(Fields()[i]));
     plan.nameFields.push_back(NameFieldOf(Fields()[i].FieldName()));
     if (SameText(Fields()[i].FieldName(), "FOR_FIRST_TIME")) plan.firstClassDate = i;
   }
-  plan.cardNumber = &source.FieldByName(GetSourceFieldName("ANKETA_CODE"));
+  plan.sourceNames = names;
+  plan.cardNumberName = GetSourceFieldName("ANKETA_CODE");
+  plan.cardNumber = source.FindField(plan.cardNumberName);
   plan.keyFields = NewKeyFields(*this);
   plan.note = &FieldByName("NOTE");
   plan.noteFields.emplace(source);
@@ -155,28 +162,29 @@ bool TMarvaPupil::AssignFields(TDataSet& source, const TFieldPlan& plan) {
   TNameWords words;
   for (int i = 0; i < FieldCount(); ++i) {
     TField& field = Fields()[i];
-    const TField* sourceField = plan.sourceFields[static_cast<size_t>(i)];
-    if (sourceField == nullptr) {
+    const std::string& sourceName = plan.sourceNames[static_cast<size_t>(i)];
+    if (sourceName == TMarvaFieldMap::kNoSourceField) {
       if (const std::optional<Variant>& value = plan.defaults[static_cast<size_t>(i)]) field.SetValue(*value);
       continue;
     }
-    const Variant& sourceValue = sourceField->HeldValue();
+    const TField& sourceField = SourceField(source, plan.sourceFields[static_cast<size_t>(i)], sourceName);
+    const Variant& sourceValue = sourceField.HeldValue();
     if (sourceValue.IsEmpty() && field.IsNull() && field.Required()) {
-      Messager().AddMessage(MakeRequiredFieldMessage(&source, *sourceField));
+      Messager().AddMessage(MakeRequiredFieldMessage(&source, sourceField));
       return false;
     }
     if (i == plan.firstClassDate) {
-      SetFirstClassDate(field, *sourceField, Messager());
+      SetFirstClassDate(field, sourceField, Messager());
     } else if (!sourceValue.IsEmpty()) {
       const TNameField& nameField = plan.nameFields[static_cast<size_t>(i)];
       if (nameField.TakesAWord()) {
-        if (sourceField != splitField) {
+        if (&sourceField != splitField) {
           words = NameWordsOf(sourceValue);
-          splitField = sourceField;
+          splitField = &sourceField;
         }
-        SetMappedValue(field, TakeNameWord(nameField, sourceValue, words));
+        SetFromSource(field, TakeNameWord(nameField, sourceValue, words), sourceField);
       } else {
-        SetMappedValue(field, sourceValue);
+        SetFromSource(field, sourceValue, sourceField);
       }
     }
   }

@@ -41,11 +41,13 @@ class TMarvaPupil final : public TAbstractMarvaData {
   // looking fields up by name for every record would cost more than the rest.
   // The pupil's defaults depend on the run alone, so they are worked out here too.
   struct TFieldPlan {
-    std::vector<const TField*> sourceFields;       // by field index; null for "#:#"
+    std::vector<std::string> sourceNames;          // by field index: GetSourceFieldName
+    std::vector<const TField*> sourceFields;       // by field index; null for "#:#" and a field the source lacks
     std::vector<std::optional<Variant>> defaults;  // by field index, for "#:#": what ApplyDefault stores
     std::vector<TNameField> nameFields;            // by field index: the words SplitFullName takes
     int firstClassDate = -1;                       // the index of FOR_FIRST_TIME
-    const TField* cardNumber = nullptr;            // the source field of ANKETA_CODE, which LocateTarget reads
+    std::string cardNumberName;                    // the source field of ANKETA_CODE, which LocateTarget reads
+    const TField* cardNumber = nullptr;            // that field, null when the source lacks it
     TNewKeyFields keyFields{};                     // the keys AssignNewKeys fills
     TField* note = nullptr;                        // NOTE
     std::optional<TPupilNoteFields> noteFields;    // the source fields the note reads

@@ -416,3 +416,8 @@ begin
 end;)sql";
   return text;
 }
+
+const std::string& PupilNoteColumnText() {
+  static const std::string text = "select p.note from pupil p where 1 = 0";
+  return text;
+}

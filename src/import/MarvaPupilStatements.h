@@ -8,3 +8,5 @@
 const std::string& PupilSelectText();
 const std::string& PupilInsertText();
 const std::string& PupilUpdateText();
+// A select of no rows whose one column is the target's pupil.note, for its width.
+const std::string& PupilNoteColumnText();

@@ -124,15 +124,24 @@ Variant SplitFullName(const std::string& targetField, const Variant& sourceValue
   return TakeNameWord(nameField, sourceValue, NameWordsOf(sourceValue));
 }
 
+std::string PupilOfRecord(const TDataSet& source) {
+  return "таб.ном. - " + FieldText(source, "TABN") + ", ПІБ - " + FieldText(source, "PIB");
+}
+
+std::string NoteCutMessage(const TDataSet& source, int width) {
+  return Format(
+      "Примітка учня %s довша за %d знаків.\r\nДо АС \"Marva\" записано перші %d знаків, решту "
+      "відкинуто.\r\nВ подальшому доповніть примітку\r\n",
+      {PupilOfRecord(source), static_cast<int64_t>(width), static_cast<int64_t>(width)});
+}
+
 std::string FirstClassDate(const TField& sourceField, IExpImpMessager& messager) {
   int64_t year = WholeNumberOr0(sourceField.AsString());
   if (year < 1900) {
-    const TDataSet& source = sourceField.DataSet();
-    const std::string pupil = "таб.ном. - " + FieldText(source, "TABN") + ", ПІБ - " + FieldText(source, "PIB");
     messager.AddMessage(
         Format("Дата вступу учня %s до 1 класу не визначена або невірна.\r\nАвтоматично встановлена дата %s.\r\n"
                "В подальшому встановіть коректну дату\r\n",
-               {pupil, "31.08.1900"}));
+               {PupilOfRecord(sourceField.DataSet()), "31.08.1900"}));
     year = 1900;
   }
   return "31.08." + std::to_string(year);

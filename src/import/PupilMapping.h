@@ -44,6 +44,13 @@ struct TNameWords {
 TNameWords NameWordsOf(const Variant& sourceValue);
 Variant TakeNameWord(TNameField nameField, const Variant& sourceValue, const TNameWords& words);
 
+// How the warnings name the pupil of the current record: "таб.ном. - " TABN
+// ", ПІБ - " PIB.
+std::string PupilOfRecord(const TDataSet& source);
+// The warning that the note of the current record's pupil was cut to `width`
+// characters, the width of the target's note.
+std::string NoteCutMessage(const TDataSet& source, int width);
+
 // The text of FOR_FIRST_TIME from the year in `sourceField` (RKLAS): "31.08."
 // and the year. A year that is missing, not a whole number or below 1900 becomes
 // 1900, after a warning naming the pupil (TABN, PIB of the same record).

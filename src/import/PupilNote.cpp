@@ -2,7 +2,9 @@
 
 #include "core/Errors.h"
 #include "core/Format.h"
+#include "core/Text.h"
 #include "import/SourceFieldText.h"
+#include "import/SourceValueAssign.h"
 #include "platform/db/DataSet.h"
 
 #include <string_view>
@@ -13,7 +15,8 @@ namespace {
 // The code of a code field: its value as a whole number, 0 when empty.
 int64_t CodeOf(const TField& field) {
   const Variant& value = field.HeldValue();
-  return value.IsEmpty() ? 0 : value.AsInteger();
+  if (value.IsEmpty()) return 0;
+  return ConvertSourceValue(field, "це не ціле число", [&] { return value.AsInteger(); });
 }
 
 }  // namespace
@@ -149,8 +152,10 @@ std::string BuildNoteText(const TDataSet& source, const std::string& currentNote
   return TPupilNoteFields(source).Text(currentNote);
 }
 
-void BuildNote(const TDataSet& source, TField& noteField) { BuildNote(TPupilNoteFields(source), noteField); }
+bool BuildNote(const TDataSet& source, TField& noteField) { return BuildNote(TPupilNoteFields(source), noteField); }
 
-void BuildNote(const TPupilNoteFields& fields, TField& noteField) {
-  noteField.SetAsString(fields.Text(noteField.AsString()));
+bool BuildNote(const TPupilNoteFields& fields, TField& noteField) {
+  const std::string note = fields.Text(noteField.AsString());
+  noteField.SetAsString(note);
+  return noteField.Size() > 0 && LongerThanChars(note, static_cast<size_t>(noteField.Size()));
 }

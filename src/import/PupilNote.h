@@ -22,10 +22,12 @@ std::string GetPrivilegeText(int64_t code);
 
 // `currentNote` (the template when it is empty) filled with the 19 values of the
 // current record of `source`. A missing field fails with the data set's "Field
-// '%s' not found"; a ROD or PILG that is not a whole number with EConvertError.
+// '%s' not found"; a ROD or PILG that is not a whole number with EConvertError
+// naming the file, the record and the field.
 std::string BuildNoteText(const TDataSet& source, const std::string& currentNote);
-// Sets `noteField` to BuildNoteText of its own current text.
-void BuildNote(const TDataSet& source, TField& noteField);
+// Sets `noteField` to BuildNoteText of its own current text, which the field cuts
+// to its width; true when that cut something off.
+bool BuildNote(const TDataSet& source, TField& noteField);
 
 // The fields of a source the notes read, looked up once: a caller that builds the
 // notes of many records of one source keeps one, as looking the fields up by name
@@ -49,4 +51,4 @@ class TPupilNoteFields {
 };
 
 // BuildNote with the fields looked up already.
-void BuildNote(const TPupilNoteFields& fields, TField& noteField);
+bool BuildNote(const TPupilNoteFields& fields, TField& noteField);

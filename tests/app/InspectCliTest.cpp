@@ -209,7 +209,10 @@ TEST(InspectTsvTest, ABadValueAnywhereLeavesNoOutput) {
     const CliRun run = RunCli("inspect " + ShellQuoted(dir.Path().string()) + " --format " + format);
     EXPECT_NE(run.exitCode, 0) << format;
     EXPECT_EQ(run.out, "") << format;
-    EXPECT_NE(run.err.find("запис 2, поле DATR: '20120231' не є датою"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Невірне значення \"20120231\" поля \"DATR\" в записі 2 файлу \"" +
+                           (dir / "b.dbf").string() + "\": це не дата."),
+              std::string::npos)
+        << run.err;
   }
 }
 

@@ -177,12 +177,12 @@ TEST_F(PupilNoteTest, TheNoteFieldIsFilledFromItsOwnTextAndCutToItsWidth) {
   target.Open();
   target.Insert();
 
-  BuildNote(*kadr, target.FieldByName("NOTE"));
+  EXPECT_TRUE(BuildNote(*kadr, target.FieldByName("NOTE")));  // something was cut off
   EXPECT_EQ(target.FieldByName("NOTE").AsString(), "місце народження: ;\r\nдані про батьків: без батьків;\r\nпільгов");
 
   // A text already there is the format.
   target.FieldByName("NOTE").SetAsString("%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s");
-  BuildNote(*kadr, target.FieldByName("NOTE"));
+  EXPECT_FALSE(BuildNote(*kadr, target.FieldByName("NOTE")));
   EXPECT_EQ(target.FieldByName("NOTE").AsString(), "|без батьків|||||||||||||||||");
 }
 

@@ -106,14 +106,18 @@ void DbfWriter::EncodeValue(const FieldSpec& field, const Variant& value, std::s
       break;
     case 'N':
     case 'F':
-      if (!null) {
+      if (!null && value.GetType() == Variant::Type::Text) {
+        bytes = RightAligned(value.AsText(), field.width);
+      } else if (!null) {
         char text[64];
         std::snprintf(text, sizeof text, "%.*f", field.decimals, value.AsFloat());
         bytes = RightAligned(text, field.width);
       }
       break;
     case 'D':
-      if (!null) {
+      if (!null && value.GetType() == Variant::Type::Text) {
+        bytes = value.AsText();
+      } else if (!null) {
         const DateParts d = DecodeDateTime(value.AsDateTime());
         char text[16];
         std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);

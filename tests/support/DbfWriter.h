@@ -33,6 +33,8 @@ class DbfWriter {
   // Fields of types C N F D L M I B Y T; `nullable` marks a Visual FoxPro null flag.
   DbfWriter& Field(const std::string& name, char type, int width, int decimals = 0, bool nullable = false);
   // One record, a value per field in order; a null value leaves the field blank.
+  // A text for an N, F or D field is written as those very characters (a number
+  // right-aligned), as another program may have left them: "1e308", "20120231".
   DbfWriter& Record(const std::vector<Variant>& values, bool deleted = false);
   // Block size of the memo file (FPT only; dBase uses 512).
   DbfWriter& MemoBlockSize(uint16_t size);

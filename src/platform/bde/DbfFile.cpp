@@ -4,6 +4,7 @@
 #include "platform/bde/ByteOrder.h"
 #include "platform/bde/EngineErrors.h"
 #include "platform/bde/FolderFiles.h"
+#include "platform/bde/SourceValueError.h"
 #include "platform/bde/TextDecoder.h"
 
 #include <cctype>
@@ -257,9 +258,9 @@ bool DbfFile::FlaggedNull(const char* recordBytes, int bit) const {
 }
 
 void DbfFile::FailValue(uint32_t record, const DbfField& field, std::string_view shown, const char* what) const {
-  std::string text = "запис " + std::to_string(record + 1) + ", поле " + field.name + ": ";
-  if (!shown.empty()) text += "'" + ToUtf8(shown, CodePage::Windows1251) + "' ";
-  ThrowEngineError(kErrCorruptTable, path_, text + what);
+  // A user meets this one about his own data: it is worded as the program's messages are.
+  throw EDBEngineError(kErrCorruptTable, SourceValueMessage(path_, std::to_string(record + 1), field.name,
+                                                            ToUtf8(shown, CodePage::Windows1251), what));
 }
 
 Variant DbfFile::Value(uint32_t record, size_t field) const {
@@ -324,7 +325,7 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
       } else if (ParseFloat(s, out.number)) {
         out.kind = DbfValue::Kind::Float;
       } else {
-        FailValue(record, field, s, "не є числом");
+        FailValue(record, field, s, "це не число");
       }
       return;
     }
@@ -337,7 +338,7 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
         return value;
       };
       if (s.size() != 8 || !AllDigits(s) || !IsValidDate(digits(0, 4), digits(4, 2), digits(6, 2)))
-        FailValue(record, field, s, "не є датою");
+        FailValue(record, field, s, "це не дата");
       out.number = EncodeDate(digits(0, 4), digits(4, 2), digits(6, 2));
       out.kind = DbfValue::Kind::Date;
       return;
@@ -355,7 +356,7 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
         case ' ':
         case '?':
         case '\0': return;
-        default: FailValue(record, field, raw, "не є логічним значенням");
+        default: FailValue(record, field, raw, "це не логічне значення");
       }
       out.kind = DbfValue::Kind::Boolean;
       return;
@@ -374,7 +375,7 @@ void DbfFile::DecodeField(uint32_t record, const char* bytes, const DbfField& fi
       const auto milliseconds = static_cast<int32_t>(LittleEndian32(raw.data() + 4));
       if (day == 0 && milliseconds == 0) return;
       if (milliseconds < 0 || milliseconds >= 86'400'000 || day < 1721426 || day > 5373484)
-        FailValue(record, field, {}, "дата й час поза допустимими межами");
+        FailValue(record, field, {}, "дата і час поза допустимими межами");
       // Visual FoxPro keeps milliseconds, and what it shows as 08:30:00 is often
       // stored as 08:29:59.999: the value is the nearest whole second.
       const int32_t seconds = (milliseconds + 500) / 1000;
@@ -401,7 +402,7 @@ void DbfFile::ReadMemo(uint32_t record, const DbfField& field, std::string_view 
   } else {
     const std::string_view s = TrimBlanks(raw);
     if (s.empty()) return;
-    if (!AllDigits(s)) FailValue(record, field, s, "не є посиланням на примітку");
+    if (!AllDigits(s)) FailValue(record, field, s, "це не номер блоку примітки");
     for (char c : s) block = block * 10 + static_cast<uint64_t>(c - '0');
   }
   if (block == 0) return;

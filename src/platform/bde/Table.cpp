@@ -6,6 +6,9 @@
 #include "platform/bde/DbfFile.h"
 #include "platform/bde/EngineErrors.h"
 #include "platform/bde/FolderFiles.h"
+#include "platform/bde/SourceValueError.h"
+
+#include <cmath>
 
 #include <optional>
 
@@ -35,11 +38,26 @@ void TTable::SetTableName(const std::string& name) {
   tableName_ = name;
 }
 
+namespace {
+
+// A whole-number field holds what its type holds: a number with a fraction, or one
+// beyond 64 bits, is not rounded or cut on the way in but refused.
+bool FitsWholeNumberField(const DbfValue& value) {
+  if (value.kind != DbfValue::Kind::Float) return true;
+  return std::isfinite(value.number) && value.number == std::trunc(value.number) && std::fabs(value.number) < 9.2e18;
+}
+
+}  // namespace
+
 void TTable::InternalOpen() {
   const TSourceLocation location = ResolveDatabaseName(databaseName_);
   filePath_ = TableFile(location.folder, tableName_);
   const DbfFile file(filePath_, location.unmarkedCodePage);
-  for (const DbfField& field : file.Fields()) Fields().Add(FieldDefOf(field));
+  std::vector<size_t> wholeNumberFields;
+  for (const DbfField& field : file.Fields()) {
+    const TField& added = Fields().Add(FieldDefOf(field));
+    if (IsIntegerFieldType(added.DataType())) wholeNumberFields.push_back(static_cast<size_t>(added.Index()));
+  }
   // A value whose bytes are those of the record loaded before is that record's
   // value: a column that repeats down the table is decoded once per change.
   const size_t fieldCount = file.Fields().size();
@@ -57,6 +75,11 @@ void TTable::InternalOpen() {
     } else {
       file.ReadRecord(record, decoded);
     }
+    for (size_t field : wholeNumberFields)
+      if (repeated[field] == 0 && !FitsWholeNumberField(decoded[field]))
+        throw EDBEngineError(kErrCorruptTable,
+                             SourceValueMessage(filePath_, std::to_string(record + 1), file.Fields()[field].name,
+                                                decoded[field].ToVariant().AsText(), "це не ціле число"));
     std::vector<Variant> values;
     values.reserve(fieldCount);
     for (size_t field = 0; field < fieldCount; ++field)

@@ -24,6 +24,8 @@ class TTable : public TDataSet {
   bool CanModify() const override { return false; }
   // The file the open table was read from.
   const std::filesystem::path& FilePath() const { return filePath_; }
+  // The current record's number in the file (from 1, deleted records counted).
+  std::string FileRecordNumber() const { return CurrentRowId(); }
 
  protected:
   void InternalOpen() override;

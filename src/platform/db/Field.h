@@ -61,6 +61,9 @@ class TField {
   std::string DisplayName() const { return def_.name; }
   TFieldType DataType() const { return def_.dataType; }
   int Size() const { return def_.size; }
+  // A wider field than the column describes: for a column the select computes
+  // whose values are stored in a wider one of the database.
+  void SetSize(int size) { def_.size = size; }
   int Precision() const { return def_.precision; }
   int Scale() const { return def_.scale; }
   bool Required() const { return def_.required; }

@@ -230,17 +230,17 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
        "трапляється двічі"},
       {"unknown field type", [](std::string& t, std::string&) { t[32 + 11] = 'Z'; }, "не поєднуються"},
       {"deletion flag", [=](std::string& t, std::string&) { t[header] = 'x'; }, "ознаку вилучення 0x78"},
-      {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "не є числом"},
-      {"number nan", [=](std::string& t, std::string&) { t.replace(header + 1 + 8, 4, " nan"); }, "не є числом"},
+      {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "це не число"},
+      {"number nan", [=](std::string& t, std::string&) { t.replace(header + 1 + 8, 4, " nan"); }, "це не число"},
       {"date",
        [=](std::string& t, std::string&) {
          t[header + 1 + 12 + 4] = '1';
          t[header + 1 + 12 + 5] = '3';
        },
-       "не є датою"},
-      {"logical", [=](std::string& t, std::string&) { t[header + 1 + 20] = 'Q'; }, "логічним значенням"},
+       "це не дата"},
+      {"logical", [=](std::string& t, std::string&) { t[header + 1 + 20] = 'Q'; }, "логічне значення"},
       {"memo pointer text", [=](std::string& t, std::string&) { t[header + record - 2] = '/'; },
-       "не є посиланням на примітку"},
+       "це не номер блоку примітки"},
       {"memo pointer past end", [=](std::string& t, std::string&) { t[header + record - 2] = '9'; },
        "поза файлом приміток", true},
       {"memo length past end", [](std::string&, std::string& m) { m[512 + 4] = 0x10; }, "більше, ніж має файл приміток",

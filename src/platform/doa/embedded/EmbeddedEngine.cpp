@@ -404,7 +404,7 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
   };
   switch (stmt.kind) {
     case StmtKind::Select: {
-      CompiledStatement& compiled = compile([&](SqlRenderer& r) { return r.Select(*stmt.query); });
+      CompiledStatement& compiled = CompileSelect(stmt, cache);
       std::vector<std::vector<Variant>> result;
       Run(compiled, interpreter_->ParamValues(compiled.sql, ctx), &result, 'S');
       if (count) *count = static_cast<long long>(result.size());
@@ -440,6 +440,14 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
     case StmtKind::AlterSession: AlterSession(stmt); return;
     default: ExecuteDdl(stmt); return;
   }
+}
+
+CompiledStatement& EmbeddedEngine::CompileSelect(const Statement& stmt, CompileCache& cache) {
+  return Compile(cache, &stmt, [&] {
+    EngineContext context(*this, nullptr);
+    SqlRenderer renderer(context);
+    return renderer.Select(*stmt.query);
+  });
 }
 
 void EmbeddedEngine::AlterSession(const Statement& stmt) {
@@ -1016,6 +1024,14 @@ void EmbeddedStatement::SetVariable(const std::string& name, const Variant& valu
 }
 
 Variant EmbeddedStatement::GetVariable(const std::string& name) const { return BoundVariable(binds_, name); }
+
+const std::vector<ResultColumn>& EmbeddedStatement::Describe() {
+  if (IsQuery() && columns_.empty()) {
+    engine_.EnsureLoggedOn();
+    engine_.Guarded([&] { columns_ = engine_.CompileSelect(*ast_, cache_).sql.columns; });
+  }
+  return columns_;
+}
 
 void EmbeddedStatement::Execute() {
   rows_.clear();

@@ -128,6 +128,8 @@ class EmbeddedEngine {
   // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
   void ExecuteAst(const Statement& stmt, BindValues& binds, CompileCache& cache, std::vector<ResultColumn>* columns,
                   std::vector<std::vector<Variant>>* rows, long long* count);
+  // A select compiled once per statement, for running it or describing its columns.
+  CompiledStatement& CompileSelect(const Statement& stmt, CompileCache& cache);
   void ExecuteDdl(const Statement& stmt);
   void AlterSession(const Statement& stmt);
   void CreateTable(const Statement& stmt);
@@ -210,6 +212,8 @@ class EmbeddedStatement {
   bool IsQuery() const { return ast_->kind == StmtKind::Select; }
   bool IsBlock() const { return ast_->kind == StmtKind::Block; }
   const std::vector<ResultColumn>& Columns() const { return columns_; }
+  // The columns of a select, known before it runs (it is compiled, not executed).
+  const std::vector<ResultColumn>& Describe();
   const std::vector<std::vector<Variant>>& Rows() const { return rows_; }
   // Hands the rows of the last execution over to a reader that keeps them, so that
   // a large select is not held twice.

@@ -68,8 +68,9 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
   SQLSMALLINT decimals = 0;
   switch (KindOf(variable)) {
     case TParameterKind::Integer: {
-      // As digits: Oracle's driver has no 64-bit integer C type, and digits alone
-      // read the same under every national number format.
+      // As digits, which carry no separator and so read the same under every
+      // national number format; every driver converts them, while a 64-bit C
+      // integer is an ODBC 3 type not every driver takes.
       const std::string digits = isNull ? "" : std::to_string(variable.value.AsInteger());
       parameter.cType = SQL_C_CHAR, sqlType = SQL_DECIMAL, columnSize = kNumberDigits;
       StoreBytes(parameter, digits.data(), digits.size(), std::max(digits.size(), output ? kOutputNumberChars : 0) + 1);

@@ -42,14 +42,13 @@ size_t FindWord(const std::string& upper, const std::string& word, size_t from) 
   return std::string::npos;
 }
 
-// The position from which variables receive values in `text`, and whether the
-// text is a block of its own: all of a block; after the "into" of a "returning ...
-// into" clause, which counts only when a variable stands right after its "into",
-// so that the words inside a literal or a comment do not; none of a select.
-size_t OutputsFrom(const std::string& text, const std::vector<TSqlVariableRef>& refs, bool& block) {
+// The position from which variables receive values in `text`: all of a block;
+// after the "into" of a "returning ... into" clause, which counts only when a
+// variable stands right after its "into", so that the words inside a literal or
+// a comment do not; none of a select or any other statement.
+size_t OutputsFrom(const std::string& text, const std::vector<TSqlVariableRef>& refs) {
   const std::string first = FirstWord(text);
-  block = first == "BEGIN" || first == "DECLARE";
-  if (block) return 0;
+  if (first == "BEGIN" || first == "DECLARE") return 0;
   if (first == "SELECT" || first == "WITH") return std::string::npos;
   const std::string upper = UpperAscii(text);
   for (size_t returning = FindWord(upper, "RETURNING", 0); returning != std::string::npos;
@@ -87,8 +86,7 @@ TOdbcStatementSource ReadOdbcStatement(const std::string& text) {
   TOdbcStatementSource source;
   source.text = text;
   source.refs = ScanSqlVariables(text);
-  bool block = false;
-  const size_t outputsFrom = OutputsFrom(text, source.refs, block);
+  const size_t outputsFrom = OutputsFrom(text, source.refs);
   source.wrapped = outputsFrom != std::string::npos && !source.refs.empty();
   for (const TSqlVariableRef& ref : source.refs) {
     const size_t index = IndexOf(source.names, ref.name);
