@@ -34,9 +34,14 @@ int main(int argc, char** argv) {
   QCommandLineParser options;
   options.setApplicationDescription(
       "Майстер імпорту навчальних класів та учнів з каталогу NELT3 в базу даних школи АС \"Marva\".");
-  options.addHelpOption();
-  options.addVersionOption();
+  // Qt's own help and version options are not all in its Ukrainian texts.
+  const QCommandLineOption help({"h", "help"}, "Показати цю довідку й вийти.");
+  const QCommandLineOption version({"v", "version"}, "Показати версію програми й вийти.");
+  options.addOption(help);
+  options.addOption(version);
   options.process(app);
+  if (options.isSet(help)) options.showHelp(0);
+  if (options.isSet(version)) options.showVersion();
   InstallQtUiServices();
   InstallStatementWindow();
   // The key generator's pool is stirred from the program's first idle moment on.
