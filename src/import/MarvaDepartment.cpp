@@ -70,7 +70,7 @@ bool TMarvaDepartment::CheckSource(TTable& table) {
 
 void TMarvaDepartment::ImportSource(TTable& table) {
   if (table.TableName() != kOwnTable) return;
-  if (!Active()) Open();
+  if (!Active()) OpenLocked("department");
   if (!OpenAtFirstRecord(table)) return;
   const std::vector<std::string> sourceNames = SourceFieldNames();
   while (!table.Eof()) {

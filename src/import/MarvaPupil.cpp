@@ -102,7 +102,7 @@ void TMarvaPupil::ImportSource(TTable& table) {
   // read, a queue deep enough to use it, and the spare cores.
   TKeySupply keys(HighResolutionCounter, KeysAhead(table.RecordCount()), KeyWorkers());
   if (!Active()) {
-    Open();
+    OpenLocked("pupil");
     // The insert text writes the country itself.
     FieldByName("COUNTRY_ID").SetRequired(false);
     // The select gives the note as the template, as wide as the template alone:

@@ -1,10 +1,13 @@
 #include "import/cMarvaData.h"
 
 #include "core/Errors.h"
+#include "core/Format.h"
 #include "data/dataMain.h"
 #include "import/ImportProgress.h"
 #include "platform/bde/Table.h"
+#include "platform/ui/UiServices.h"
 #include "shared/libDOA.h"
+#include "shared/libDialogs.h"
 
 TAbstractMarvaData::TAbstractMarvaData(const TDefFieldsValRec& defFieldsVal) : defFieldsVal_(defFieldsVal) {
   Assert(dmMain != nullptr, "TAbstractMarvaData.Create: немає модуля даних з сесією\r\n");
@@ -81,7 +84,8 @@ bool TAbstractMarvaData::LocateByFilter(const std::string& filterText) {
 void TAbstractMarvaData::SaveCache(const TTable& table) {
   writingTable_ = table.TableName();
   rowsWritten_ = rowsInserted_ = rowsUpdated_ = 0;
-  if (!SaveDataSets({this}, true, true)) writeFailed_ = true;
+  const bool mayWrite = lockedTable_.empty() || TargetUnchangedSinceOpen();
+  if (!mayWrite || !SaveDataSets({this}, true, true)) writeFailed_ = true;
   saved_ = true;
 }
 
@@ -90,6 +94,37 @@ std::string TAbstractMarvaData::ResultLine() const {
   if (!writeFailed_) return WrittenLine();
   return std::string(RecordKind() == TMarvaRecordKind::Department ? "Навчальні класи" : "Учні") +
          ": запис відкочено, нічого не збережено";
+}
+
+void TAbstractMarvaData::OpenLocked(const std::string& table) {
+  lockedTable_ = table;
+  LockTarget();
+  Open();
+  targetRowsAtOpen_ = TargetRows();
+}
+
+void TAbstractMarvaData::LockTarget() { dmMain->ossnMain.ExecSQL("lock table " + lockedTable_ + " in exclusive mode"); }
+
+int64_t TAbstractMarvaData::TargetRows() {
+  return OpenQuery("select count(*) n from " + lockedTable_, {}, dmMain->ossnMain, {})->Field("N").AsInteger();
+}
+
+bool TAbstractMarvaData::TargetUnchangedSinceOpen() {
+  try {
+    LockTarget();
+    if (TargetRows() == targetRowsAtOpen_) return true;
+    dmMain->ossnMain.Rollback();
+    MessageDialog(Format("Поки імпорт читав таблицю %s, інший запуск записав у неї рядки: нічого з цього виду "
+                         "даних не записано, запустіть імпорт ще раз.",
+                         {lockedTable_}),
+                  mkError, mbOK, "Помилка");
+  } catch (const EOracleError& error) {
+    dmMain->ossnMain.Rollback();
+    MessageDialog(std::string("Таблиця ") + lockedTable_ + " зайнята іншим запуском: нічого з цього виду даних не " +
+                      "записано.\r\n" + error.what(),
+                  mkError, mbOK, "Помилка");
+  }
+  return false;
 }
 
 bool TAbstractMarvaData::ApplyRecord(char action, std::string& newRowId) {

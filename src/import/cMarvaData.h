@@ -80,6 +80,12 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   // The value ApplyDefault stores in `field`, nullopt for none: for a kind whose
   // defaults stay the same for the whole import, worked out once.
   std::optional<Variant> DefaultToStore(const TField& field);
+  // Opens the data set with the target's `table` locked first: the lock keeps another
+  // run into the same target from writing rows of this kind between what this run
+  // finds there and what it writes. A commit ends it (another kind's SaveCache may
+  // come first), so SaveCache locks the table again and writes only when it still
+  // holds as many rows as when it was read.
+  void OpenLocked(const std::string& table);
   // Filtering off, `filterText` set, filtering on; true when a row is visible.
   bool LocateByFilter(const std::string& filterText);
   // Writes the cache of `table`'s records in one transaction and commits
@@ -95,12 +101,20 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   bool ApplyRecord(char action, std::string& newRowId) override;
 
  private:
+  void LockTarget();
+  int64_t TargetRows();
+  // Locks the target table again; false, after telling so and rolling back, when
+  // another run has written rows to it since OpenLocked read them.
+  bool TargetUnchangedSinceOpen();
+
   TDefFieldsValRec defFieldsVal_;
   TMarvaFieldMap fieldMap_;
   TSourceTableCheck check_;
   bool writeFailed_ = false;
   bool saved_ = false;        // SaveCache has run
   std::string writingTable_;  // the table whose cache SaveCache writes, for progress
+  std::string lockedTable_;   // the target table OpenLocked locked, "" for none
+  int64_t targetRowsAtOpen_ = 0;
   int rowsWritten_ = 0;
   int rowsInserted_ = 0;
   int rowsUpdated_ = 0;

@@ -1,13 +1,17 @@
 // `import` run as a user would: a fresh target made by `target init`, the sample
-// NELT3 folder copied beside it, the rows looked at with `sql`.
+// NELT3 folder copied beside it, the rows looked at with `sql`. Every test runs on
+// `embedded:FILE` and again through unixODBC and the project's ODBC driver on the
+// same kind of file, and both roads must write the same rows and the same report.
 #include "CliRun.h"
 #include "DbfWriter.h"
+#include "MarvaOdbcIni.h"
 #include "TempDir.h"
 #include "core/CodePage.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -15,18 +19,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ImportCliTest : public ::testing::Test {
+// How the import reaches the target file: the embedded backend, or ODBC with the
+// project's driver registered in ini files of the test's own.
+enum class TTargetRoad { Embedded, MarvaOdbc };
+
+std::string PrintRoad(const ::testing::TestParamInfo<TTargetRoad>& info) {
+  return info.param == TTargetRoad::Embedded ? "Embedded" : "MarvaOdbc";
+}
+
+// The environment of a command on `file` by `road`, and the target it names.
+std::map<std::string, std::string> RoadEnvironment(TTargetRoad road, const TempDir& dir, const std::string& file) {
+  std::map<std::string, std::string> environment = {{"NELT3MARVA_PASSWORD", "Pass-7"},
+                                                    {"NELT3MARVA_REGISTRY", (dir / "registry.reg").string()}};
+  if (road == TTargetRoad::MarvaOdbc) environment.merge(WriteMarvaOdbcIni(dir.Path(), file));
+  return environment;
+}
+
+std::string RoadTarget(TTargetRoad road, const std::string& file) {
+  return road == TTargetRoad::Embedded ? "embedded:" + file : MarvaOdbcTarget(file);
+}
+
+class ImportCliTest : public ::testing::TestWithParam<TTargetRoad> {
  protected:
   ImportCliTest() {
-    environment_ = {{"NELT3MARVA_PASSWORD", "Pass-7"}, {"NELT3MARVA_REGISTRY", (dir_ / "registry.reg").string()}};
+    environment_ = RoadEnvironment(GetParam(), dir_, target_);
     const CliRun init = RunCli("target init " + ShellQuoted(target_) + " --user Admin --cabinet 101", environment_);
     if (init.exitCode != 0) throw std::runtime_error(init.err);
     fs::copy(NELT3_SAMPLES, source_);
   }
 
   std::string ImportArguments(const std::string& options) const {
-    return "import --source " + ShellQuoted(source_.string()) + " --target " + ShellQuoted("embedded:" + target_) +
-           " --user Admin " + options;
+    return "import --source " + ShellQuoted(source_.string()) + " --target " +
+           ShellQuoted(RoadTarget(GetParam(), target_)) + " --user Admin " + options;
   }
   CliRun Import(const std::string& options) { return RunCli(ImportArguments(options), environment_); }
   CliRun ImportOnTerminal() { return RunCliOnTerminal(ImportArguments(""), environment_); }
@@ -85,7 +109,7 @@ std::vector<std::string> ScreenRows(const std::string& bytes) {
 const std::vector<std::string> kSampleSummary = {
     "", "В БД АС \"Marva\" з модуля \"NELT\" буде проекспортовано:", "навчальних класів: 7; учнів: 12."};
 
-TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
+TEST_P(ImportCliTest, TheSampleFolderIsImportedAndReported) {
   const CliRun run = Import("");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // Not on a terminal: no progress line; a clean run says only what it stored.
@@ -110,7 +134,7 @@ TEST_F(ImportCliTest, TheSampleFolderIsImportedAndReported) {
   EXPECT_EQ(LogText(), WithCrLf(again.out));
 }
 
-TEST_F(ImportCliTest, OnATerminalStandardErrorShowsTheSummaryAndEachStepThenWipesTheProgress) {
+TEST_P(ImportCliTest, OnATerminalStandardErrorShowsTheSummaryAndEachStepThenWipesTheProgress) {
   if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine has no pseudo-terminals";
   const CliRun run = ImportOnTerminal();
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -128,7 +152,7 @@ TEST_F(ImportCliTest, OnATerminalStandardErrorShowsTheSummaryAndEachStepThenWipe
   EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
 }
 
-TEST_F(ImportCliTest, OnATerminalAWriteRefusedDuringTheRunIsSaidOnRowsOfItsOwn) {
+TEST_P(ImportCliTest, OnATerminalAWriteRefusedDuringTheRunIsSaidOnRowsOfItsOwn) {
   if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine has no pseudo-terminals";
   // Another program's trigger refuses every new pupil.
   sqlite3* db = nullptr;
@@ -156,7 +180,7 @@ TEST_F(ImportCliTest, OnATerminalAWriteRefusedDuringTheRunIsSaidOnRowsOfItsOwn) 
   EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n0\n");
 }
 
-TEST_F(ImportCliTest, ThroughAnOdbcDataSourceTheSameRowsArriveAndTheSourceIsRemovedAfterwards) {
+TEST_P(ImportCliTest, ThroughAnOdbcDataSourceTheSameRowsArriveAndTheSourceIsRemovedAfterwards) {
   const CliRun run = Import("--access odbc");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
@@ -168,7 +192,7 @@ TEST_F(ImportCliTest, ThroughAnOdbcDataSourceTheSameRowsArriveAndTheSourceIsRemo
   EXPECT_EQ(hive.find('=', hive.find(sources)), std::string::npos) << hive;
 }
 
-TEST_F(ImportCliTest, CheckOnlyWritesNothing) {
+TEST_P(ImportCliTest, CheckOnlyWritesNothing) {
   const CliRun run = Import("--check-only");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "Перевірка даних в навчальних класах\n\nПеревірка даних учнів\n\n");
@@ -176,7 +200,7 @@ TEST_F(ImportCliTest, CheckOnlyWritesNothing) {
   EXPECT_FALSE(fs::exists(source_ / "nelt3_marva.log"));
 }
 
-TEST_F(ImportCliTest, ARefusedCheckExitsWithOneAndWritesNothing) {
+TEST_P(ImportCliTest, ARefusedCheckExitsWithOneAndWritesNothing) {
   DbfWriter klask(DbfWriter::kDBase3);
   klask.CodePageMark(0xC9).Field("KOD", 'N', 2).Field("KODKL", 'C', 5).Field("NAIMKL", 'C', 20);
   klask.Field("KOLVO", 'N', 3).Field("JAZ", 'N', 1).Field("AUDITOR", 'C', 20);
@@ -188,11 +212,11 @@ TEST_F(ImportCliTest, ARefusedCheckExitsWithOneAndWritesNothing) {
   EXPECT_EQ(Sql("select count(*) n from marva.department"), "N\n0\n");
 }
 
-TEST_F(ImportCliTest, ProblemsBeforeTheRunExitWithTwo) {
+TEST_P(ImportCliTest, ProblemsBeforeTheRunExitWithTwo) {
   auto wrong = environment_;
   wrong["NELT3MARVA_PASSWORD"] = "wrong";
   const CliRun logon = RunCli("import --source " + ShellQuoted(source_.string()) + " --target " +
-                                  ShellQuoted("embedded:" + target_) + " --user Admin",
+                                  ShellQuoted(RoadTarget(GetParam(), target_)) + " --user Admin",
                               wrong);
   EXPECT_EQ(logon.exitCode, 2);
   EXPECT_EQ(logon.err.rfind("Помилка: QRT-0001. Помилка підключення до бази данних DOA. Перевірте параметри "
@@ -213,7 +237,7 @@ TEST_F(ImportCliTest, ProblemsBeforeTheRunExitWithTwo) {
   EXPECT_EQ(Import("--access ftp").exitCode, 2);
 }
 
-TEST_F(ImportCliTest, RememberKeepsUserAndTargetButNeverThePassword) {
+TEST_P(ImportCliTest, RememberKeepsUserAndTargetButNeverThePassword) {
   ASSERT_EQ(Import("--kind 2 --remember").exitCode, 0);
   const std::string hive = ReadFileBytes(dir_ / "registry.reg");
   EXPECT_NE(hive.find("\"USER_NAME\"=\"Admin\""), std::string::npos) << hive;
@@ -221,6 +245,79 @@ TEST_F(ImportCliTest, RememberKeepsUserAndTargetButNeverThePassword) {
   // Later runs log on as the remembered user to the remembered target.
   const CliRun remembered = RunCli("import --kind 2 --source " + ShellQuoted(source_.string()), environment_);
   EXPECT_EQ(remembered.exitCode, 0) << remembered.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ImportCliTest, ::testing::Values(TTargetRoad::Embedded, TTargetRoad::MarvaOdbc),
+                         PrintRoad);
+
+// A key the import makes: twelve capitals and digits.
+bool IsGeneratedKey(const std::string& value) {
+  return value.size() == 12 && std::all_of(value.begin(), value.end(),
+                                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+}
+
+// Every row an import writes, as sorted lines of text: the generated keys left
+// out (two runs make different ones), a pupil with its class's parallel and
+// letter, each row of a pupil's own tables with the pupil's card number.
+std::vector<std::string> ImportedRows(const std::string& file) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::vector<std::string> rows;
+  const std::vector<std::string> selects = {
+      "select 'department', * from department",
+      "select 'pupil', d.parallel_id, d.alpha, p.* from pupil p left join department d using (department_id)",
+      "select 'pupil_parent', p.anketa_code, t.* from pupil_parent t join pupil p using (pupil_id)",
+      "select 'pupil_privilege', p.anketa_code, t.* from pupil_privilege t join pupil p using (pupil_id)",
+      "select 'hist_pupil_state', p.anketa_code, t.* from hist_pupil_state t join pupil p using (pupil_id)",
+  };
+  for (const std::string& select : selects) {
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, select.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        const std::string value = text ? text : "null";
+        row += (i > 0 ? "\t" : "") + (IsGeneratedKey(value) ? std::string("<key>") : value);
+      }
+      rows.push_back(row);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// What an import through `road` into a fresh target gives: the exit code, the
+// report, the log file's bytes and the rows written.
+struct TImportResult {
+  int exitCode = -1;
+  std::string report, log;
+  std::vector<std::string> rows;
+};
+
+TImportResult ImportSamplesBy(TTargetRoad road) {
+  const TempDir dir;
+  const std::string file = (dir / "marva.db").string();
+  const auto environment = RoadEnvironment(road, dir, file);
+  RunCli("target init " + ShellQuoted(file) + " --user Admin --cabinet 101", environment);
+  fs::copy(NELT3_SAMPLES, dir / "nelt3");
+  const CliRun run = RunCli("import --source " + ShellQuoted((dir / "nelt3").string()) + " --target " +
+                                ShellQuoted(RoadTarget(road, file)) + " --user Admin",
+                            environment);
+  return {run.exitCode, run.out, ReadFileBytes(dir / "nelt3" / "nelt3_marva.log"), ImportedRows(file)};
+}
+
+TEST(ImportRoadsTest, TheProjectsOdbcDriverWritesTheRowsAndTheReportOfTheEmbeddedPath) {
+  const TImportResult embedded = ImportSamplesBy(TTargetRoad::Embedded);
+  const TImportResult odbc = ImportSamplesBy(TTargetRoad::MarvaOdbc);
+  ASSERT_EQ(embedded.exitCode, 0);
+  ASSERT_EQ(odbc.exitCode, 0) << odbc.report;
+  EXPECT_EQ(odbc.report, embedded.report);
+  EXPECT_EQ(odbc.log, embedded.log);
+  EXPECT_GT(embedded.rows.size(), 20u);
+  EXPECT_EQ(odbc.rows, embedded.rows);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "TargetStatements.h"
 
 #include "core/DateTime.h"
+#include "data/dataMain.h"
 #include "import/MarvaDataKinds.h"
 #include "import/MarvaDepartment.h"
 #include "import/MarvaPupil.h"
@@ -225,11 +226,15 @@ TEST_F(MarvaImportTargetTest, AFailureWhileWritingThePupilsLeavesNoneOfThemButKe
     cards.push_back(FullCard(tabn, "Учень" + std::to_string(tabn) + " Тест").Set("MAMA", "Мати Тест").Set("REZZAK", 9));
   WriteKadr(cards);
   Collect(1);
+  Sql("insert into pupil (pupil_id, country_id, anketa_code, last_name, first_name, date_of_birth, sex_id) values "
+      "('M00000000001', 380, 'X', 'Інший', 'Учень', '2010-01-01 00:00:00', 1);");
 
   TNeltMarvaRunner runner(flow_.RunParams(), DefaultMarvaDataKinds());
   ASSERT_TRUE(runner.CheckData());
   runner.ImportData();
-  // Another program takes the key of the third new pupil before the pupils are written.
+  // Another program gives its pupil the key of the third new pupil before the pupils
+  // are written, once the run's lock has ended (as a commit would end it).
+  dmMain->ossnMain.Commit();
   auto* pupils = dynamic_cast<TMarvaPupil*>(runner.Registrator().Pupil());
   ASSERT_NE(pupils, nullptr);
   pupils->SetFiltered(false);
@@ -237,8 +242,7 @@ TEST_F(MarvaImportTargetTest, AFailureWhileWritingThePupilsLeavesNoneOfThemButKe
   for (pupils->First(); !pupils->Eof(); pupils->Next())
     if (pupils->FieldByName("ANKETA_CODE").AsString() == "3") thirdKey = pupils->FieldByName("PUPIL_ID").AsString();
   ASSERT_EQ(thirdKey.size(), 12u);
-  Sql("insert into pupil (pupil_id, country_id, anketa_code, last_name, first_name, date_of_birth, sex_id) values ('" +
-      thirdKey + "', 380, 'X', 'Інший', 'Учень', '2010-01-01 00:00:00', 1);");
+  Sql("update pupil set pupil_id = '" + thirdKey + "' where anketa_code = 'X';");
   runner.FinishData();
   EXPECT_TRUE(runner.Registrator().AnyWriteFailed());
 
@@ -251,6 +255,29 @@ TEST_F(MarvaImportTargetTest, AFailureWhileWritingThePupilsLeavesNoneOfThemButKe
   EXPECT_EQ(ui_->shown.back().what, "error");
   EXPECT_EQ(ui_->shown.back().text, "QRT-0002. Помилка збереження в базу даних.");
   EXPECT_THAT(ui_->shown.back().details, HasSubstr("ORA-00001"));
+}
+
+// The run's lock ends with the classes' commit; pupils another run writes after that
+// would be matches this run never saw, so it writes none of its own.
+TEST_F(MarvaImportTargetTest, PupilsWrittenByAnotherRunSinceTheyWereReadStopThePupilWrite) {
+  WriteKlask({{5, "5-А", "П'ятий А", 28, 1, kNull}});
+  WriteKadr({FullCard(1, "Учень Тест"), FullCard(2, "Учениця Тест")});
+  Collect(1);
+
+  TNeltMarvaRunner runner(flow_.RunParams(), DefaultMarvaDataKinds());
+  ASSERT_TRUE(runner.CheckData());
+  runner.ImportData();
+  dmMain->ossnMain.Commit();
+  Sql("insert into pupil (pupil_id, country_id, anketa_code, last_name, first_name, date_of_birth, sex_id) values "
+      "('M00000000001', 380, '1', 'Учень', 'Тест', '2010-01-01 00:00:00', 1);");
+  runner.FinishData();
+
+  EXPECT_TRUE(runner.Registrator().AnyWriteFailed());
+  EXPECT_THAT(Rows("select department_short_name from department"), ElementsAre("5-А"));
+  EXPECT_THAT(Rows("select pupil_id from pupil"), ElementsAre("M00000000001"));
+  ASSERT_FALSE(ui_->shown.empty());
+  EXPECT_EQ(ui_->shown.back().what, "dialog");
+  EXPECT_THAT(ui_->shown.back().text, HasSubstr("інший запуск записав у неї рядки"));
 }
 
 }  // namespace

@@ -64,15 +64,18 @@ TRegistry::TRegistry(std::filesystem::path hiveFile) : hiveFile_(std::move(hiveF
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) {
   CloseKey();
   std::vector<std::string> parts = SplitKeyPath(path);
-  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
-  if (FindKey(*root, parts) == nullptr) {
+  if (FindKey(*LoadHive(hiveFile_), parts) == nullptr) {
     if (!canCreate) return false;
-    TRegKey* key = root.get();
-    for (const std::string& part : parts) {
-      TRegKey* next = key->FindSubKey(part);
-      key = next != nullptr ? next : &key->AddSubKey(part);
-    }
-    SaveHive(*root, hiveFile_);
+    UpdateHive(hiveFile_, [&](TRegKey& root) {
+      TRegKey* key = &root;
+      bool added = false;
+      for (const std::string& part : parts) {
+        TRegKey* next = key->FindSubKey(part);
+        added = added || next == nullptr;
+        key = next != nullptr ? next : &key->AddSubKey(part);
+      }
+      return added;
+    });
   }
   currentPath_ = JoinKeyPath(parts);
   hasCurrentKey_ = true;
@@ -92,13 +95,15 @@ bool TRegistry::KeyExists(const std::string& path) const {
 bool TRegistry::DeleteKey(const std::string& path) {
   std::vector<std::string> parts = SplitKeyPath(path);
   if (parts.empty()) throw ERegistryError("Кореневий ключ реєстру не можна вилучити");
-  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
   std::string last = parts.back();
   parts.pop_back();
-  TRegKey* parent = FindKey(*root, parts);
-  if (parent == nullptr || !parent->RemoveSubKey(last)) return false;
-  SaveHive(*root, hiveFile_);
-  return true;
+  bool deleted = false;
+  UpdateHive(hiveFile_, [&](TRegKey& root) {
+    TRegKey* parent = FindKey(root, parts);
+    deleted = parent != nullptr && parent->RemoveSubKey(last);
+    return deleted;
+  });
+  return deleted;
 }
 
 bool TRegistry::ValueExists(const std::string& name) const {
@@ -133,21 +138,25 @@ int32_t TRegistry::ReadInteger(const std::string& name, int32_t defaultValue) co
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
-  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
-  CurrentKey(*root, hasCurrentKey_, currentPath_).SetValue(TRegValue{name, TRegDataType::rdString, value, 0});
-  SaveHive(*root, hiveFile_);
+  UpdateHive(hiveFile_, [&](TRegKey& root) {
+    CurrentKey(root, hasCurrentKey_, currentPath_).SetValue(TRegValue{name, TRegDataType::rdString, value, 0});
+    return true;
+  });
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
-  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
-  CurrentKey(*root, hasCurrentKey_, currentPath_)
-      .SetValue(TRegValue{name, TRegDataType::rdInteger, "", static_cast<uint32_t>(value)});
-  SaveHive(*root, hiveFile_);
+  UpdateHive(hiveFile_, [&](TRegKey& root) {
+    CurrentKey(root, hasCurrentKey_, currentPath_)
+        .SetValue(TRegValue{name, TRegDataType::rdInteger, "", static_cast<uint32_t>(value)});
+    return true;
+  });
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {
-  std::unique_ptr<TRegKey> root = LoadHive(hiveFile_);
-  if (!CurrentKey(*root, hasCurrentKey_, currentPath_).RemoveValue(name)) return false;
-  SaveHive(*root, hiveFile_);
-  return true;
+  bool deleted = false;
+  UpdateHive(hiveFile_, [&](TRegKey& root) {
+    deleted = CurrentKey(root, hasCurrentKey_, currentPath_).RemoveValue(name);
+    return deleted;
+  });
+  return deleted;
 }

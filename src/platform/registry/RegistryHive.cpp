@@ -4,6 +4,7 @@
 #include "core/Text.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -263,6 +264,34 @@ void SyncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// Holds the exclusive lock on a hive's companion lock file while it lives.
+class THiveLock {
+ public:
+  explicit THiveLock(const std::filesystem::path& hiveFile) {
+    std::filesystem::path lockFile = hiveFile;
+    lockFile += ".lock";
+    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) FailIo("create the lock of", hiveFile);
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      const int lockError = errno;
+      ::close(fd_);
+      errno = lockError;
+      FailIo("lock", hiveFile);
+    }
+  }
+  ~THiveLock() { ::close(fd_); }
+  THiveLock(const THiveLock&) = delete;
+  THiveLock& operator=(const THiveLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 TRegKey* TRegKey::FindSubKey(std::string_view name) const {
@@ -349,8 +378,16 @@ std::string FormatHive(const TRegKey& root) {
   return out;
 }
 
+void UpdateHive(const std::filesystem::path& file, const std::function<bool(TRegKey& root)>& change) {
+  std::error_code error;
+  std::filesystem::create_directories(FolderOf(file), error);
+  const THiveLock lock(file);
+  std::unique_ptr<TRegKey> root = LoadHive(file);
+  if (change(*root)) SaveHive(*root, file);
+}
+
 void SaveHive(const TRegKey& root, const std::filesystem::path& file) {
-  std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  const std::filesystem::path folder = FolderOf(file);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   std::filesystem::path temporary = file;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,12 @@ std::unique_ptr<TRegKey> NewHive();
 // naming the file and line when the text is not a hive we can read.
 std::unique_ptr<TRegKey> LoadHive(const std::filesystem::path& file);
 std::unique_ptr<TRegKey> ParseHive(std::string_view text, const std::string& fileName);
+
+// Reads the hive, lets `change` change it and, when it says it did (returns true),
+// saves it, all under an exclusive advisory lock (flock) on the companion file
+// `file` + ".lock", so that processes and threads changing one hive at once never
+// lose each other's changes. Readers need no lock: a save replaces the file whole.
+void UpdateHive(const std::filesystem::path& file, const std::function<bool(TRegKey& root)>& change);
 
 // Writes the hive through a temporary file in the same folder, synced and renamed
 // over the old one, so the file always holds either the old or the new hive.

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -187,9 +192,67 @@ TEST_F(RegistryTest, EveryChangeReplacesTheFileThroughARename) {
   // A rewrite in place would keep the inode; the new hive is a new file moved over the old.
   EXPECT_NE(before.st_ino, after.st_ino);
   EXPECT_EQ(after.st_mode & 0777, 0600u);
+  // No temporary file is left; the companion lock file stays for the next change.
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) files.push_back(entry.path().filename());
-  EXPECT_EQ(files, std::vector<std::string>{"user.reg"});
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+}
+
+// Writers side by side, each reading the hive, changing it and renaming the new one
+// over it: without the lock, one's rename throws away what another wrote meanwhile.
+constexpr int kWriters = 8;
+constexpr int kValuesPerWriter = 25;
+
+void AddValues(const std::filesystem::path& hive, int writer) {
+  TRegistry registry(hive);
+  for (int i = 0; i < kValuesPerWriter; ++i) {
+    registry.OpenKey("Software\\ODBC\\ODBC.INI\\Writer" + std::to_string(writer), true);
+    registry.WriteString("V" + std::to_string(i), std::to_string(writer));
+    registry.OpenKey("Software\\ODBC\\ODBC.INI\\ODBC Data Sources", true);
+    registry.WriteString("W" + std::to_string(writer) + "-" + std::to_string(i), "x");
+  }
+}
+
+void ExpectEveryValue(const std::filesystem::path& hive) {
+  TRegistry registry(hive);
+  ASSERT_TRUE(registry.OpenKey("Software\\ODBC\\ODBC.INI\\ODBC Data Sources", false));
+  EXPECT_EQ(registry.GetValueNames().size(), static_cast<size_t>(kWriters * kValuesPerWriter));
+  for (int writer = 0; writer < kWriters; ++writer) {
+    ASSERT_TRUE(registry.OpenKey("Software\\ODBC\\ODBC.INI\\Writer" + std::to_string(writer), false)) << writer;
+    EXPECT_EQ(registry.GetValueNames().size(), static_cast<size_t>(kValuesPerWriter)) << writer;
+  }
+}
+
+TEST_F(RegistryTest, EightThreadsAddingEntriesLoseNone) {
+  std::vector<std::thread> writers;
+  for (int writer = 0; writer < kWriters; ++writer) writers.emplace_back(AddValues, Hive(), writer);
+  for (std::thread& writer : writers) writer.join();
+  ExpectEveryValue(Hive());
+}
+
+TEST_F(RegistryTest, EightProcessesAddingEntriesLoseNone) {
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int code = 0;
+      try {
+        AddValues(Hive(), writer);
+      } catch (...) {
+        code = 1;
+      }
+      ::_exit(code);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ExpectEveryValue(Hive());
 }
 
 TEST_F(RegistryTest, HiveFolderIsMadeWhenMissing) {

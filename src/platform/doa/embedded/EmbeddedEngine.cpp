@@ -22,6 +22,9 @@ namespace {
 // How long a statement waits for another session's write to end before ORA-00054.
 constexpr int kLockWaitMs = 5000;
 
+// Any one of them lets a user see a table, and lock it.
+constexpr const char* kTablePrivileges[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
+
 std::string Quote(const std::string& sqliteName) { return "\"" + sqliteName + "\""; }
 
 std::string ColumnList(const std::vector<std::string>& names) {
@@ -136,10 +139,25 @@ std::vector<std::string> EmbeddedEngine::TakeOutput() { return std::exchange(out
 
 void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   EnsureLoggedOn();
-  // A select starts no transaction, so it never holds another session up.
-  if (!writes && !db_->InTransaction()) return body();
+  // A select starts no transaction, so it never holds another session up; one that
+  // needs a new block of a sequence runs again in a transaction (its values are then
+  // the session's for good, as a server's sequence values are).
+  bool queryWrites = false;
+  if (!writes && !db_->InTransaction()) {
+    try {
+      Guarded(body);
+    } catch (const std::exception&) {
+      if (!sequences_->TakeTransactionWanted()) throw;
+      queryWrites = true;
+    }
+    if (!queryWrites && !sequences_->TakeTransactionWanted()) return;
+    queryWrites = true;
+  }
   bool started = !db_->InTransaction();
-  if (started) Guarded([&] { db_->Exec("BEGIN"); });
+  // A write transaction takes the file's write lock as it begins, before it reads:
+  // SQLite waits for a lock (the busy timeout) only there, while a transaction that
+  // has read fails at once when another session holds the lock or has written since.
+  if (started) BeginWriteTransaction(kLockWaitMs);
   sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
   RunOwn("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
@@ -164,8 +182,19 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   if (transaction != transaction_ || !db_->InTransaction()) return;
   RunOwn("RELEASE ora$statement");
   // A transaction this statement began without writing anything ends at once, so
-  // that it keeps no snapshot of the file open.
-  if (started && sqlite3_total_changes64(db_->Handle()) == changesBefore) Commit();
+  // that it keeps neither the write lock nor a snapshot of the file.
+  if (started && (queryWrites || sqlite3_total_changes64(db_->Handle()) == changesBefore)) Commit();
+}
+
+void EmbeddedEngine::BeginWriteTransaction(int waitMs) {
+  sqlite3_busy_timeout(db_->Handle(), waitMs);
+  try {
+    Guarded([&] { db_->Exec("BEGIN IMMEDIATE"); });
+  } catch (...) {
+    sqlite3_busy_timeout(db_->Handle(), kLockWaitMs);
+    throw;
+  }
+  sqlite3_busy_timeout(db_->Handle(), kLockWaitMs);
 }
 
 void EmbeddedEngine::RunOwn(const std::string& sql) {
@@ -438,8 +467,22 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
     case StmtKind::Commit: Commit(); return;
     case StmtKind::Rollback: Rollback(); return;
     case StmtKind::AlterSession: AlterSession(stmt); return;
+    case StmtKind::LockTable: LockTable(stmt); return;
     default: ExecuteDdl(stmt); return;
   }
+}
+
+void EmbeddedEngine::LockTable(const Statement& stmt) {
+  std::optional<ObjectInfo> table = FindReachable(stmt.name);
+  if (!table || table->type != "TABLE") ThrowNoTable();
+  const bool granted = std::any_of(std::begin(kTablePrivileges), std::end(kTablePrivileges), [&](const char* p) {
+    return catalog_->HasObjectPrivilege(RightsUser(), table->owner, table->name, p);
+  });
+  if (!granted) ThrowNoTable();
+  // The file has one write lock, which every write transaction holds: a table's lock in
+  // any mode is that lock, kept until the transaction ends.
+  if (!db_->InTransaction())
+    BeginWriteTransaction(stmt.lockWaitSeconds < 0 ? kLockWaitMs : stmt.lockWaitSeconds * 1000);
 }
 
 CompiledStatement& EmbeddedEngine::CompileSelect(const Statement& stmt, CompileCache& cache) {
@@ -482,7 +525,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
   if (queryDepth_ > 0) ThrowOra(14552, "cannot perform a DDL, commit or rollback inside a query or DML");
   // Data definition commits before and after, as on the server.
   Commit();
-  Guarded([&] { db_->Exec("BEGIN IMMEDIATE"); });
+  BeginWriteTransaction(kLockWaitMs);
   try {
     switch (stmt.kind) {
       case StmtKind::CreateTable: CreateTable(stmt); break;
@@ -846,7 +889,7 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
   }
   if (object->type != "TABLE" && object->type != "VIEW") ThrowNoTable();
   if (!catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, privilege)) {
-    for (const char* other : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+    for (const char* other : kTablePrivileges)
       if (catalog_->HasObjectPrivilege(RightsUser(), object->owner, object->name, other)) Insufficient();
     ThrowNoTable();
   }
@@ -1038,7 +1081,8 @@ void EmbeddedStatement::Execute() {
   rowsProcessed_ = 0;
   engine_.interpreter_->TakeBacktrace();
   try {
-    engine_.Atomic(!IsQuery(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+    engine_.Atomic(WritesData(),
+                   [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
   } catch (const EOracleError& error) {
     // An error that left PL/SQL code says where, as the server's error stack does.
     std::string backtrace = engine_.interpreter_->TakeBacktrace();

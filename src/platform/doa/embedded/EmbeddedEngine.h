@@ -125,6 +125,10 @@ class EmbeddedEngine {
   void Atomic(bool writes, const std::function<void()>& body);
   // Runs SQLite calls of the engine's own, with SQLite's failures as the server's errors.
   void Guarded(const std::function<void()>& body);
+  // Begins a transaction with the file's write lock, waiting up to `waitMs` for another
+  // session's to end (ORA-00054 after that).
+  void BeginWriteTransaction(int waitMs);
+  void LockTable(const Statement& stmt);
   // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
   void ExecuteAst(const Statement& stmt, BindValues& binds, CompileCache& cache, std::vector<ResultColumn>* columns,
                   std::vector<std::vector<Variant>>* rows, long long* count);
@@ -210,6 +214,12 @@ class EmbeddedStatement {
 
   void Execute();
   bool IsQuery() const { return ast_->kind == StmtKind::Select; }
+  // DML and blocks run in a write transaction; transaction control, session settings
+  // and data definition (which commits on its own) need none.
+  bool WritesData() const {
+    const StmtKind kind = ast_->kind;
+    return kind == StmtKind::Insert || kind == StmtKind::Update || kind == StmtKind::Delete || kind == StmtKind::Block;
+  }
   bool IsBlock() const { return ast_->kind == StmtKind::Block; }
   const std::vector<ResultColumn>& Columns() const { return columns_; }
   // The columns of a select, known before it runs (it is compiled, not executed).

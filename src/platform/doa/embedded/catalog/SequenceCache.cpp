@@ -12,13 +12,15 @@ long long SequenceCache::Next(std::string_view key) {
     }
   }
   if (it == blocks_.end() || it->second.next == it->second.end) {
+    // Outside a transaction the reservation's update would have to take the write
+    // lock from a read already begun, which SQLite refuses at once instead of waiting.
+    if (!store_.InTransaction()) {
+      transactionWanted_ = true;
+      throw ENeedsTransaction();
+    }
     const std::string name(key);
     SequenceStore::Block block = store_.ReserveValues(name, kBlockSize);
-    Cached cached{block.first,
-                  block.first + kBlockSize * block.increment,
-                  block.increment,
-                  block.generation,
-                  !store_.InTransaction(),
+    Cached cached{block.first, block.first + kBlockSize * block.increment, block.increment, block.generation, false,
                   dataVersion};
     it = blocks_.insert_or_assign(name, cached).first;
   }

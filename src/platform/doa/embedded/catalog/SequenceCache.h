@@ -2,8 +2,10 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Where sequences are kept: the file, by catalog key "OWNER.NAME".
@@ -26,6 +28,12 @@ class SequenceStore {
   ~SequenceStore() = default;
 };
 
+// What a sequence block outside a transaction raises (see SequenceCache::Next).
+class ENeedsTransaction : public std::runtime_error {
+ public:
+  ENeedsTransaction() : std::runtime_error("a new block of sequence values needs a transaction") {}
+};
+
 // The values of sequences one session has reserved in the file and not handed out
 // yet. nextval takes the next of them; only when none is left does it reserve a
 // block in the file (one update and one read of the sequence's row). A reservation
@@ -44,7 +52,12 @@ class SequenceCache {
 
   explicit SequenceCache(SequenceStore& store) : store_(store) {}
 
+  // A block is reserved only inside a transaction, whose write lock the session
+  // waited for as it began: a query outside one (autocommit) that needs a block
+  // fails with ENeedsTransaction, to run again in a transaction of its own.
   long long Next(std::string_view key);
+  // True once (and then reset) when Next asked for a transaction since the last call.
+  bool TakeTransactionWanted() { return std::exchange(transactionWanted_, false); }
 
   // The transaction committed: its reservations stay.
   void Committed();
@@ -78,5 +91,6 @@ class SequenceCache {
   bool StillReserved(const std::string& key, const Cached& cached);
 
   SequenceStore& store_;
+  bool transactionWanted_ = false;
   std::map<std::string, Cached, std::less<>> blocks_;
 };

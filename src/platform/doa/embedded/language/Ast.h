@@ -152,6 +152,7 @@ enum class StmtKind {
   Grant,
   Revoke,
   AlterSession,
+  LockTable,  // name in a mode; lockWaitSeconds
   Commit,
   Rollback,
   Block
@@ -179,6 +180,7 @@ struct Statement {
   std::string parameter;    // alter session parameter
   long long startWith = 1;  // sequence
   long long incrementBy = 1;
+  int lockWaitSeconds = -1;             // lock table: 0 for NOWAIT, n for WAIT n, -1 for neither
   std::vector<std::string> privileges;  // grant/revoke: privileges or roles
   std::vector<std::string> grantees;
   std::unique_ptr<PlBlock> block;

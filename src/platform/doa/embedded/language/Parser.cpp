@@ -4,6 +4,7 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/language/Lexer.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -179,6 +180,7 @@ class Parser {
     if (t.IsWord("DROP")) return Drop();
     if (t.IsWord("GRANT") || t.IsWord("REVOKE")) return GrantOrRevoke();
     if (t.IsWord("ALTER")) return AlterSession();
+    if (t.IsWord("LOCK")) return LockTable();
     if (t.IsWord("COMMIT") || t.IsWord("ROLLBACK")) {
       auto s = NewStatement(t.IsWord("COMMIT") ? StmtKind::Commit : StmtKind::Rollback);
       Next();
@@ -186,6 +188,30 @@ class Parser {
       return s;
     }
     Fail(900, "invalid SQL statement");
+  }
+
+  // lock table name in <mode> mode [nowait | wait n]
+  StatementPtr LockTable() {
+    auto s = NewStatement(StmtKind::LockTable);
+    Next();
+    ExpectWord("TABLE");
+    s->name = DottedName();
+    ExpectWord("IN");
+    static const char* const kModeWords[] = {"ROW", "SHARE", "EXCLUSIVE", "UPDATE"};
+    while (std::any_of(std::begin(kModeWords), std::end(kModeWords), [&](const char* w) { return Peek().IsWord(w); }))
+      s->text += (s->text.empty() ? "" : " ") + Next().text;
+    if (s->text.empty() || !AcceptWord("MODE"))
+      Fail(1737, "valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE");
+    if (AcceptWord("NOWAIT")) {
+      s->lockWaitSeconds = 0;
+    } else if (AcceptWord("WAIT")) {
+      const Token& seconds = Peek();
+      if (seconds.kind != TokenKind::Number || seconds.text.size() > 6 ||
+          seconds.text.find_first_not_of("0123456789") != std::string::npos)
+        Fail(30005, "missing or invalid WAIT interval");
+      s->lockWaitSeconds = std::stoi(Next().text);
+    }
+    return s;
   }
 
   StatementPtr Insert() {
@@ -476,7 +502,7 @@ class Parser {
       if (Accept(",")) {
         bool negative = Accept("-");
         if (Peek().kind != TokenKind::Number) Fail(902, "invalid datatype");
-        type.scale = static_cast<int>(std::min(WholeNumber(Next().text), 127LL)) * (negative ? -1 : 1);
+        type.scale = static_cast<int>(std::min(WholeNumber(Next().text), 1000LL)) * (negative ? -1 : 1);
         type.hasScale = true;
       }
       AcceptWord("BYTE") || AcceptWord("CHAR");
