@@ -8,6 +8,7 @@
 #include "platform/doa/embedded/language/Parser.h"
 #include "platform/doa/embedded/plsql/Interpreter.h"
 #include "platform/doa/embedded/values/DateFormat.h"
+#include "platform/doa/embedded/values/NlsSettings.h"
 
 #include <sqlite3.h>
 
@@ -501,11 +502,14 @@ void EmbeddedEngine::AlterSession(const Statement& stmt) {
   } else if (p == "NLS_SORT") {
     state_.sort = UpperText(stmt.text);  // kept; texts sort by their characters' codes here
   } else if (p == "NLS_TERRITORY") {
-    state_.territory = UpperText(stmt.text);
+    const std::string territory = UpperText(stmt.text);
+    state_.numericCharacters = TerritoryNumericCharacters(territory);
+    state_.territory = territory;
+  } else if (p == "NLS_NUMERIC_CHARACTERS") {
+    state_.numericCharacters = CheckedNumericCharacters(stmt.text);
   } else if (p == "TRACEFILE_IDENTIFIER") {
     state_.traceFileIdentifier = stmt.text;  // there are no trace files here
-  } else if (p == "EVENTS" || p == "OPTIMIZER_GOAL" || p == "NLS_LANGUAGE" || p == "CURRENT_SCHEMA" ||
-             p == "NLS_NUMERIC_CHARACTERS") {
+  } else if (p == "EVENTS" || p == "OPTIMIZER_GOAL" || p == "NLS_LANGUAGE" || p == "CURRENT_SCHEMA") {
     // Accepted without effect: no tracing or optimiser here.
   } else {
     ThrowOra(2248, "invalid option for ALTER SESSION");

@@ -112,14 +112,14 @@ bool AnyNull(const Args& a, size_t count) {
 }
 
 std::string TextOf(const SessionState& s, const Variant& v) {
-  if (v.IsNumeric()) return NumberToText(v);
+  if (v.IsNumeric()) return NumberToText(v, s.DecimalSeparator());
   if (v.GetType() == Variant::Type::DateTime) return FormatDate(v.AsDateTime(), s.dateFormat);
   return v.AsText();
 }
 
-Variant NumberOf(const Variant& v) {
+Variant NumberOf(const SessionState& s, const Variant& v) {
   if (v.IsNull() || v.IsNumeric()) return v;
-  return TextToNumber(v.AsText());
+  return TextToNumber(v.AsText(), s.DecimalSeparator());
 }
 
 TDateTime DateOf(const SessionState& s, const Variant& v) {
@@ -153,7 +153,7 @@ void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
-Variant Num(SessionState&, const Args& a) { return NumberOf(a[0]); }
+Variant Num(SessionState& s, const Args& a) { return NumberOf(s, a[0]); }
 
 // A function's whole float below 9e15 is kept as an integer.
 bool KeptAsInteger(double d) { return d == std::floor(d) && std::fabs(d) < 9e15; }
@@ -184,7 +184,7 @@ Variant ToDateDefault(SessionState& s, const Args& a) {
 Variant ToDate(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   if (a.size() < 2 || a[1].IsNull()) return ToDateDefault(s, a);
-  if (a[0].IsNumeric()) return Variant(DateToIso(ParseDate(NumberToText(a[0]), a[1].AsText())));
+  if (a[0].IsNumeric()) return Variant(DateToIso(ParseDate(NumberToText(a[0], s.DecimalSeparator()), a[1].AsText())));
   return Variant(DateToIso(ParseDate(a[0].AsText(), a[1].AsText())));
 }
 
@@ -196,13 +196,13 @@ Variant DateToChar(SessionState& s, const Args& a) {
 
 Variant NumberToChar(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
-  if (a.size() < 2 || a[1].IsNull()) return Variant(TextOf(s, NumberOf(a[0])));
-  return Variant(FormatNumber(NumberOf(a[0]), a[1].AsText()));
+  if (a.size() < 2 || a[1].IsNull()) return Variant(TextOf(s, NumberOf(s, a[0])));
+  return Variant(FormatNumber(NumberOf(s, a[0]), a[1].AsText()));
 }
 
 Variant DateAdd(SessionState& s, const Args& a) {
   if (AnyNull(a, 2)) return Variant::Null();
-  return Variant(DateToIso(DateOf(s, a[0]) + NumberOf(a[1]).AsFloat()));
+  return Variant(DateToIso(DateOf(s, a[0]) + NumberOf(s, a[1]).AsFloat()));
 }
 
 Variant DateDiff(SessionState& s, const Args& a) {
@@ -254,12 +254,12 @@ Variant Substr(SessionState& s, const Args& a) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
   long long n = static_cast<long long>(text.size());
-  long long start = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
+  long long start = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
   if (start == 0) start = 1;
   if (start < 0) start = n + start + 1;
   if (start < 1 || start > n) return Variant::Null();
   long long length = n - start + 1;
-  if (a.size() > 2) length = std::min(length, static_cast<long long>(std::trunc(NumberOf(a[2]).AsFloat())));
+  if (a.size() > 2) length = std::min(length, static_cast<long long>(std::trunc(NumberOf(s, a[2]).AsFloat())));
   if (length < 1) return Variant::Null();
   return Variant(EncodeUtf8(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length))));
 }
@@ -268,8 +268,8 @@ Variant Instr(SessionState& s, const Args& a) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
   std::u32string sub = DecodeUtf8(TextOf(s, a[1]));
-  long long start = a.size() > 2 ? NumberOf(a[2]).AsInteger() : 1;
-  long long occurrence = a.size() > 3 ? NumberOf(a[3]).AsInteger() : 1;
+  long long start = a.size() > 2 ? NumberOf(s, a[2]).AsInteger() : 1;
+  long long occurrence = a.size() > 3 ? NumberOf(s, a[3]).AsInteger() : 1;
   if (start == 0 || occurrence < 1) return Variant(0);
   long long n = static_cast<long long>(text.size());
   if (start > 0) {
@@ -293,10 +293,10 @@ Variant Length(SessionState& s, const Args& a) {
   return Variant(static_cast<int64_t>(CharLength(TextOf(s, a[0]))));
 }
 
-Variant Chr(SessionState&, const Args& a) {
+Variant Chr(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   std::string out;
-  AppendUtf8(out, static_cast<char32_t>(NumberOf(a[0]).AsInteger()));
+  AppendUtf8(out, static_cast<char32_t>(NumberOf(s, a[0]).AsInteger()));
   return Variant(out);
 }
 
@@ -313,7 +313,7 @@ Variant TruncDate(SessionState& s, const Args& a) {
 Variant Pad(SessionState& s, const Args& a, bool left) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
-  long long width = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
+  long long width = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
   if (width <= 0) return Variant::Null();
   std::u32string fill = a.size() > 2 ? DecodeUtf8(TextOf(s, a[2])) : U" ";
   size_t target = static_cast<size_t>(std::min(width, 32767LL));
@@ -332,7 +332,7 @@ Variant AddMonths(SessionState& s, const Args& a) {
   if (AnyNull(a, 2)) return Variant::Null();
   TDateTime d = DateOf(s, a[0]);
   DateParts p = DecodeDateTime(d);
-  long long months = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
+  long long months = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
   long long total = p.year * 12LL + (p.month - 1) + months;
   int year = static_cast<int>(total / 12), month = static_cast<int>(total % 12) + 1;
   int day = p.day;
@@ -399,6 +399,7 @@ Variant NlsParameter(SessionState& s, const Args& a) {
   if (name == "NLS_DATE_FORMAT") return Variant(s.dateFormat);
   if (name == "NLS_SORT") return Variant(s.sort);
   if (name == "NLS_TERRITORY") return Variant(s.territory);
+  if (name == "NLS_NUMERIC_CHARACTERS") return Variant(s.numericCharacters);
   return Variant::Null();
 }
 
@@ -436,8 +437,8 @@ void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // ora_numcol(value, precision, scale, has scale): a value stored into a number column.
-Variant NumberColumn(SessionState&, const Args& a) {
-  Variant x = NumberOf(a[0]);
+Variant NumberColumn(SessionState& s, const Args& a) {
+  Variant x = NumberOf(s, a[0]);
   if (x.IsNull()) return x;
   std::optional<Decimal> fitted = FitNumber(DecimalOf(x), static_cast<int>(a[1].AsInteger()),
                                             static_cast<int>(a[2].AsInteger()), a[3].AsInteger() == 1);
