@@ -1,5 +1,6 @@
 // nelt3-marva: the import wizard.
 
+#include "CoreDumps.h"
 #include "TargetBackends.h"
 #include "data/dataMain.h"
 #include "data/dataSynonym.h"
@@ -21,6 +22,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+  DisableCoreDumps();
   ConfigureSqliteProcess();
   QApplication app(argc, argv);
   QApplication::setApplicationName("nelt3-marva");

@@ -228,6 +228,12 @@ std::optional<FunctionRef> EngineContext::FindFunction(const std::vector<std::st
   return FunctionRef{*id, handle.type, handle.paramNames};
 }
 
+bool EngineContext::BindIsDate(const std::string& name) {
+  if (!binds_) return false;
+  auto it = binds_->find(name);
+  return it != binds_->end() && it->second.GetType() == Variant::Type::DateTime;
+}
+
 std::optional<std::string> EngineContext::FindSequence(const std::vector<std::string>& names) {
   return engine_.ResolveSequence(names);
 }
@@ -237,30 +243,34 @@ std::optional<std::string> EngineContext::FindSequence(const std::vector<std::st
 CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                                         const std::function<CompiledSql(SqlRenderer&)>& render) {
   // Mostly compiled already: found before the compiler around `render` is put together.
-  if (CompiledStatement* compiled = engine_.Compiled(*ctx.cache, key)) return *compiled;
-  return engine_.Compile(*ctx.cache, key, [&] {
-    EngineContext context(engine_, ctx.frame);
-    SqlRenderer renderer(context);
-    try {
-      return render(renderer);
-    } catch (const EOracleError& e) {
-      // What the server's compiler says of a block whose statement names something unknown.
-      if (e.ErrorCode() == 6550) throw;
-      std::string message = e.what();
-      std::string where =
-          "\nORA-06550: line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ":\n";
-      if (!sqlStatement && e.ErrorCode() == 904) {
-        size_t open = message.find('"'), close = message.rfind('"');
-        std::string name = message.substr(open + 1, close - open - 1);
-        for (size_t at; (at = name.find("\".\"")) != std::string::npos;) name.replace(at, 3, ".");
-        ThrowPlsError(pos.line, pos.column,
-                      "PLS-00201: identifier '" + name + "' must be declared" + where + "PL/SQL: Statement ignored");
-      }
-      ThrowPlsError(pos.line, pos.column,
-                    "PL/SQL: " + message + where +
-                        (sqlStatement ? "PL/SQL: SQL Statement ignored" : "PL/SQL: Statement ignored"));
-    }
-  });
+  if (CompiledStatement* compiled = engine_.Compiled(*ctx.cache, key, ctx.binds)) return *compiled;
+  return engine_.Compile(
+      *ctx.cache, key,
+      [&] {
+        EngineContext context(engine_, ctx.frame, ctx.binds);
+        SqlRenderer renderer(context);
+        try {
+          return render(renderer);
+        } catch (const EOracleError& e) {
+          // What the server's compiler says of a block whose statement names something unknown.
+          if (e.ErrorCode() == 6550) throw;
+          std::string message = e.what();
+          std::string where =
+              "\nORA-06550: line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ":\n";
+          if (!sqlStatement && e.ErrorCode() == 904) {
+            size_t open = message.find('"'), close = message.rfind('"');
+            std::string name = message.substr(open + 1, close - open - 1);
+            for (size_t at; (at = name.find("\".\"")) != std::string::npos;) name.replace(at, 3, ".");
+            ThrowPlsError(
+                pos.line, pos.column,
+                "PLS-00201: identifier '" + name + "' must be declared" + where + "PL/SQL: Statement ignored");
+          }
+          ThrowPlsError(pos.line, pos.column,
+                        "PL/SQL: " + message + where +
+                            (sqlStatement ? "PL/SQL: SQL Statement ignored" : "PL/SQL: Statement ignored"));
+        }
+      },
+      true, ctx.binds);
 }
 
 std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext& ctx) {
