@@ -27,7 +27,7 @@ void RunTargetInit(TargetInitOptions& options) {
   TMarvaTargetSettings& settings = options.settings;
   const TInterruptionGuard interruption;
   try {
-    settings.password = ReadPassword(options.passwordFile, "Пароль MARVA і " + settings.user + ": ", true);
+    settings.password = ReadPassword(options.passwordFile, "Password of MARVA and " + settings.user + ": ", true);
     if (settings.studyYear.empty()) settings.studyYear = StudyYearOf(Now());
     // A signal during the build abandons the file before it takes its name.
     CreateMarvaTarget(settings, ThrowIfInterrupted);
