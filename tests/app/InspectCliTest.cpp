@@ -249,7 +249,7 @@ TEST_F(InspectCliTest, AnythingButARegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {fifo, std::string("/dev/zero")}) {
     TerminalSession session("inspect " + ShellQuoted(path), {});
-    ASSERT_TRUE(session.WaitFor("not a regular file", 10)) << path << ": " << session.Shown();
+    ASSERT_TRUE(session.WaitFor("це не звичайний файл", 10)) << path << ": " << session.Shown();
     const int status = session.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << path;
     EXPECT_NE(session.Shown().find("nelt3-marva-cli: " + path + ": "), std::string::npos) << session.Shown();
