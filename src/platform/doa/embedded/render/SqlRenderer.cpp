@@ -750,8 +750,9 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
             Wider(a[1].type, a[2].type)};
   }
   if (name == "TO_NUMBER") {
-    need(1, 1);
+    need(1, 2);
     args();
+    if (a.size() == 2) return {"ora_to_number(" + a[0].sql + ", " + a[1].sql + ")", OraType::Number()};
     return {IsNumber(a[0].type) ? a[0].sql : "ora_num(" + a[0].sql + ")", OraType::Number()};
   }
   if (name == "TO_CHAR") {
