@@ -102,7 +102,7 @@ void WriteLargeFolder(const fs::path& folder, uint32_t pupils) {
 
 TEST_F(InterruptionCliTest, ASignalDuringAnImportRollsBackRemovesTheDataSourceAndRestoresTheTerminal) {
   const fs::path source = dir_ / "nelt3";
-  WriteLargeFolder(source, 20000);
+  WriteLargeFolder(source, 30000);
   const std::string import = "import --access odbc --source " + ShellQuoted(source.string()) + " --target " +
                              ShellQuoted("embedded:" + target_) + " --user Admin";
   struct Moment {
