@@ -105,6 +105,9 @@ void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user
 void EmbeddedEngine::Logon(const std::string& user, const std::string& password) {
   std::string name = UpperText(Trim(user));
   if (!catalog_->CheckPassword(name, password)) ThrowOra(1017, "invalid username/password; logon denied");
+  if (catalog_->IsLocked(name)) ThrowOra(28000, "The account is locked.");
+  if (!catalog_->HasSystemPrivilege(name, "CREATE SESSION"))
+    ThrowOra(1045, "user " + name + " lacks CREATE SESSION privilege; logon denied");
   Logoff();
   state_.user = name;
   state_.dateFormat = "DD.MM.RR";
@@ -573,6 +576,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
       case StmtKind::CreateView: CreateView(stmt); break;
       case StmtKind::CreateUnit: CreateUnit(stmt); break;
       case StmtKind::Drop: Drop(stmt); break;
+      case StmtKind::Truncate: Truncate(stmt); break;
       case StmtKind::Grant:
       case StmtKind::Revoke: GrantOrRevoke(stmt); break;
       case StmtKind::CreateSynonym: {
@@ -604,6 +608,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
           ThrowOra(1920, "user name '" + name + "' conflicts with another user or role name");
         if (stmt.text.empty()) ThrowOra(988, "missing or invalid password(s)");
         catalog_->AddUser(name, stmt.text);
+        if (stmt.accountLocked) catalog_->LockUser(name);
         break;
       }
       case StmtKind::CreateRole: {
@@ -801,6 +806,16 @@ void EmbeddedEngine::CreateUnit(const Statement& stmt) {
     RetiredUnits().push_back(std::move(it->second));
     units_.erase(it);
   }
+}
+
+void EmbeddedEngine::Truncate(const Statement& stmt) {
+  std::optional<ObjectInfo> table = FindReachable(stmt.name);
+  if (!table || table->type != "TABLE") ThrowNoTable();
+  if (table->owner != RightsUser()) RequireSystem("DROP ANY TABLE");
+  for (const ConstraintInfo& c : catalog_->ReferencingConstraints(table->owner, table->name))
+    if (c.owner != table->owner || c.table != table->name)
+      ThrowOra(2266, "unique/primary keys in table referenced by enabled foreign keys");
+  db_->Exec("DELETE FROM " + Quote(table->sqliteName));
 }
 
 void EmbeddedEngine::Drop(const Statement& stmt) {
