@@ -70,6 +70,7 @@ std::string Variant::AsTextOr(const std::string& nullText) const {
     case Type::Integer: return std::to_string(storage_.integer);
     case Type::Float: return FloatToText(storage_.real);
     case Type::Text: return std::string(TextView());
+    case Type::Decimal: return std::string(DecimalView());
     case Type::DateTime: return FormatDateTime(storage_.real);
     case Type::Boolean: return storage_.boolean ? "True" : "False";
   }
@@ -97,6 +98,11 @@ int64_t Variant::AsInteger() const {
       if (ParseFloat(t, d) && std::fabs(d) < 9.2e18) return std::llround(d);
       ConversionFails(*this, "Int64");
     }
+    case Type::Decimal: {
+      const double d = AsFloat();
+      if (std::fabs(d) > 9.2e18) ConversionFails(*this, "Int64");
+      return std::llround(d);
+    }
     default: ConversionFails(*this, "Int64");
   }
 }
@@ -112,6 +118,11 @@ double Variant::AsFloat() const {
       if (ParseFloat(TextView(), d)) return d;
       ConversionFails(*this, "Double");
     }
+    case Type::Decimal: {
+      double d = 0;
+      ParseFloat(DecimalView(), d);
+      return d;
+    }
     default: ConversionFails(*this, "Double");
   }
 }
@@ -120,7 +131,8 @@ TDateTime Variant::AsDateTime() const {
   switch (GetType()) {
     case Type::DateTime: return storage_.real;
     case Type::Integer:
-    case Type::Float: return AsFloat();
+    case Type::Float:
+    case Type::Decimal: return AsFloat();
     case Type::Text: {
       if (auto parsed = ParseDateTime(Trim(TextView()))) return *parsed;
       ConversionFails(*this, "Date");
@@ -134,6 +146,7 @@ bool Variant::AsBoolean() const {
     case Type::Boolean: return storage_.boolean;
     case Type::Integer: return storage_.integer != 0;
     case Type::Float: return storage_.real != 0.0;
+    case Type::Decimal: return AsFloat() != 0.0;
     case Type::Text: {
       const std::string t = UpperAscii(Trim(TextView()));
       if (t == "TRUE") return true;
@@ -154,7 +167,10 @@ bool Variant::operator==(const Variant& other) const {
     case Type::Integer: return storage_.integer == other.storage_.integer;
     case Type::Float:
     case Type::DateTime: return storage_.real == other.storage_.real;
-    case Type::Text: return storage_.text == other.storage_.text || TextView() == other.TextView();
+    case Type::Text:
+    case Type::Decimal:
+      return storage_.text == other.storage_.text ||
+             (TextView() == other.TextView() && DecimalView() == other.DecimalView());
     case Type::Boolean: return storage_.boolean == other.storage_.boolean;
   }
   return false;

@@ -13,7 +13,9 @@
 // one clears it.
 class Variant {
  public:
-  enum class Type { Unassigned, Null, Integer, Float, Text, DateTime, Boolean };
+  // Decimal: an exact decimal number beyond what Integer and Float hold exactly
+  // (more than 15 significant digits), held as its digits with "." as separator.
+  enum class Type { Unassigned, Null, Integer, Float, Text, DateTime, Boolean, Decimal };
 
   Variant() noexcept : type_(Type::Unassigned), storage_{.integer = 0} {}
   Variant(int value) noexcept : type_(Type::Integer), storage_{.integer = value} {}
@@ -50,6 +52,12 @@ class Variant {
     value.type_ = Type::Null;
     return value;
   }
+  // `digits`: "[-]digits[.digits]", the form the value keeps and AsText gives back.
+  static Variant Decimal(std::string_view digits) {
+    Variant result(digits);
+    result.type_ = Type::Decimal;
+    return result;
+  }
   static Variant FromDateTime(TDateTime value) noexcept {
     Variant result;
     result.type_ = Type::DateTime;
@@ -62,10 +70,12 @@ class Variant {
   bool IsNull() const { return GetType() == Type::Null; }
   // Unassigned or null.
   bool IsEmpty() const { return IsUnassigned() || IsNull(); }
-  bool IsNumeric() const { return GetType() == Type::Integer || GetType() == Type::Float; }
+  bool IsNumeric() const {
+    return GetType() == Type::Integer || GetType() == Type::Float || GetType() == Type::Decimal;
+  }
 
   // Text form: a whole number is its digits alone, a float its shortest exact
-  // form with "." as separator, a date "dd.mm.yyyy" (plus " hh:mm:ss" when it has
+  // form with "." as separator, a decimal its digits, a date "dd.mm.yyyy" (plus " hh:mm:ss" when it has
   // a time), a Boolean "True"/"False"; unassigned and null give "".
   std::string AsText() const;
   // As AsText, but `nullText` for a null value.
@@ -76,6 +86,10 @@ class Variant {
   // Inline: every cell a large select reads compares its text with the one before.
   std::string_view TextView() const {
     return type_ == Type::Text && storage_.text != nullptr ? storage_.text->View() : std::string_view();
+  }
+  // The digits of a Decimal value, read in place; "" for every other type.
+  std::string_view DecimalView() const {
+    return type_ == Type::Decimal && storage_.text != nullptr ? storage_.text->View() : std::string_view();
   }
   // Conversions throw EConvertError naming the value when it does not convert.
   int64_t AsInteger() const;
@@ -100,18 +114,18 @@ class Variant {
   static SharedText* NewText(std::string_view text);
   static void FreeText(SharedText* text) noexcept;
 
+  bool HoldsText() const noexcept { return type_ == Type::Text || type_ == Type::Decimal; }
   void AddReference() const noexcept {
-    if (type_ == Type::Text && storage_.text != nullptr)
-      storage_.text->references.fetch_add(1, std::memory_order_relaxed);
+    if (HoldsText() && storage_.text != nullptr) storage_.text->references.fetch_add(1, std::memory_order_relaxed);
   }
   void ReleaseText() noexcept {
-    if (type_ == Type::Text && storage_.text != nullptr &&
+    if (HoldsText() && storage_.text != nullptr &&
         storage_.text->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
       FreeText(storage_.text);
   }
   // A text moved away from reads as "" and stays a text.
   void LeaveText() noexcept {
-    if (type_ == Type::Text) storage_.text = nullptr;
+    if (HoldsText()) storage_.text = nullptr;
   }
 
   // The member `type_` names is the one in use (a date-time is a `real`); a copy of

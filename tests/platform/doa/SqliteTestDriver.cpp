@@ -205,7 +205,8 @@ class SqliteStatement : public IDriverStatement {
       case Variant::Type::Null: sqlite3_bind_null(statement_, index); break;
       case Variant::Type::Integer:
       case Variant::Type::Boolean: sqlite3_bind_int64(statement_, index, value.AsInteger()); break;
-      case Variant::Type::Float: sqlite3_bind_double(statement_, index, value.AsFloat()); break;
+      case Variant::Type::Float:
+      case Variant::Type::Decimal: sqlite3_bind_double(statement_, index, value.AsFloat()); break;
       case Variant::Type::DateTime: {
         const std::string text = DateText(value.AsDateTime());
         sqlite3_bind_text(statement_, index, text.c_str(), -1, SQLITE_TRANSIENT);

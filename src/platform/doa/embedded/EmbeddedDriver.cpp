@@ -23,6 +23,12 @@ TColumnInfo ColumnOf(const ResultColumn& column) {
   return info;
 }
 
+// The data-access layer knows no exact decimals: a number of more than 15
+// significant digits leaves the engine as the nearest double.
+Variant ForClient(Variant value) {
+  return value.GetType() == Variant::Type::Decimal ? Variant(value.AsFloat()) : value;
+}
+
 class EmbeddedDriverStatement : public IDriverStatement {
  public:
   explicit EmbeddedDriverStatement(std::unique_ptr<EmbeddedStatement> statement) : statement_(std::move(statement)) {}
@@ -43,7 +49,7 @@ class EmbeddedDriverStatement : public IDriverStatement {
     rows_ = statement_->TakeRows();
     columns_.clear();
     for (const ResultColumn& column : statement_->Columns()) columns_.push_back(ColumnOf(column));
-    for (size_t i = 0; i < names.size(); ++i) variables[positions_[i]].value = statement_->GetVariable(i);
+    for (size_t i = 0; i < names.size(); ++i) variables[positions_[i]].value = ForClient(statement_->GetVariable(i));
   }
 
   bool IsQuery() const override { return statement_->IsQuery(); }
@@ -52,6 +58,8 @@ class EmbeddedDriverStatement : public IDriverStatement {
   bool Fetch(std::vector<Variant>& row) override {
     if (next_ >= rows_.size()) return false;
     row = std::move(rows_[next_++]);
+    for (Variant& value : row)
+      if (value.GetType() == Variant::Type::Decimal) value = ForClient(std::move(value));
     return true;
   }
 

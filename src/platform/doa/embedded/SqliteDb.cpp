@@ -68,6 +68,13 @@ void SqliteStatement::Bind(int index, const Variant& value) {
   switch (value.GetType()) {
     case Variant::Type::Integer: rc = sqlite3_bind_int64(stmt_, index, value.AsInteger()); break;
     case Variant::Type::Float: rc = sqlite3_bind_double(stmt_, index, value.AsFloat()); break;
+    case Variant::Type::Decimal: {
+      // An exact number beyond a double's digits is stored as a blob of its digits:
+      // no column affinity turns it into a double.
+      const std::string_view digits = value.DecimalView();
+      rc = sqlite3_bind_blob(stmt_, index, digits.data(), static_cast<int>(digits.size()), SQLITE_STATIC);
+      break;
+    }
     case Variant::Type::Boolean: rc = sqlite3_bind_int(stmt_, index, value.AsBoolean() ? 1 : 0); break;
     case Variant::Type::DateTime: {
       std::string iso = DateToIso(value.AsDateTime());
@@ -152,6 +159,7 @@ Variant SqliteStatement::Column(int index, const OraType& type, const Variant* p
     case OraType::Kind::Number:
       if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
       if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_value_double(cell));
+      if (storage == SQLITE_BLOB) return Variant::Decimal(bytes());
       return TextToNumber(text());
     case OraType::Kind::Date: {
       const std::string_view iso = bytes();
@@ -161,9 +169,11 @@ Variant SqliteStatement::Column(int index, const OraType& type, const Variant* p
     case OraType::Kind::Unknown:
       if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
       if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_value_double(cell));
+      if (storage == SQLITE_BLOB) return Variant::Decimal(bytes());
       return sharedText();
     default:
       if (storage == SQLITE_FLOAT) return Variant(NumberToText(NumberValue(sqlite3_value_double(cell))));
+      if (storage == SQLITE_BLOB) return Variant(NumberToText(Variant::Decimal(bytes())));
       return sharedText();
   }
 }

@@ -502,7 +502,7 @@ class Parser {
       if (Accept(",")) {
         bool negative = Accept("-");
         if (Peek().kind != TokenKind::Number) Fail(902, "invalid datatype");
-        type.scale = static_cast<int>(std::min(WholeNumber(Next().text), 127LL)) * (negative ? -1 : 1);
+        type.scale = static_cast<int>(std::min(WholeNumber(Next().text), 1000LL)) * (negative ? -1 : 1);
         type.hasScale = true;
       }
       AcceptWord("BYTE") || AcceptWord("CHAR");

@@ -56,6 +56,29 @@ bool IsNumber(const OraType& t) { return t.kind == OraType::Kind::Number; }
 bool IsDate(const OraType& t) { return t.kind == OraType::Kind::Date; }
 bool IsLoose(const OraType& t) { return t.IsText() || t.kind == OraType::Kind::Unknown; }
 
+// SQLite reads more than 18 digits, or a fraction, as a double: such a literal is
+// made exact by the engine, once per statement.
+std::string NumberLiteral(const std::string& text) {
+  if (text.size() <= 18 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return text;
+  return "ora_dec('" + text + "')";
+}
+
+// The digits of a whole number that is always an integer of SQLite (a NUMBER(p)
+// column or variable with p up to 18, or such a literal); 0 for any other value.
+int WholeDigits(const SqlRenderer::Typed& t) {
+  if (!t.sql.empty() && t.sql.size() <= 18 &&
+      std::all_of(t.sql.begin(), t.sql.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return static_cast<int>(t.sql.size());
+  return t.type.IsIntegral() && t.type.precision > 0 && t.type.precision <= 18 ? t.type.precision : 0;
+}
+
+// True for a number SQLite orders exactly by itself: always an integer or a double of
+// at most 15 significant digits (never an exact Decimal, which it keeps as a blob).
+bool OrdersNatively(const SqlRenderer::Typed& t) {
+  return WholeDigits(t) > 0 || (IsNumber(t.type) && t.type.hasScale && t.type.precision > 0 && t.type.precision <= 15);
+}
+
 // SYS.DUAL, the table of one row.
 bool IsDual(const ResolvedTable& table) { return table.owner == "SYS" && table.name == "DUAL"; }
 
@@ -166,6 +189,11 @@ std::string SqlRenderer::Compare(const std::string& op, Typed a, Typed b) {
     b.sql = "ora_date(" + b.sql + ")";
   else if (IsDate(b.type) && IsLoose(a.type))
     a.sql = "ora_date(" + a.sql + ")";
+  // Every number has one form in SQLite, so equality is exact as it is; an order
+  // between numbers that may be exact Decimals is worked out by the engine.
+  const bool ordering = op != "=" && op != "<>" && op != "IS" && op != "IS NOT";
+  if (ordering && (IsNumber(a.type) || IsNumber(b.type)) && !(OrdersNatively(a) && OrdersNatively(b)))
+    return "(ora_numcmp(" + a.sql + ", " + b.sql + ") " + op + " 0)";
   return "(" + a.sql + " " + op + " " + b.sql + ")";
 }
 
@@ -242,7 +270,7 @@ bool SqlRenderer::SameForEveryRow(const Expr& e, Scope* scope) {
 SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
   switch (e.kind) {
     case ExprKind::Null: return {"NULL", OraType()};
-    case ExprKind::Number: return {e.text, OraType::Number()};
+    case ExprKind::Number: return {NumberLiteral(e.text), OraType::Number()};
     case ExprKind::String: return {QuoteLiteral(e.text), OraType::Char(static_cast<int>(CharLength(e.text)))};
     case ExprKind::Bind: return {Param({true, e.text, 0, nullptr, {}}), OraType()};
     case ExprKind::Name: return RenderName(e, scope);
@@ -253,6 +281,7 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
       Typed x = Render(*e.args[0], scope);
       if (e.text == "NOT") return {"(NOT " + x.sql + ")", OraType::Number()};
       if (!IsNumber(x.type)) x.sql = "ora_num(" + x.sql + ")";
+      if (e.text == "-" && WholeDigits(x) == 0) return {"ora_neg(" + x.sql + ")", OraType::Number()};
       return {"(" + e.text + x.sql + ")", OraType::Number()};
     }
     case ExprKind::Case:
@@ -410,7 +439,12 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     if (name != aggregate) continue;
     need(1, 1);
     args();
-    std::string sql = std::string(aggregate) + "(" + (e.distinct ? "DISTINCT " : "") + a[0].sql + ")";
+    // Sums, averages and an order of numbers that may be exact Decimals are the engine's.
+    std::string fn = aggregate;
+    if (name == "SUM" || name == "AVG" ||
+        ((name == "MIN" || name == "MAX") && IsNumber(a[0].type) && !OrdersNatively(a[0])))
+      fn = "ora_" + LowerText(fn);
+    std::string sql = fn + "(" + (e.distinct ? "DISTINCT " : "") + a[0].sql + ")";
     if (name == "SUM" || name == "AVG") return {sql, OraType::Number()};
     if (name == "COUNT") return {sql, OraType::Number()};
     return {sql, a[0].type};
@@ -478,7 +512,9 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "INSTR") return textFunction("ora_instr", 2, 4, OraType::Number());
   if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number());
   if (name == "CHR") return textFunction("ora_chr", 1, 1, OraType::Varchar2(1));
-  if (name == "ABS") return textFunction("abs", 1, 1, OraType::Number());
+  if (name == "ABS") return textFunction("ora_abs", 1, 1, OraType::Number());
+  if (name == "POWER") return textFunction("ora_power", 2, 2, OraType::Number());
+  if (name == "SQRT") return textFunction("ora_sqrt", 1, 1, OraType::Number());
   if (name == "LPAD" || name == "RPAD") {
     Typed t = textFunction(name == "LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, OraType());
     int width =
@@ -692,7 +728,14 @@ SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   if (!IsNumber(a.type)) a.sql = "ora_num(" + a.sql + ")";
   if (!IsNumber(b.type)) b.sql = "ora_num(" + b.sql + ")";
   if (op == "/") return {"ora_div(" + a.sql + ", " + b.sql + ")", OraType::Number()};
-  return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
+  // Whole numbers whose result stays within 64 bits add and multiply in SQLite; any
+  // other number exactly in the engine.
+  const int digitsA = WholeDigits(a), digitsB = WholeDigits(b);
+  const bool whole =
+      digitsA > 0 && digitsB > 0 && (op == "*" ? digitsA + digitsB <= 18 : std::max(digitsA, digitsB) <= 18);
+  if (whole) return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
+  const char* fn = op == "+" ? "ora_add" : op == "-" ? "ora_sub" : "ora_mul";
+  return {std::string(fn) + "(" + a.sql + ", " + b.sql + ")", OraType::Number()};
 }
 
 std::optional<ResolvedTable> SqlRenderer::SingleTable(const Query& q) {

@@ -3,6 +3,8 @@
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/values/DateFormat.h"
+#include "platform/doa/embedded/values/NumberFunctions.h"
+#include "platform/doa/embedded/values/NumberValue.h"
 #include "platform/doa/embedded/values/OraType.h"
 
 #include <sqlite3.h>
@@ -12,13 +14,14 @@
 #include <string_view>
 #include <utility>
 
-namespace {
-
-Variant ValueOf(sqlite3_value* v) {
+Variant SqliteArgument(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return Variant(static_cast<int64_t>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
     case SQLITE_NULL: return Variant::Null();
+    case SQLITE_BLOB:
+      return Variant::Decimal(std::string_view(static_cast<const char*>(sqlite3_value_blob(v)),
+                                               static_cast<size_t>(sqlite3_value_bytes(v))));
     default: {
       const unsigned char* p = sqlite3_value_text(v);
       std::string text(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)));
@@ -28,11 +31,16 @@ Variant ValueOf(sqlite3_value* v) {
   }
 }
 
-void SetResult(sqlite3_context* ctx, const Variant& value) {
+void SetSqliteResult(sqlite3_context* ctx, const Variant& value) {
   const Variant kept = AsSqliteResult(value);
   switch (kept.GetType()) {
     case Variant::Type::Integer: sqlite3_result_int64(ctx, kept.AsInteger()); break;
     case Variant::Type::Float: sqlite3_result_double(ctx, kept.AsFloat()); break;
+    case Variant::Type::Decimal: {
+      const std::string_view digits = kept.DecimalView();
+      sqlite3_result_blob(ctx, digits.data(), static_cast<int>(digits.size()), SQLITE_TRANSIENT);
+      break;
+    }
     case Variant::Type::Text: {
       const std::string_view text = kept.TextView();
       sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -41,6 +49,8 @@ void SetResult(sqlite3_context* ctx, const Variant& value) {
     default: sqlite3_result_null(ctx);
   }
 }
+
+namespace {
 
 SessionState& State(sqlite3_context* ctx) { return *static_cast<SessionState*>(sqlite3_user_data(ctx)); }
 
@@ -54,8 +64,8 @@ void Call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   try {
     Args args;
     args.reserve(static_cast<size_t>(argc));
-    for (int i = 0; i < argc; ++i) args.push_back(ValueOf(argv[i]));
-    SetResult(ctx, body(State(ctx), args));
+    for (int i = 0; i < argc; ++i) args.push_back(SqliteArgument(argv[i]));
+    SetSqliteResult(ctx, body(State(ctx), args));
   } catch (const std::exception& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   }
@@ -131,7 +141,7 @@ void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                    static_cast<size_t>(sqlite3_value_bytes(argv[i])));
         continue;
       }
-      const Variant value = ValueOf(argv[i]);
+      const Variant value = SqliteArgument(argv[i]);
       if (!value.IsNull()) out += TextOf(State(ctx), value);
     }
     if (out.empty())
@@ -188,16 +198,6 @@ Variant NumberToChar(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   if (a.size() < 2 || a[1].IsNull()) return Variant(TextOf(s, NumberOf(a[0])));
   return Variant(FormatNumber(NumberOf(a[0]), a[1].AsText()));
-}
-
-Variant Divide(SessionState&, const Args& a) {
-  if (AnyNull(a, 2)) return Variant::Null();
-  Variant x = NumberOf(a[0]), y = NumberOf(a[1]);
-  if (y.AsFloat() == 0) ThrowOra(1476, "divisor is equal to zero");
-  if (x.GetType() == Variant::Type::Integer && y.GetType() == Variant::Type::Integer &&
-      x.AsInteger() % y.AsInteger() == 0)
-    return Variant(x.AsInteger() / y.AsInteger());
-  return Variant(x.AsFloat() / y.AsFloat());
 }
 
 Variant DateAdd(SessionState& s, const Args& a) {
@@ -310,14 +310,6 @@ Variant TruncDate(SessionState& s, const Args& a) {
   return Variant(DateToIso(static_cast<double>(DatePart(d))));
 }
 
-Variant TruncNumber(SessionState&, const Args& a) {
-  if (AnyNull(a, a.size())) return Variant::Null();
-  Variant x = NumberOf(a[0]);
-  long long digits = a.size() > 1 ? NumberOf(a[1]).AsInteger() : 0;
-  double factor = std::pow(10.0, static_cast<double>(digits));
-  return Variant(std::trunc(x.AsFloat() * factor) / factor);
-}
-
 Variant Pad(SessionState& s, const Args& a, bool left) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
@@ -333,30 +325,6 @@ Variant Pad(SessionState& s, const Args& a, bool left) {
 }
 Variant LeftPad(SessionState& s, const Args& a) { return Pad(s, a, true); }
 Variant RightPad(SessionState& s, const Args& a) { return Pad(s, a, false); }
-
-// Oracle rounds halves away from zero.
-Variant RoundNumber(SessionState&, const Args& a) {
-  if (AnyNull(a, a.size())) return Variant::Null();
-  double x = NumberOf(a[0]).AsFloat();
-  double factor = std::pow(10.0, a.size() > 1 ? std::trunc(NumberOf(a[1]).AsFloat()) : 0.0);
-  return Variant(std::round(x * factor) / factor);
-}
-
-Variant Modulo(SessionState&, const Args& a) {
-  if (AnyNull(a, 2)) return Variant::Null();
-  Variant m = NumberOf(a[0]), n = NumberOf(a[1]);
-  if (n.AsFloat() == 0) return m;
-  if (m.GetType() == Variant::Type::Integer && n.GetType() == Variant::Type::Integer)
-    return Variant(m.AsInteger() % n.AsInteger());
-  return Variant(std::fmod(m.AsFloat(), n.AsFloat()));
-}
-
-Variant Floor(SessionState&, const Args& a) {
-  return a[0].IsNull() ? a[0] : Variant(std::floor(NumberOf(a[0]).AsFloat()));
-}
-Variant Ceil(SessionState&, const Args& a) {
-  return a[0].IsNull() ? a[0] : Variant(std::ceil(NumberOf(a[0]).AsFloat()));
-}
 
 int LastDayOf(int year, int month);
 
@@ -417,12 +385,6 @@ Variant InitialCapitals(SessionState& s, const Args& a) {
   return Variant(out);
 }
 
-Variant Sign(SessionState&, const Args& a) {
-  if (a[0].IsNull()) return a[0];
-  double x = NumberOf(a[0]).AsFloat();
-  return Variant(x > 0 ? 1 : x < 0 ? -1 : 0);
-}
-
 Variant Sysdate(SessionState& s, const Args&) {
   auto now = [] { return std::floor(Now() * 86400.0 + 0.5) / 86400.0; };
   if (!s.statementRunning) return Variant(DateToIso(now()));
@@ -477,15 +439,10 @@ void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 Variant NumberColumn(SessionState&, const Args& a) {
   Variant x = NumberOf(a[0]);
   if (x.IsNull()) return x;
-  int64_t precision = a[1].AsInteger(), scale = a[2].AsInteger();
-  if (a[3].AsInteger() == 1 && x.GetType() == Variant::Type::Float) {
-    double factor = std::pow(10.0, static_cast<double>(scale));
-    x = Variant(std::round(x.AsFloat() * factor) / factor);
-  }
-  if (precision > 0 && a[3].AsInteger() == 1 &&
-      std::fabs(x.AsFloat()) >= std::pow(10.0, static_cast<double>(precision - scale)))
-    ThrowOra(1438, "value larger than specified precision allowed for this column");
-  return x;
+  std::optional<Decimal> fitted = FitNumber(DecimalOf(x), static_cast<int>(a[1].AsInteger()),
+                                            static_cast<int>(a[2].AsInteger()), a[3].AsInteger() == 1);
+  if (!fitted) ThrowOra(1438, "value larger than specified precision allowed for this column");
+  return NumberVariant(*fitted);
 }
 
 // 10 to the power of `digits`: the powers a column's precision asks for are exact
@@ -601,7 +558,16 @@ constexpr Registration kRegistrations[] = {
     {"ora_to_date", -1, Call<ToDate>, false, ToDate},
     {"ora_date_to_char", -1, Call<DateToChar>, false, DateToChar},
     {"ora_num_to_char", -1, Call<NumberToChar>, false, NumberToChar},
-    {"ora_div", 2, Call<Divide>, true, Divide},
+    {"ora_dec", 1, Call<number_functions::Literal>, true, number_functions::Literal},
+    {"ora_add", 2, Call<number_functions::Add>, true, number_functions::Add},
+    {"ora_sub", 2, Call<number_functions::Subtract>, true, number_functions::Subtract},
+    {"ora_mul", 2, Call<number_functions::Multiply>, true, number_functions::Multiply},
+    {"ora_div", 2, Call<number_functions::Divide>, true, number_functions::Divide},
+    {"ora_neg", 1, Call<number_functions::Negate>, true, number_functions::Negate},
+    {"ora_numcmp", 2, Call<number_functions::Compare>, true, number_functions::Compare},
+    {"ora_abs", 1, Call<number_functions::Abs>, true, number_functions::Abs},
+    {"ora_power", 2, Call<number_functions::Power>, true, number_functions::Power},
+    {"ora_sqrt", 1, Call<number_functions::Sqrt>, true, number_functions::Sqrt},
     {"ora_date_add", 2, Call<DateAdd>, true, DateAdd},
     {"ora_date_diff", 2, Call<DateDiff>, true, DateDiff},
     {"ora_upper", 1, CallOnText<Upper, UpperText>, true, OnTextWithoutSqlite<Upper, UpperText>},
@@ -615,18 +581,18 @@ constexpr Registration kRegistrations[] = {
     {"ora_length", 1, Call<Length>, true, Length},
     {"ora_chr", 1, Call<Chr>, true, Chr},
     {"ora_trunc_date", -1, Call<TruncDate>, false, TruncDate},
-    {"ora_trunc_num", -1, Call<TruncNumber>, true, TruncNumber},
+    {"ora_trunc_num", -1, Call<number_functions::Trunc>, true, number_functions::Trunc},
     {"ora_lpad", -1, Call<LeftPad>, true, LeftPad},
     {"ora_rpad", -1, Call<RightPad>, true, RightPad},
-    {"ora_round", -1, Call<RoundNumber>, true, RoundNumber},
-    {"ora_mod", 2, Call<Modulo>, true, Modulo},
-    {"ora_floor", 1, Call<Floor>, true, Floor},
-    {"ora_ceil", 1, Call<Ceil>, true, Ceil},
+    {"ora_round", -1, Call<number_functions::Round>, true, number_functions::Round},
+    {"ora_mod", 2, Call<number_functions::Modulo>, true, number_functions::Modulo},
+    {"ora_floor", 1, Call<number_functions::Floor>, true, number_functions::Floor},
+    {"ora_ceil", 1, Call<number_functions::Ceil>, true, number_functions::Ceil},
     {"ora_add_months", 2, Call<AddMonths>, false, AddMonths},
     {"ora_last_day", 1, Call<LastDay>, false, LastDay},
     {"ora_months_between", 2, Call<MonthsBetween>, false, MonthsBetween},
     {"ora_initcap", 1, Call<InitialCapitals>, true, InitialCapitals},
-    {"ora_sign", 1, Call<Sign>, true, Sign},
+    {"ora_sign", 1, Call<number_functions::Sign>, true, number_functions::Sign},
     // As on the server, sysdate is one moment for the whole statement: SQLite reads
     // a deterministic call without arguments once per execution, not once per row,
     // and every place that reads it gets the statement's moment.
@@ -649,8 +615,10 @@ Variant AsSqliteResult(Variant value) {
     case Variant::Type::Float: {
       const double d = value.AsFloat();
       if (KeptAsInteger(d)) return Variant(static_cast<int64_t>(d));
-      return value;
+      // A double worked out in binary (a date's fraction) is kept in a number's one form.
+      return std::isfinite(d) ? NumberVariant(Decimal::FromDouble(d)) : Variant::Null();
     }
+    case Variant::Type::Decimal: return value;
     case Variant::Type::Boolean: return Variant(static_cast<int64_t>(value.AsBoolean() ? 1 : 0));
     case Variant::Type::DateTime: return Variant(DateToIso(value.AsDateTime()));
     case Variant::Type::Text: return value.TextView().empty() ? Variant::Null() : std::move(value);
@@ -662,6 +630,7 @@ Variant AsBoundArgument(const Variant& value) {
   switch (value.GetType()) {
     case Variant::Type::Integer: return value;
     case Variant::Type::Float: return std::isnan(value.AsFloat()) ? Variant::Null() : value;
+    case Variant::Type::Decimal: return value;
     case Variant::Type::Boolean: return Variant(static_cast<int64_t>(value.AsBoolean() ? 1 : 0));
     case Variant::Type::DateTime: return Variant(DateToIso(value.AsDateTime()));
     case Variant::Type::Text: return value.TextView().empty() ? Variant::Null() : value;
@@ -709,6 +678,7 @@ OracleFunctionBody FindPureOracleFunction(std::string_view name) {
 
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
+  number_functions::RegisterAggregates(db, state);
   for (const Registration& f : kRegistrations)
     sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), state,
                                f.fn, nullptr, nullptr, nullptr);

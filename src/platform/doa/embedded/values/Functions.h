@@ -12,6 +12,8 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 // What the Oracle functions inside SQLite need to know of their session.
 struct SessionState {
@@ -36,6 +38,12 @@ struct SessionState {
 // (concatenation with null as empty text, conversions with the server's errors, the text functions working on
 // characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
 void RegisterOracleFunctions(sqlite3* db, SessionState* state);
+
+// An argument of a function as SQLite hands it over: numbers, a blob as the Decimal
+// it holds, the empty text as null.
+Variant SqliteArgument(sqlite3_value* v);
+// Hands `value` to SQLite as the function's result, in the form AsSqliteResult gives.
+void SetSqliteResult(sqlite3_context* ctx, const Variant& value);
 
 // A function's result as SQLite keeps it and hands it on: whole floats below 9e15 as
 // integers, booleans as 1 or 0, dates as ISO text, the empty text as null.

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/values/DateFormat.h"
+#include "platform/doa/embedded/values/NumberValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,10 @@ TypeFamily FamilyOf(const std::string& name) {
 OraType TypeOf(const TypeSpec& typeSpec) {
   switch (FamilyOf(typeSpec.name)) {
     case TypeFamily::Number:
+      if (typeSpec.name == "NUMBER" && (typeSpec.precision > 38 || (typeSpec.hasScale && typeSpec.precision < 1)))
+        ThrowOra(1727, "numeric precision specifier is out of range (1 to 38)");
+      if (typeSpec.name == "NUMBER" && typeSpec.hasScale && (typeSpec.scale < -84 || typeSpec.scale > 127))
+        ThrowOra(1728, "numeric scale specifier is out of range (-84 to 127)");
       return OraType::Number(typeSpec.precision, typeSpec.scale,
                              typeSpec.hasScale || (typeSpec.name == "NUMBER" && typeSpec.precision > 0));
     case TypeFamily::Integer: return OraType::Number(38, 0, true);
@@ -164,50 +169,23 @@ Variant TextToNumber(const std::string& text) {
     for (char c : text) value = value * 10 + (c - '0');
     return Variant(value);
   }
-  std::string t = Trim(text);
-  if (t.empty()) return Variant::Null();
-  size_t i = 0;
-  if (t[i] == '+' || t[i] == '-') ++i;
-  bool digits = false, dot = false;
-  for (; i < t.size(); ++i) {
-    char c = t[i];
-    if (c >= '0' && c <= '9')
-      digits = true;
-    else if (c == '.' && !dot)
-      dot = true;
-    else if ((c == 'e' || c == 'E') && digits) {
-      size_t j = i + 1;
-      if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-      if (j >= t.size()) ThrowInvalidNumber();
-      for (; j < t.size(); ++j)
-        if (t[j] < '0' || t[j] > '9') ThrowInvalidNumber();
-      dot = true;
-      break;
-    } else {
-      ThrowInvalidNumber();
-    }
-  }
-  if (!digits) ThrowInvalidNumber();
-  if (!dot) {
-    errno = 0;
-    long long v = std::strtoll(t.c_str(), nullptr, 10);
-    if (errno == 0) return Variant(static_cast<int64_t>(v));
-  }
-  double d = std::strtod(t.c_str(), nullptr);
-  if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
-  return Variant(d);
+  if (Trim(text).empty()) return Variant::Null();
+  std::optional<Decimal> number = Decimal::Parse(text);
+  if (!number) ThrowInvalidNumber();
+  return NumberVariant(number->Normalized());
 }
 
 std::string NumberToText(const Variant& number) {
   if (number.GetType() == Variant::Type::Integer) return number.AsText();
-  double d = number.AsFloat();
-  if (d == std::floor(d) && std::fabs(d) < 9e15) return std::to_string(static_cast<long long>(d));
-  std::string text = FloatToText(d);
-  if (StartsWith(text, "0."))
-    text.erase(0, 1);
-  else if (StartsWith(text, "-0."))
-    text.erase(1, 1);
-  return text;
+  const Decimal value = DecimalOf(number);
+  std::string text = value.ToText();
+  // The text-minimum form: beyond 64 characters, scientific notation.
+  if (text.size() <= 64) return text;
+  const std::string digits = value.Digits();
+  const int magnitude = value.Magnitude();
+  text = std::string(value.Sign() < 0 ? "-" : "") + digits[0];
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  return text + (magnitude < 0 ? "E-" : "E+") + std::to_string(std::abs(magnitude));
 }
 
 namespace {
@@ -216,23 +194,16 @@ Variant ToNumber(const Variant& value, const OraType& type) {
   Variant number;
   switch (value.GetType()) {
     case Variant::Type::Integer:
-    case Variant::Type::Float: number = value; break;
+    case Variant::Type::Float:
+    case Variant::Type::Decimal: number = value; break;
     case Variant::Type::Boolean: number = Variant(value.AsBoolean() ? 1 : 0); break;
     case Variant::Type::Text: number = TextToNumber(value.AsText()); break;
     default: ThrowValueError("character to number conversion error");
   }
-  if (number.IsNull()) return number;
-  if (type.hasScale && number.GetType() == Variant::Type::Float) {
-    double factor = std::pow(10.0, type.scale);
-    double rounded = std::round(number.AsFloat() * factor) / factor;
-    if (type.scale <= 0) return Variant(static_cast<int64_t>(rounded));
-    number = Variant(rounded);
-  }
-  if (type.precision > 0 && type.hasScale) {
-    double limit = std::pow(10.0, type.precision - type.scale);
-    if (std::fabs(number.AsFloat()) >= limit) ThrowValueError("number precision too large");
-  }
-  return number;
+  if (number.IsNull() || (number.GetType() == Variant::Type::Integer && !type.hasScale)) return number;
+  std::optional<Decimal> fitted = FitNumber(DecimalOf(number), type.precision, type.scale, type.hasScale);
+  if (!fitted) ThrowValueError("number precision too large");
+  return NumberVariant(*fitted);
 }
 
 // Unassigned, null and the empty text all make a null.

@@ -22,7 +22,7 @@ class OneTableContext : public RenderContext {
     table.owner = "MARVA";
     table.name = "PUPIL";
     table.sqlFrom = "\"pupil\"";
-    table.columns = {{"PUPIL_ID", OraType::Varchar2(12), false, ""}, {"SEX_ID", OraType::Number(1), true, ""}};
+    table.columns = {{"PUPIL_ID", OraType::Varchar2(12), false, ""}, {"SEX_ID", OraType::Number(1, 0, true), true, ""}};
     table.hasRowid = table.isTable = true;
     table.uniqueKeys = {{"PUPIL_ID"}};
     return table;
@@ -56,7 +56,7 @@ TEST(RenderFoldingTest, KnownPiecesAreJoinedAndConstantsWorkedOutOnce) {
       {"'a' || chr(10)", "pupil", "'a\n'"},
       {"null || null", "pupil", "NULL"},
       {"'a' || chr(0) || chr(55296) || chr(65.5)", "pupil",
-       "(SELECT ora_concat('a', ora_chr(0), ora_chr(55296), ora_chr(65.5)))"},
+       "(SELECT ora_concat('a', ora_chr(0), ora_chr(55296), ora_chr(ora_dec('65.5'))))"},
       {"upper('x') || pupil_id", "pupil", "ora_concat((SELECT ora_upper('x')), \"t1\".\"pupil_id\")"},
       {"chr(sex_id) || 'x'", "pupil", "ora_concat(ora_chr(\"t1\".\"sex_id\"), 'x')"},
       {"rownum || 'x'", "pupil", "ora_concat(row_number() over (), 'x')"},
@@ -108,7 +108,7 @@ TEST(RenderFoldingTest, ASubqueryOverDualReadingTheRowIsItsItem) {
        "(SELECT ora_concat(\"t2\".\"dummy\", \"t1\".\"pupil_id\") AS \"c1\" FROM (select 'X' as "
        "\"dummy\") \"t2\")"},
       {"max(p.sex_id)", "(SELECT MAX(\"t1\".\"sex_id\") AS \"c1\")"},
-      {"rownum + p.sex_id", "(SELECT (row_number() over () + \"t1\".\"sex_id\") AS \"c1\")"},
+      {"rownum + p.sex_id", "(SELECT ora_add(row_number() over (), \"t1\".\"sex_id\") AS \"c1\")"},
       {"to_char(sysdate, 'YYYY')", "(SELECT (SELECT ora_date_to_char(ora_sysdate(), 'YYYY')) AS \"c1\")"},
   };
   for (const Case& c : cases) {

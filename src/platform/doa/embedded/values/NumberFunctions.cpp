@@ -1,0 +1,248 @@
+#include "platform/doa/embedded/values/NumberFunctions.h"
+
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/values/Functions.h"
+#include "platform/doa/embedded/values/NumberValue.h"
+#include "platform/doa/embedded/values/OraType.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace number_functions {
+
+namespace {
+
+// An argument's exact value; a text converts as the server converts it (ORA-01722).
+Decimal NumberArg(const Variant& v) {
+  if (v.GetType() == Variant::Type::Text) return DecimalOf(TextToNumber(v.AsText()));
+  return DecimalOf(v);
+}
+
+bool AnyNull(const Args& a) {
+  for (const Variant& v : a)
+    if (v.IsNull()) return true;
+  return false;
+}
+
+Variant Result(const Decimal& value) { return NumberVariant(value.Normalized()); }
+
+// The places of round(x, n) and trunc(x, n): n cut to a whole number.
+int Places(const Args& a) {
+  if (a.size() < 2) return 0;
+  const Decimal places = NumberArg(a[1]).Truncated(0);
+  return static_cast<int>(std::clamp<int64_t>(places.AsInt64().value_or(places.Sign() * 1000), -1000, 1000));
+}
+
+// Whole numbers go the plain way while they stay within 64 bits.
+template <typename Exact, typename Whole>
+Variant Arithmetic(const Args& a, Exact exact, Whole whole) {
+  if (AnyNull(a)) return Variant::Null();
+  if (a[0].GetType() == Variant::Type::Integer && a[1].GetType() == Variant::Type::Integer) {
+    int64_t out = 0;
+    if (!whole(a[0].AsInteger(), a[1].AsInteger(), &out)) return Variant(out);
+  }
+  return Result(exact(NumberArg(a[0]), NumberArg(a[1])));
+}
+
+}  // namespace
+
+Variant Literal(SessionState&, const Args& a) {
+  std::optional<Decimal> value = Decimal::Parse(a[0].AsText());
+  if (!value) ThrowInvalidNumber();
+  return Result(*value);
+}
+
+Variant Add(SessionState&, const Args& a) {
+  return Arithmetic(
+      a, [](const Decimal& x, const Decimal& y) { return x + y; },
+      [](int64_t x, int64_t y, int64_t* out) { return __builtin_add_overflow(x, y, out); });
+}
+
+Variant Subtract(SessionState&, const Args& a) {
+  return Arithmetic(
+      a, [](const Decimal& x, const Decimal& y) { return x - y; },
+      [](int64_t x, int64_t y, int64_t* out) { return __builtin_sub_overflow(x, y, out); });
+}
+
+Variant Multiply(SessionState&, const Args& a) {
+  return Arithmetic(
+      a, [](const Decimal& x, const Decimal& y) { return x * y; },
+      [](int64_t x, int64_t y, int64_t* out) { return __builtin_mul_overflow(x, y, out); });
+}
+
+Variant Divide(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  const Decimal divisor = NumberArg(a[1]);
+  if (divisor.IsZero()) ThrowOra(1476, "divisor is equal to zero");
+  return NumberVariant(NumberArg(a[0]).DividedBy(divisor));
+}
+
+Variant Negate(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  if (a[0].GetType() == Variant::Type::Integer && a[0].AsInteger() != INT64_MIN) return Variant(-a[0].AsInteger());
+  return Result(-NumberArg(a[0]));
+}
+
+Variant Compare(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  return Variant(NumberArg(a[0]).Compare(NumberArg(a[1])));
+}
+
+Variant Abs(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  return Result(NumberArg(a[0]).Abs());
+}
+
+// Oracle rounds halves away from zero.
+Variant Round(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  return Result(NumberArg(a[0]).Rounded(Places(a)));
+}
+
+Variant Trunc(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  return Result(NumberArg(a[0]).Truncated(Places(a)));
+}
+
+// mod(m, 0) is m; otherwise the rest has the sign of m.
+Variant Modulo(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  const Decimal m = NumberArg(a[0]), n = NumberArg(a[1]);
+  return Result(n.IsZero() ? m : m.Remainder(n));
+}
+
+Variant Floor(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  return Result(NumberArg(a[0]).Floor());
+}
+
+Variant Ceil(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  return Result(NumberArg(a[0]).Ceil());
+}
+
+Variant Sign(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  return Variant(NumberArg(a[0]).Sign());
+}
+
+// A whole exponent is exact; any other goes through a double's 15 digits.
+Variant Power(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  const Decimal base = NumberArg(a[0]), exponent = NumberArg(a[1]);
+  const std::optional<int64_t> whole = exponent.AsInt64();
+  if (whole && *whole >= -10000 && *whole <= 10000) {
+    if (base.IsZero() && *whole < 0) ThrowOra(1428, "argument '0' is out of range");
+    const Decimal power = base.Power(static_cast<unsigned long>(std::llabs(*whole)));
+    return *whole < 0 ? NumberVariant(Decimal(1).DividedBy(power)) : Result(power);
+  }
+  if (base.Sign() < 0) ThrowOra(1428, "argument '" + base.ToText() + "' is out of range");
+  const double power = std::pow(base.ToDouble(), exponent.ToDouble());
+  if (!std::isfinite(power)) ThrowOra(1426, "numeric overflow");
+  return Result(Decimal::FromDouble(power));
+}
+
+Variant Sqrt(SessionState&, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  const Decimal x = NumberArg(a[0]);
+  if (x.Sign() < 0) ThrowOra(1428, "argument '" + x.ToText() + "' is out of range");
+  return NumberVariant(x.SquareRoot());
+}
+
+namespace {
+
+// What an aggregate has seen: a sum of whole numbers in 64 bits until a value that
+// is not one (or an overflow) turns it exact, the count, and the least or greatest value.
+struct Accumulated {
+  int64_t count = 0;
+  bool whole = true;
+  int64_t wholeSum = 0;
+  Decimal sum;
+  std::optional<Decimal> best;
+  Variant bestValue;
+
+  void AddToSum(const Variant& v) {
+    int64_t next = 0;
+    if (whole && v.GetType() == Variant::Type::Integer && !__builtin_add_overflow(wholeSum, v.AsInteger(), &next)) {
+      wholeSum = next;
+      return;
+    }
+    if (whole) sum = Decimal(wholeSum);
+    whole = false;
+    sum = sum + NumberArg(v);
+  }
+  Decimal Sum() const { return whole ? Decimal(wholeSum) : sum; }
+};
+
+Accumulated* AccumulatedOf(sqlite3_context* ctx, bool create) {
+  auto** slot = static_cast<Accumulated**>(sqlite3_aggregate_context(ctx, create ? sizeof(Accumulated*) : 0));
+  if (slot == nullptr) return nullptr;
+  if (*slot == nullptr && create) *slot = new Accumulated;
+  return *slot;
+}
+
+// Steps one value; a null counts for none of the aggregates.
+template <void (*Take)(Accumulated&, const Variant&)>
+void Step(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  try {
+    const Variant v = SqliteArgument(argv[0]);
+    if (v.IsNull()) return;
+    Accumulated* acc = AccumulatedOf(ctx, true);
+    if (acc == nullptr) return sqlite3_result_error_nomem(ctx);
+    ++acc->count;
+    Take(*acc, v);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+template <Variant (*Give)(const Accumulated&)>
+void Final(sqlite3_context* ctx) {
+  std::unique_ptr<Accumulated> acc(AccumulatedOf(ctx, false));
+  try {
+    SetSqliteResult(ctx, acc && acc->count > 0 ? Give(*acc) : Variant::Null());
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void TakeSum(Accumulated& acc, const Variant& v) { acc.AddToSum(v); }
+
+template <int kKeep>
+void TakeBest(Accumulated& acc, const Variant& v) {
+  Decimal x = NumberArg(v);
+  if (!acc.best || x.Compare(*acc.best) == kKeep) {
+    acc.best = std::move(x);
+    acc.bestValue = v.GetType() == Variant::Type::Text ? NumberVariant(*acc.best) : v;
+  }
+}
+
+Variant GiveSum(const Accumulated& acc) {
+  return acc.whole ? Variant(acc.wholeSum) : NumberVariant(acc.Sum().Normalized());
+}
+Variant GiveAverage(const Accumulated& acc) { return NumberVariant(acc.Sum().DividedBy(Decimal(acc.count))); }
+Variant GiveBest(const Accumulated& acc) { return acc.bestValue; }
+
+}  // namespace
+
+void RegisterAggregates(sqlite3* db, SessionState* state) {
+  struct Aggregate {
+    const char* name;
+    void (*step)(sqlite3_context*, int, sqlite3_value**);
+    void (*final)(sqlite3_context*);
+  };
+  static constexpr Aggregate kAggregates[] = {
+      {"ora_sum", Step<TakeSum>, Final<GiveSum>},
+      {"ora_avg", Step<TakeSum>, Final<GiveAverage>},
+      {"ora_min", Step<TakeBest<-1>>, Final<GiveBest>},
+      {"ora_max", Step<TakeBest<1>>, Final<GiveBest>},
+  };
+  for (const Aggregate& a : kAggregates)
+    sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, nullptr, a.step, a.final,
+                               nullptr);
+}
+
+}  // namespace number_functions

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Variant.h"
+
+#include <vector>
+
+struct sqlite3;
+struct SessionState;
+
+// The arithmetic of NUMBER inside SQLite, exact as the server's (see NumberValue.h
+// for the forms values take): each takes its arguments as SQLite hands them to a
+// function (numbers, a Decimal for a blob, texts converted as the server converts
+// them) and gives a value in its one form, rounded to the server's precision.
+namespace number_functions {
+
+using Args = std::vector<Variant>;
+
+Variant Literal(SessionState&, const Args& a);  // ora_dec('1.005'): a literal of the code
+Variant Add(SessionState&, const Args& a);
+Variant Subtract(SessionState&, const Args& a);
+Variant Multiply(SessionState&, const Args& a);
+Variant Divide(SessionState&, const Args& a);
+Variant Negate(SessionState&, const Args& a);
+Variant Compare(SessionState&, const Args& a);  // -1, 0 or 1
+Variant Abs(SessionState&, const Args& a);
+Variant Round(SessionState&, const Args& a);
+Variant Trunc(SessionState&, const Args& a);
+Variant Modulo(SessionState&, const Args& a);
+Variant Floor(SessionState&, const Args& a);
+Variant Ceil(SessionState&, const Args& a);
+Variant Sign(SessionState&, const Args& a);
+Variant Power(SessionState&, const Args& a);
+Variant Sqrt(SessionState&, const Args& a);
+
+// ora_sum, ora_avg, ora_min and ora_max: the aggregates over NUMBER values.
+void RegisterAggregates(sqlite3* db, SessionState* state);
+
+}  // namespace number_functions

@@ -1,0 +1,31 @@
+#include "platform/doa/embedded/values/NumberValue.h"
+
+namespace {
+
+// The digits a double gives back exactly.
+constexpr int kDoubleDigits = 15;
+
+}  // namespace
+
+Decimal DecimalOf(const Variant& number) {
+  switch (number.GetType()) {
+    case Variant::Type::Integer: return Decimal(number.AsInteger());
+    case Variant::Type::Float: return Decimal::FromDouble(number.AsFloat());
+    case Variant::Type::Decimal: return *Decimal::Parse(number.DecimalView());
+    case Variant::Type::Boolean: return Decimal(number.AsBoolean() ? 1 : 0);
+    default: return Decimal();
+  }
+}
+
+Variant NumberVariant(const Decimal& value) {
+  if (std::optional<int64_t> whole = value.AsInt64()) return Variant(*whole);
+  if (value.SignificantDigits() <= kDoubleDigits) return Variant(value.ToDouble());
+  return Variant::Decimal(value.ToText());
+}
+
+std::optional<Decimal> FitNumber(const Decimal& value, int precision, int scale, bool hasScale) {
+  if (!hasScale) return value.Normalized();
+  const Decimal rounded = value.Rounded(scale).Normalized();
+  if (precision > 0 && !rounded.IsZero() && rounded.Magnitude() >= precision - scale) return std::nullopt;
+  return rounded;
+}

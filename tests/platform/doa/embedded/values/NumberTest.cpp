@@ -1,0 +1,158 @@
+#include "../EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One select item and the text the server gives for it (to_char of a number
+// without a format writes its significant digits, ".5" without a leading zero), or
+// the error it raises. Each is what the SQL Language Reference says of the NUMBER
+// datatype, the numeric functions and to_char(number).
+struct NumberCase {
+  std::string area, item, expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const NumberCase& c) { return out << c.area << ": " << c.item; }
+
+class NumberCases : public EngineTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberCases, AnswerAsTheServer) {
+  const NumberCase& c = GetParam();
+  const std::string select = "select " + c.item + " from dual";
+  if (c.expected.starts_with("ORA-")) {
+    EXPECT_EQ(Error(select).substr(0, 9), c.expected) << select;
+    return;
+  }
+  EXPECT_EQ(Rows(select), std::vector<std::string>{c.expected}) << select;
+}
+
+const NumberCase kNumberCases[] = {
+    // Decimal arithmetic is exact: no binary fractions.
+    {"arithmetic", "to_char(0.1 + 0.2)", ".3"},
+    {"arithmetic", "to_char(0.3 - 0.1)", ".2"},
+    {"arithmetic", "to_char(1.1 * 1.1)", "1.21"},
+    {"arithmetic", "to_char(-0.5)", "-.5"},
+    {"arithmetic", "to_char(- (0.1 + 0.2))", "-.3"},
+    {"arithmetic", "to_char(12345678901234567890 + 1)", "12345678901234567891"},
+    {"arithmetic", "to_char(9223372036854775807 + 1)", "9223372036854775808"},
+    {"arithmetic", "to_char(-9223372036854775807 - 2)", "-9223372036854775809"},
+    {"arithmetic", "to_char(4294967296 * 4294967296)", "18446744073709551616"},
+    {"arithmetic", "to_char(0.000000000000000000001 + 1)", "1.000000000000000000001"},
+    {"arithmetic", "to_char(1/3)", ".3333333333333333333333333333333333333333"},
+    {"arithmetic", "to_char(2/3)", ".6666666666666666666666666666666666666667"},
+    {"arithmetic", "to_char(10/3)", "3.33333333333333333333333333333333333333"},
+    {"arithmetic", "to_char(100/3)", "33.33333333333333333333333333333333333333"},
+    {"arithmetic", "to_char(6/3)", "2"},
+    {"arithmetic", "1/0", "ORA-01476"},
+    // Literals keep their digits.
+    {"literals", "to_char(12345678901234567890)", "12345678901234567890"},
+    {"literals", "to_char(.000001)", ".000001"},
+    {"literals", "to_char(100000000000000000000)", "100000000000000000000"},
+    {"literals", "to_char(1.50)", "1.5"},
+    {"literals", "to_char(1e3)", "1000"},
+    {"literals", "to_char(2.5E-3)", ".0025"},
+    {"literals", "to_char(123456789012345678901234567890123456789)", "123456789012345678901234567890123456789"},
+    // Beyond 38 to 40 digits the server rounds; beyond 1e126 it overflows.
+    {"precision", "to_char(1234567890123456789012345678901234567890123)",
+     "1234567890123456789012345678901234567890000"},
+    {"precision", "to_char(0.12345678901234567890123456789012345678901234)",
+     ".123456789012345678901234567890123456789"},
+    // The text-minimum form turns to scientific notation beyond 64 characters.
+    {"precision", "to_char(1e64)", "1E+64"},
+    {"precision", "to_char(1e63)", "1000000000000000000000000000000000000000000000000000000000000000"},
+    {"precision", "to_char(-1.5e125)", "-1.5E+125"},
+    {"precision", "to_char(1.5e-100)", "1.5E-100"},
+    {"precision", "1e126", "ORA-01426"},
+    {"precision", "1e125 * 10", "ORA-01426"},
+    {"precision", "to_char(1e-131)", "0"},
+    // round and trunc: halves away from zero, negative places before the point.
+    {"rounding", "to_char(round(1.005, 2))", "1.01"},
+    {"rounding", "to_char(round(-1.005, 2))", "-1.01"},
+    {"rounding", "to_char(round(2.5))", "3"},
+    {"rounding", "to_char(round(-2.5))", "-3"},
+    {"rounding", "to_char(round(0.285, 2))", ".29"},
+    {"rounding", "to_char(round(1234.5678, -2))", "1200"},
+    {"rounding", "to_char(round(1250, -2))", "1300"},
+    {"rounding", "to_char(round(1/3, 5))", ".33333"},
+    {"rounding", "to_char(trunc(1.999, 2))", "1.99"},
+    {"rounding", "to_char(trunc(-1.999))", "-1"},
+    {"rounding", "to_char(trunc(1999, -2))", "1900"},
+    {"rounding", "to_char(floor(-2.5))", "-3"},
+    {"rounding", "to_char(ceil(2.000001))", "3"},
+    {"rounding", "to_char(mod(-7, 3))", "-1"},
+    {"rounding", "to_char(mod(7.5, 2))", "1.5"},
+    {"rounding", "to_char(mod(5, 0))", "5"},
+    {"rounding", "to_char(abs(-12345678901234567890.5))", "12345678901234567890.5"},
+    {"rounding", "to_char(sign(-0.000001))", "-1"},
+    // power and sqrt.
+    {"functions", "to_char(power(2, 100))", "1267650600228229401496703205376"},
+    {"functions", "to_char(power(2, -2))", ".25"},
+    {"functions", "to_char(power(1.1, 2))", "1.21"},
+    {"functions", "to_char(sqrt(2))", "1.41421356237309504880168872420969807857"},
+    {"functions", "to_char(sqrt(16))", "4"},
+    {"functions", "sqrt(-1)", "ORA-01428"},
+    {"functions", "power(0, -1)", "ORA-01428"},
+    // Comparison is exact, also between numbers a double cannot tell apart.
+    {"comparison", "case when 0.1 + 0.2 = 0.3 then 'y' else 'n' end", "y"},
+    {"comparison", "case when 12345678901234567891 > 12345678901234567890 then 'y' else 'n' end", "y"},
+    {"comparison", "case when 1/3 < 0.33333333333333333333333333333333333334 then 'y' else 'n' end", "y"},
+    {"comparison", "case when 1/3 > 0.3 then 'y' else 'n' end", "y"},
+    {"comparison", "case when 12345678901234567890 = 12345678901234567891 then 'y' else 'n' end", "n"},
+    {"comparison", "case when 2 between 1.5 and 12345678901234567890 then 'y' else 'n' end", "y"},
+    // Implicit conversion of a text to a number.
+    {"conversion", "to_char('1.25' + 1)", "2.25"},
+    {"conversion", "'abc' + 1", "ORA-01722"},
+    {"conversion", "to_char(to_number(' 12.5 '))", "12.5"},
+    {"conversion", "to_char(to_number('-1.5e2'))", "-150"},
+    {"conversion", "to_number('1.2.3')", "ORA-01722"},
+    {"conversion", "to_char(to_number('12345678901234567890123'))", "12345678901234567890123"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberCases, ::testing::ValuesIn(kNumberCases));
+
+// A NUMBER column keeps what its precision and scale allow, exactly, and the
+// aggregates and the order of its rows see the exact values.
+class NumberColumnTest : public EngineTest {};
+
+TEST_F(NumberColumnTest, StoresRoundsAndRefusesAsDeclared) {
+  Exec("create table n (a number(10,2), b number, c number(5,-2), d number(3))");
+  Exec("insert into n values (1.005, 12345678901234567890.123456789, 12345.6, 999)");
+  EXPECT_EQ(Rows("select to_char(a), to_char(b), to_char(c), to_char(d) from n"),
+            std::vector<std::string>{"1.01|12345678901234567890.123456789|12300|999"});
+  EXPECT_EQ(Error("insert into n (d) values (1000)").substr(0, 9), "ORA-01438");
+  EXPECT_EQ(Error("insert into n (d) values (999.5)").substr(0, 9), "ORA-01438");
+  EXPECT_EQ(Error("insert into n (a) values (123456789.1)").substr(0, 9), "ORA-01438");
+  EXPECT_EQ(Error("insert into n (c) values (12345678)").substr(0, 9), "ORA-01438");
+  Exec("insert into n (a, d) values (-99999999.994, -999.4)");
+  EXPECT_EQ(Rows("select to_char(a), d from n where d < 0"), std::vector<std::string>{"-99999999.99|-999"});
+  EXPECT_EQ(Error("create table bad (x number(39))").substr(0, 9), "ORA-01727");
+  EXPECT_EQ(Error("create table bad (x number(5, 200))").substr(0, 9), "ORA-01728");
+}
+
+TEST_F(NumberColumnTest, ComparesOrdersAndAggregatesExactly) {
+  Exec("create table v (x number)");
+  for (const char* value : {"0.1", "0.2", "12345678901234567891", "12345678901234567890", "-1", "1/3",
+                            "0.33333333333333333333333333333333333334", "2"})
+    Exec(std::string("insert into v values (") + value + ")");
+  EXPECT_EQ(Rows("select to_char(sum(x)) from v"),
+            std::vector<std::string>{"24691357802469135782.96666666666666666667"});
+  EXPECT_EQ(Rows("select to_char(min(x)), to_char(max(x)) from v"),
+            std::vector<std::string>{"-1|12345678901234567891"});
+  EXPECT_EQ(Rows("select to_char(avg(x)) from v where x < 1"),
+            std::vector<std::string>{"-.00666666666666666666666666666666666666534"});
+  EXPECT_EQ(Rows("select count(*) from v where x > 0.3333333333333333333333333333333333333333"),
+            std::vector<std::string>{"4"});
+  EXPECT_EQ(Rows("select count(*) from v where x = 1/3"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Rows("select count(*) from v where x = 0.1 + 0.2 - 0.2"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Rows("select count(distinct x) from v"), std::vector<std::string>{"8"});
+  Exec("create table w (x number(20))");
+  Exec("insert into w values (9223372036854775807)");
+  Exec("insert into w values (9223372036854775807)");
+  EXPECT_EQ(Rows("select to_char(sum(x)) from w"), std::vector<std::string>{"18446744073709551614"});
+  EXPECT_EQ(Error("select sum(dummy) from dual").substr(0, 9), "ORA-01722");
+}
+
+}  // namespace
