@@ -1,11 +1,16 @@
 #include "CliCommands.h"
+#include "CoreDumps.h"
+#include "StandardOutput.h"
 #include "TargetBackends.h"
 
 #include "platform/doa/embedded/SqliteDb.h"
 
 #include <clocale>
+#include <iostream>
 
 int main(int argc, char** argv) {
+  DisableCoreDumps();
+  IgnoreBrokenPipes();
   // Drivers with only narrow-character entry points convert texts by the locale.
   std::setlocale(LC_CTYPE, "");
   ConfigureSqliteProcess();
@@ -22,7 +27,12 @@ int main(int argc, char** argv) {
     return e.get_exit_code();
   } catch (const CLI::ParseError& e) {
     // Help asked for is no failure; arguments the command line refuses end with 2.
-    return app.exit(e) == 0 ? 0 : 2;
+    const int code = app.exit(e) == 0 ? 0 : 2;
+    if (!std::cout.flush()) {
+      std::cerr << "nelt3-marva-cli: Cannot write to standard output\n";
+      return 2;
+    }
+    return code;
   }
   return 0;
 }

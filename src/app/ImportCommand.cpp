@@ -2,10 +2,13 @@
 // [--remember] [--check-only]`: the wizard's whole flow without windows.
 #include "CliCommands.h"
 #include "CliUiServices.h"
+#include "Interruption.h"
 #include "PasswordInput.h"
 #include "ProgressLine.h"
+#include "StandardOutput.h"
 
 #include "core/Errors.h"
+#include "core/Secret.h"
 #include "data/dataMain.h"
 #include "data/dataSynonym.h"
 #include "import/ImportFlow.h"
@@ -49,9 +52,16 @@ class TCliDialogs {
   std::unique_ptr<IUiServices> previous_;
 };
 
+// The report on standard output. What the run stored stays stored, so output that
+// cannot be written is a warning (the report file holds the report).
 void PrintReport(const TImportFlow& flow) {
-  for (const std::string& line : flow.Report().Lines()) std::cout << line << "\n";
-  std::cout << std::flush;
+  std::string text;
+  for (const std::string& line : flow.Report().Lines()) text += line + "\n";
+  try {
+    WriteOut(text);
+  } catch (const EOutputFailed& e) {
+    SayWarning(e.what());
+  }
 }
 
 // What the run stored, one line per kind, as the last words on standard error.
@@ -78,7 +88,15 @@ bool PrepareRun(const ImportOptions& options, TdmMain& dm, const TdmSynonym& syn
   if (!options.user.empty()) logon.User = options.user;
   if (!options.target.empty()) logon.Server = options.target;
   logon.Password = ReadPassword(options.passwordFile, "Password of " + logon.User + ": ");
-  if (ConnectToDatabase(dm, synonyms, logon, options.remember) != TConnectOutcome::Connected) return false;
+  TConnectOutcome connected = TConnectOutcome::Failed;
+  try {
+    connected = ConnectToDatabase(dm, synonyms, logon, options.remember);
+  } catch (...) {
+    WipeText(logon.Password);
+    throw;
+  }
+  WipeText(logon.Password);
+  if (connected != TConnectOutcome::Connected) return false;
 
   flow.SetNelt3Directory(options.source);
   flow.SetUseOdbc(options.access == "odbc");
@@ -92,7 +110,29 @@ bool PrepareRun(const ImportOptions& options, TdmMain& dm, const TdmSynonym& syn
   return true;
 }
 
+// The run's steps, each a point where an interrupting signal stops it, shown on the
+// progress line when there is one.
+class TRunSteps {
+ public:
+  TRunSteps() : line_(::isatty(STDERR_FILENO) ? std::make_unique<TProgressLine>() : nullptr) {
+    SetImportProgressHandler([this](const TImportProgress& progress) {
+      ThrowIfInterrupted();
+      if (line_) line_->Show(progress);
+    });
+  }
+  ~TRunSteps() { SetImportProgressHandler(nullptr); }
+  TRunSteps(const TRunSteps&) = delete;
+  TRunSteps& operator=(const TRunSteps&) = delete;
+
+ private:
+  std::unique_ptr<TProgressLine> line_;
+};
+
+// Everything a signal interrupts is undone on the way out of RunImport: the open
+// transaction rolls back with the session, the temporary data source goes with the
+// flow, the progress line is wiped.
 int RunImport(const ImportOptions& options) {
+  const TInterruptionGuard interruption;
   const TCliDialogs dialogs;
   // Stirring starts with the command, so the data source's name need not wait long
   // (row keys come from the import's own key supply).
@@ -102,15 +142,22 @@ int RunImport(const ImportOptions& options) {
   TImportFlow flow;
   try {
     if (!PrepareRun(options, dm, synonyms, flow)) return kExitNoRun;
+    ThrowIfInterrupted();
+  } catch (const EInterrupted& interrupted) {
+    SayError(interrupted.what());
+    return interrupted.ExitCode();
   } catch (const std::exception& error) {
     SayError(error.what());
     return kExitNoRun;
   }
   TImportFlow::TRunOutcome outcome = TImportFlow::TRunOutcome::NotRun;
   try {
-    const std::unique_ptr<TProgressLine> progress =
-        ::isatty(STDERR_FILENO) ? std::make_unique<TProgressLine>() : nullptr;
+    const TRunSteps steps;
     outcome = options.checkOnly ? flow.CheckOnly(DefaultMarvaDataKinds()) : flow.Execute(DefaultMarvaDataKinds());
+  } catch (const EInterrupted& interrupted) {
+    PrintReport(flow);
+    SayError(interrupted.what());
+    return interrupted.ExitCode();
   } catch (const std::exception& error) {
     PrintReport(flow);
     SayError(error.what());

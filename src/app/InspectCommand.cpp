@@ -2,6 +2,7 @@
 // table in a folder, as the program reads them, for people (TSV) or programs (JSON).
 #include "CliCommands.h"
 #include "InspectOutput.h"
+#include "StandardOutput.h"
 
 #include "core/Errors.h"
 #include "platform/bde/FolderFiles.h"
@@ -33,14 +34,11 @@ std::vector<fs::path> TablesOf(const fs::path& path) {
 void Print(const InspectOptions& options) {
   const CodePage unmarked = options.access == "odbc" ? CodePage::Cp866 : CodePage::Windows1251;
   const std::vector<TInspectedTable> tables = CheckTables(TablesOf(options.path), unmarked);
-  const TOutputSink toStandardOutput = [](std::string_view text) {
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-  };
+  const TOutputSink toStandardOutput = [](std::string_view text) { WriteOut(text); };
   if (options.format == "json")
     WriteTablesAsJson(tables, toStandardOutput);
   else
     WriteTablesAsTsv(tables, toStandardOutput);
-  std::cout.flush();
 }
 
 // Error texts may carry CR LF; the error stays one line.
@@ -71,6 +69,9 @@ void RegisterInspectCommand(CLI::App& app) {
     }
     try {
       Print(*options);
+    } catch (const EOutputFailed& e) {
+      std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
+      throw CLI::RuntimeError(2);
     } catch (const Exception& e) {
       std::cerr << "nelt3-marva-cli: " << OneLine(e.Message()) << "\n";
       throw CLI::RuntimeError(1);

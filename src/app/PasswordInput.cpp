@@ -1,50 +1,126 @@
 #include "PasswordInput.h"
 
-#include "core/Errors.h"
+#include "Interruption.h"
 
+#include "core/Errors.h"
+#include "core/Secret.h"
+
+#include <fcntl.h>
+#include <string.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <optional>
+#include <utility>
 
 namespace {
 
-std::string FirstLineOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw Exception("Cannot read the password file " + path);
-  std::string line;
-  std::getline(file, line);
+// Room reserved up front, so that a password is never copied by a string growing.
+constexpr size_t kPasswordRoom = 4096;
+
+// One line read a byte at a time from `fd` into a string that never grows past
+// its room; `wait` runs before each byte and says whether to go on. False at the
+// end of the input before a line break; the text read so far stays in `line`.
+template <typename Wait>
+bool ReadLine(int fd, std::string& line, Wait wait) {
+  line.reserve(kPasswordRoom);
+  for (char c = 0;;) {
+    if (!wait()) return false;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (c == '\n') break;
+    if (line.size() + 1 >= kPasswordRoom) {
+      WipeText(line);
+      throw Exception("The password is longer than " + std::to_string(kPasswordRoom - 1) + " bytes");
+    }
+    line.push_back(c);
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+std::string FirstLineOf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Exception("Cannot read the password file " + path);
+  std::string line;
+  try {
+    ReadLine(fd, line, [] { return true; });
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
   return line;
 }
 
-// One line from the terminal with echo off; the terminal is restored on every path.
+// The variable's value, wiped where the environment held it and removed from it:
+// neither a child process nor /proc/PID/environ sees it afterwards.
+std::optional<std::string> TakeEnvironmentPassword() {
+  char* value = std::getenv(kPasswordVariable);
+  if (value == nullptr) return std::nullopt;
+  std::optional<std::string> password(std::in_place);
+  password->reserve(kPasswordRoom);
+  password->assign(value);
+  ::explicit_bzero(value, password->size());
+  ::unsetenv(kPasswordVariable);
+  return password;
+}
+
+// One line from the terminal with echo off. The terminal is restored on every
+// path, also when SIGINT, SIGTERM or SIGHUP ends the prompt (EInterrupted).
 std::string PromptWithoutEcho(const std::string& prompt) {
   termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) throw Exception("Cannot switch off the echo of the terminal");
   termios silent = saved;
   silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  std::cerr << prompt << std::flush;
+  const TInterruptionGuard guard;
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+  std::cerr << prompt << std::flush;
   std::string line;
-  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  bool read = false;
+  try {
+    read = ReadLine(STDIN_FILENO, line, [] { return WaitReadableOrInterrupted(STDIN_FILENO); });
+  } catch (...) {
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    throw;
+  }
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
   std::cerr << "\n";
+  if (InterruptingSignal() != 0 || !read) WipeText(line);
+  ThrowIfInterrupted();
   if (!read) throw Exception("No password was entered");
   return line;
+}
+
+std::string PromptedPassword(const std::string& prompt, bool confirm) {
+  if (!::isatty(STDIN_FILENO))
+    throw Exception(std::string("No password: set ") + kPasswordVariable +
+                    ", give --password-file FILE, or run the command on a terminal");
+  std::string password = PromptWithoutEcho(prompt);
+  if (!confirm) return password;
+  std::string again = PromptWithoutEcho("Repeat the password: ");
+  const bool same = again == password;
+  WipeText(again);
+  if (!same) {
+    WipeText(password);
+    throw Exception("The two passwords differ");
+  }
+  return password;
 }
 
 }  // namespace
 
 std::string ReadPassword(const std::string& passwordFile, const std::string& prompt, bool confirm) {
-  if (!passwordFile.empty()) return FirstLineOf(passwordFile);
-  if (const char* value = std::getenv(kPasswordVariable)) return value;
-  if (!::isatty(STDIN_FILENO))
-    throw Exception(std::string("No password: set ") + kPasswordVariable +
-                    ", give --password-file FILE, or run the command on a terminal");
-  const std::string password = PromptWithoutEcho(prompt);
-  if (confirm && PromptWithoutEcho("Repeat the password: ") != password) throw Exception("The two passwords differ");
-  return password;
+  // Taken out of the environment whether or not it is the one used.
+  std::optional<std::string> fromEnvironment = TakeEnvironmentPassword();
+  if (!passwordFile.empty()) {
+    if (fromEnvironment) WipeText(*fromEnvironment);
+    return FirstLineOf(passwordFile);
+  }
+  if (fromEnvironment) return std::move(*fromEnvironment);
+  return PromptedPassword(prompt, confirm);
 }

@@ -9,14 +9,7 @@ bool lineOnTerminal = false;
 
 }  // namespace
 
-TProgressLine::TProgressLine() {
-  SetImportProgressHandler([this](const TImportProgress& progress) { Show(progress); });
-}
-
-TProgressLine::~TProgressLine() {
-  SetImportProgressHandler(nullptr);
-  EraseProgressLine();
-}
+TProgressLine::~TProgressLine() { EraseProgressLine(); }
 
 void TProgressLine::Show(const TImportProgress& progress) {
   const auto now = std::chrono::steady_clock::now();

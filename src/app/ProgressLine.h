@@ -9,14 +9,14 @@
 // second, and the line is wiped when the run ends.
 class TProgressLine {
  public:
-  TProgressLine();
+  TProgressLine() = default;
   ~TProgressLine();
   TProgressLine(const TProgressLine&) = delete;
   TProgressLine& operator=(const TProgressLine&) = delete;
 
- private:
   void Show(const TImportProgress& progress);
 
+ private:
   bool shown_ = false;
   TImportProgress last_;
   std::chrono::steady_clock::time_point lastTime_;

@@ -1,7 +1,9 @@
 // `sql --target CONNECT --user USER "TEXT" [--var NAME=VALUE]...`: one statement
 // or block through the data-access layer, as the program itself would send it.
 #include "CliCommands.h"
+#include "Interruption.h"
 #include "PasswordInput.h"
+#include "StandardOutput.h"
 #include "TsvText.h"
 
 #include "core/DateTime.h"
@@ -94,22 +96,27 @@ std::string Run(TOracleSession& session, const SqlOptions& options) {
     for (int i = 0; i < query.VariableCount(); ++i)
       out << query.VariableName(i) << "=" << CellText(query.GetVariable(i), dateText) << "\n";
   }
+  // A signal that came while the statement ran undoes it (the session rolls back).
+  ThrowIfInterrupted();
   session.Commit();
   return out.str();
 }
 
 void RunSql(const SqlOptions& options) {
+  const TInterruptionGuard interruption;
   std::string output;
   try {
-    const std::string password = ReadPassword(options.passwordFile, "Password of " + options.user + ": ");
     TOracleSession session;
     session.LogonUsername = options.user;
-    session.LogonPassword = password;
+    session.LogonPassword = ReadPassword(options.passwordFile, "Password of " + options.user + ": ");
     session.LogonDatabase = options.target;
     session.RollbackOnDisconnect = true;
     session.Preferences.TrimStringFields = false;
     session.Connect();
     output = Run(session, options);
+  } catch (const EInterrupted& e) {
+    std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
+    throw CLI::RuntimeError(e.ExitCode());
   } catch (const EOracleError& e) {
     // The server's own text, as a client of the server would show it.
     std::cerr << e.what() << "\n";
@@ -118,7 +125,12 @@ void RunSql(const SqlOptions& options) {
     std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
     throw CLI::RuntimeError(1);
   }
-  std::cout << output;
+  try {
+    WriteOut(output);
+  } catch (const EOutputFailed& e) {
+    std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
+    throw CLI::RuntimeError(2);
+  }
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 // storage schema installed, one school, its study years and cabinets, and a
 // school user ready for an import.
 #include "CliCommands.h"
+#include "Interruption.h"
 #include "PasswordInput.h"
+#include "StandardOutput.h"
 
 #include "core/Errors.h"
+#include "core/Secret.h"
 #include "core/Text.h"
 #include "platform/doa/embedded/marva/MarvaSchema.h"
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -21,25 +25,38 @@ struct TargetInitOptions {
 
 void RunTargetInit(TargetInitOptions& options) {
   TMarvaTargetSettings& settings = options.settings;
+  const TInterruptionGuard interruption;
   try {
     settings.password = ReadPassword(options.passwordFile, "Password of MARVA and " + settings.user + ": ", true);
     if (settings.studyYear.empty()) settings.studyYear = StudyYearOf(Now());
-    CreateMarvaTarget(settings);
+    // A signal during the build abandons the file before it takes its name.
+    CreateMarvaTarget(settings, ThrowIfInterrupted);
+    WipeText(settings.password);
+  } catch (const EInterrupted& e) {
+    WipeText(settings.password);
+    std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
+    throw CLI::RuntimeError(e.ExitCode());
   } catch (const Exception& e) {
+    WipeText(settings.password);
     std::cerr << "nelt3-marva-cli: " << e.what() << "\n";
     throw CLI::RuntimeError(1);
   }
   const std::string user = UpperAscii(settings.user);
-  std::cout << "Made embedded:" << settings.path << "\n"
-            << "storage schema " << kMarvaStorageSchema << "; user " << user
-            << (user == kMarvaStorageSchema ? " (the storage schema itself)" : std::string(" with ") + kMarvaUserRole)
-            << "\n"
-            << "school " << settings.schoolId << " " << settings.schoolName << "; study year " << settings.studyYear
-            << "\n"
-            << "cabinets:";
-  if (settings.cabinets.empty()) std::cout << " (one default cabinet)";
-  for (const std::string& cabinet : settings.cabinets) std::cout << " " << cabinet << ";";
-  std::cout << "\n";
+  std::ostringstream out;
+  out << "Made embedded:" << settings.path << "\n"
+      << "storage schema " << kMarvaStorageSchema << "; user " << user
+      << (user == kMarvaStorageSchema ? " (the storage schema itself)" : std::string(" with ") + kMarvaUserRole) << "\n"
+      << "school " << settings.schoolId << " " << settings.schoolName << "; study year " << settings.studyYear << "\n"
+      << "cabinets:";
+  if (settings.cabinets.empty()) out << " (one default cabinet)";
+  for (const std::string& cabinet : settings.cabinets) out << " " << cabinet << ";";
+  out << "\n";
+  try {
+    WriteOut(out.str());
+  } catch (const EOutputFailed& e) {
+    // The target is made whatever becomes of its description.
+    std::cerr << "nelt3-marva-cli: warning: " << settings.path << " was made. " << e.what() << "\n";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // nelt3-marva: the import wizard.
 
+#include "CoreDumps.h"
 #include "TargetBackends.h"
 #include "data/dataMain.h"
 #include "data/dataSynonym.h"
@@ -17,6 +18,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+  DisableCoreDumps();
   ConfigureSqliteProcess();
   QApplication app(argc, argv);
   SetApplicationTitle("Импорт из NELT в АС \"Marva\"");

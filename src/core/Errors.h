@@ -50,6 +50,10 @@ class EDBEngineError : public EDatabaseError {
 class EAbort : public Exception {
  public:
   EAbort() : Exception("Operation aborted") {}
+
+ protected:
+  // For a kind of abort that its catcher may want to word.
+  explicit EAbort(const std::string& message) : Exception(message) {}
 };
 
 // A broken internal precondition. The text names class and operation and ends in CR LF.

@@ -47,6 +47,26 @@ CliRun RunCli(const std::string& arguments, const std::map<std::string, std::str
   return run;
 }
 
+CliRun RunCliIntoClosedPipe(const std::string& arguments, const std::map<std::string, std::string>& environment) {
+  TempDir dir;
+  const std::string command = CliCommand(arguments, environment) + " 2>" + ShellQuoted((dir / "err").string());
+  CliRun run;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int ends[2];
+    if (::pipe(ends) != 0) ::_exit(127);
+    ::close(ends[0]);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child) run.exitCode = ExitCodeOf(status);
+  run.err = ReadFileBytes(dir / "err");
+  return run;
+}
+
 bool PseudoTerminalsAvailable() {
   int master = -1;
   int terminal = -1;

@@ -19,6 +19,9 @@ CliRun RunCli(const std::string& arguments, const std::map<std::string, std::str
 // The same with standard error on a pseudo-terminal, as on a user's screen:
 // `err` holds every byte the terminal received (its "\n" arrive as "\r\n").
 CliRun RunCliOnTerminal(const std::string& arguments, const std::map<std::string, std::string>& environment = {});
+// The same with standard output a pipe nobody reads from: its reading end is closed
+// before the program starts, so every write to it fails (`out` stays empty).
+CliRun RunCliIntoClosedPipe(const std::string& arguments, const std::map<std::string, std::string>& environment = {});
 // Whether this machine can open a pseudo-terminal at all (a container may have none).
 bool PseudoTerminalsAvailable();
 

@@ -192,6 +192,42 @@ TEST_P(ImportCliTest, ThroughAnOdbcDataSourceTheSameRowsArriveAndTheSourceIsRemo
   EXPECT_EQ(hive.find('=', hive.find(sources)), std::string::npos) << hive;
 }
 
+TEST_P(ImportCliTest, ALinkNamedLikeTheReportIsReplacedNeverWrittenThrough) {
+  WriteFileBytes(dir_ / "precious", "someone else's file");
+  fs::create_symlink(dir_ / "precious", source_ / "nelt3_marva.log");
+  const CliRun run = Import("--kind 2");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir_ / "precious"), "someone else's file");
+  EXPECT_FALSE(fs::is_symlink(source_ / "nelt3_marva.log"));
+  EXPECT_EQ(LogText(), WithCrLf(run.out));
+  // Nothing but the report beside the tables.
+  EXPECT_EQ(std::distance(fs::directory_iterator(source_), fs::directory_iterator()), 4);
+}
+
+// The rows are committed: the exit code says so, and a re-run would find them all.
+TEST_P(ImportCliTest, AReportFileThatCannotBeWrittenAfterTheCommitIsAWarningWithExitZero) {
+  const std::string warning = "Попередження: Увага! Звіт не збережено у файл: Cannot create file \"" +
+                              (source_ / "nelt3_marva.log").string() + "\". ";
+  const std::string arguments = ImportArguments("--kind 2");
+  // A read-only folder, where this machine lets us mount one; as root permissions alone stop nothing.
+  const std::optional<MountedRun> readOnly =
+      RunCliWithMounts([&] { return MountReadOnly(source_.string()); }, arguments, environment_);
+  if (readOnly) {
+    EXPECT_EQ(readOnly->run.exitCode, 0) << readOnly->run.err;
+    EXPECT_EQ(readOnly->run.err.rfind(warning + "Read-only file system.\n", 0), 0u) << readOnly->run.err;
+    EXPECT_NE(readOnly->run.out.find("Перевірка даних в навчальних класах"), std::string::npos);
+    EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
+    EXPECT_FALSE(fs::exists(source_ / "nelt3_marva.log"));
+  }
+  // A folder in the way of the file, anywhere.
+  fs::create_directory(source_ / "nelt3_marva.log");
+  const CliRun run = Import("--kind 1");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.rfind(warning + "Is a directory.\n", 0), 0u) << run.err;
+  EXPECT_NE(run.out.find("\"табельний номер\" - 203"), std::string::npos) << run.out;
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
+}
+
 TEST_P(ImportCliTest, CheckOnlyWritesNothing) {
   const CliRun run = Import("--check-only");
   ASSERT_EQ(run.exitCode, 0) << run.err;

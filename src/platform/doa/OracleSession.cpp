@@ -1,6 +1,7 @@
 #include "platform/doa/OracleSession.h"
 
 #include "core/Format.h"
+#include "core/Secret.h"
 #include "core/Text.h"
 #include "platform/doa/OracleDataSet.h"
 #include "platform/doa/OracleQuery.h"
@@ -25,7 +26,16 @@ void TOracleSession::Connect() {
   if (Connected()) return;
   TResolvedTarget resolved;
   std::unique_ptr<IDriver> driver = CreateDriverFor(LogonDatabase, resolved);
-  connection_ = driver->Connect({LogonUsername, LogonPassword, resolved.target});
+  // The password serves the logon alone: neither it nor its copy outlives the call.
+  TLogonParams params{LogonUsername, LogonPassword, resolved.target};
+  WipeText(LogonPassword);
+  try {
+    connection_ = driver->Connect(params);
+  } catch (...) {
+    WipeText(params.password);
+    throw;
+  }
+  WipeText(params.password);
   driver_ = std::move(driver);
   if (AfterLogOn) {
     try {

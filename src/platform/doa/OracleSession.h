@@ -37,6 +37,8 @@ class TOracleSession {
   void SetName(const std::string& name) { name_ = name; }
 
   std::string LogonUsername;
+  // Wiped (overwritten and emptied) by Connect, whether the logon succeeds or not:
+  // a new Connect needs it set anew.
   std::string LogonPassword;
   // A connect string: "embedded:PATH", or an ODBC data source (see OracleDriver.h).
   std::string LogonDatabase;

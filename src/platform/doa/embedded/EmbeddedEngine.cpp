@@ -8,6 +8,7 @@
 #include "platform/doa/embedded/language/Parser.h"
 #include "platform/doa/embedded/plsql/Interpreter.h"
 #include "platform/doa/embedded/values/DateFormat.h"
+#include "platform/doa/embedded/values/NlsSettings.h"
 
 #include <sqlite3.h>
 
@@ -107,6 +108,7 @@ void EmbeddedEngine::Logon(const std::string& user, const std::string& password)
   Logoff();
   state_.user = name;
   state_.dateFormat = "DD.MM.RR";
+  state_.dateLanguage = "AMERICAN";
 }
 
 void EmbeddedEngine::Logoff() {
@@ -234,15 +236,32 @@ Variant* BindValues::Find(const std::string& name, BindSlot& slot) {
 
 // ---- compiled statements ----
 
-CompiledStatement* EmbeddedEngine::Compiled(CompileCache& cache, const void* key) {
+namespace {
+
+// Whether each :variable the statement typed as a date is one still, and no other has become one.
+bool BindTypesHold(const CompiledSql& sql, BindValues* binds) {
+  if (!binds) return true;
+  for (const ParamRef& p : sql.params) {
+    if (!p.isBind) continue;
+    const Variant* value = binds->Find(p.bind, p.bindSlot);
+    if (p.boundDate != (value && value->GetType() == Variant::Type::DateTime)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CompiledStatement* EmbeddedEngine::Compiled(CompileCache& cache, const void* key, BindValues* binds) {
   auto it = cache.find(key);
-  return it != cache.end() && it->second.version == version_ ? &it->second : nullptr;
+  return it != cache.end() && it->second.version == version_ && BindTypesHold(it->second.sql, binds) ? &it->second
+                                                                                                     : nullptr;
 }
 
 CompiledStatement& EmbeddedEngine::Compile(CompileCache& cache, const void* key,
-                                           const std::function<CompiledSql()>& render, bool prepare) {
+                                           const std::function<CompiledSql()>& render, bool prepare,
+                                           BindValues* binds) {
+  if (CompiledStatement* compiled = Compiled(cache, key, binds)) return *compiled;
   auto it = cache.find(key);
-  if (it != cache.end() && it->second.version == version_) return it->second;
   // Replacing a statement that runs further up the stack would pull it from under its caller.
   if (it != cache.end() && it->second.running) ThrowOra(4061, "existing state of packages has been discarded");
   CompiledStatement compiled;
@@ -425,15 +444,18 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
   ctx.binds = &binds;
   ctx.cache = &cache;
   auto compile = [&](const std::function<CompiledSql(SqlRenderer&)>& render) -> CompiledStatement& {
-    return Compile(cache, &stmt, [&] {
-      EngineContext context(*this, nullptr);
-      SqlRenderer renderer(context);
-      return render(renderer);
-    });
+    return Compile(
+        cache, &stmt,
+        [&] {
+          EngineContext context(*this, nullptr, &binds);
+          SqlRenderer renderer(context);
+          return render(renderer);
+        },
+        true, &binds);
   };
   switch (stmt.kind) {
     case StmtKind::Select: {
-      CompiledStatement& compiled = CompileSelect(stmt, cache);
+      CompiledStatement& compiled = CompileSelect(stmt, cache, &binds);
       std::vector<std::vector<Variant>> result;
       Run(compiled, interpreter_->ParamValues(compiled.sql, ctx), &result, 'S');
       if (count) *count = static_cast<long long>(result.size());
@@ -485,12 +507,15 @@ void EmbeddedEngine::LockTable(const Statement& stmt) {
     BeginWriteTransaction(stmt.lockWaitSeconds < 0 ? kLockWaitMs : stmt.lockWaitSeconds * 1000);
 }
 
-CompiledStatement& EmbeddedEngine::CompileSelect(const Statement& stmt, CompileCache& cache) {
-  return Compile(cache, &stmt, [&] {
-    EngineContext context(*this, nullptr);
-    SqlRenderer renderer(context);
-    return renderer.Select(*stmt.query);
-  });
+CompiledStatement& EmbeddedEngine::CompileSelect(const Statement& stmt, CompileCache& cache, BindValues* binds) {
+  return Compile(
+      cache, &stmt,
+      [&] {
+        EngineContext context(*this, nullptr, binds);
+        SqlRenderer renderer(context);
+        return renderer.Select(*stmt.query);
+      },
+      true, binds);
 }
 
 void EmbeddedEngine::AlterSession(const Statement& stmt) {
@@ -498,14 +523,22 @@ void EmbeddedEngine::AlterSession(const Statement& stmt) {
   if (p == "NLS_DATE_FORMAT") {
     FormatDate(0, stmt.text);  // an unknown element fails here, as on the server
     state_.dateFormat = stmt.text;
+  } else if (p == "NLS_DATE_LANGUAGE" || p == "NLS_LANGUAGE") {
+    // The language names the months and days; its messages are not translated here.
+    const std::string language = UpperText(stmt.text);
+    if (!FindDateLanguage(language)) ThrowOra(12705, "Cannot access NLS data files or invalid environment specified");
+    state_.dateLanguage = language;
   } else if (p == "NLS_SORT") {
     state_.sort = UpperText(stmt.text);  // kept; texts sort by their characters' codes here
   } else if (p == "NLS_TERRITORY") {
-    state_.territory = UpperText(stmt.text);
+    const std::string territory = UpperText(stmt.text);
+    state_.numericCharacters = TerritoryNumericCharacters(territory);
+    state_.territory = territory;
+  } else if (p == "NLS_NUMERIC_CHARACTERS") {
+    state_.numericCharacters = CheckedNumericCharacters(stmt.text);
   } else if (p == "TRACEFILE_IDENTIFIER") {
     state_.traceFileIdentifier = stmt.text;  // there are no trace files here
-  } else if (p == "EVENTS" || p == "OPTIMIZER_GOAL" || p == "NLS_LANGUAGE" || p == "CURRENT_SCHEMA" ||
-             p == "NLS_NUMERIC_CHARACTERS") {
+  } else if (p == "EVENTS" || p == "OPTIMIZER_GOAL" || p == "CURRENT_SCHEMA") {
     // Accepted without effect: no tracing or optimiser here.
   } else {
     ThrowOra(2248, "invalid option for ALTER SESSION");
@@ -1071,7 +1104,7 @@ Variant EmbeddedStatement::GetVariable(const std::string& name) const { return B
 const std::vector<ResultColumn>& EmbeddedStatement::Describe() {
   if (IsQuery() && columns_.empty()) {
     engine_.EnsureLoggedOn();
-    engine_.Guarded([&] { columns_ = engine_.CompileSelect(*ast_, cache_).sql.columns; });
+    engine_.Guarded([&] { columns_ = engine_.CompileSelect(*ast_, cache_, &binds_).sql.columns; });
   }
   return columns_;
 }

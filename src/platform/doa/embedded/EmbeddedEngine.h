@@ -133,7 +133,7 @@ class EmbeddedEngine {
   void ExecuteAst(const Statement& stmt, BindValues& binds, CompileCache& cache, std::vector<ResultColumn>* columns,
                   std::vector<std::vector<Variant>>* rows, long long* count);
   // A select compiled once per statement, for running it or describing its columns.
-  CompiledStatement& CompileSelect(const Statement& stmt, CompileCache& cache);
+  CompiledStatement& CompileSelect(const Statement& stmt, CompileCache& cache, BindValues* binds = nullptr);
   void ExecuteDdl(const Statement& stmt);
   void AlterSession(const Statement& stmt);
   void CreateTable(const Statement& stmt);
@@ -166,12 +166,13 @@ class EmbeddedEngine {
   // PL/SQL expression, 'I', 'U', 'D' the writes.
   void Run(CompiledStatement& compiled, const std::vector<Variant>& params, std::vector<std::vector<Variant>>* rows,
            char action, size_t maxRows = 0);
-  // The compiled form of `key`, made anew after data definition; `prepare` false
-  // keeps only what `render` gives (a call site's routine).
+  // The compiled form of `key`, made anew after data definition or when a
+  // :variable of `binds` became a date or stopped being one; `prepare` false keeps
+  // only what `render` gives (a call site's routine).
   CompiledStatement& Compile(CompileCache& cache, const void* key, const std::function<CompiledSql()>& render,
-                             bool prepare = true);
+                             bool prepare = true, BindValues* binds = nullptr);
   // The compiled form of `key` when it is still good; nullptr when it must be compiled (anew).
-  CompiledStatement* Compiled(CompileCache& cache, const void* key);
+  CompiledStatement* Compiled(CompileCache& cache, const void* key, BindValues* binds = nullptr);
   [[noreturn]] void Translate(const ESqliteError& error, const CompiledSql& sql, char action);
 
   // Runs one of the engine's own statements (savepoints), prepared once.

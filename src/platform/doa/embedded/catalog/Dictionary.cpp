@@ -45,7 +45,9 @@ const std::map<std::string, View>& Views() {
         {Text("USERNAME"), Text("GRANTED_ROLE")}}},
       {"NLS_SESSION_PARAMETERS",
        {"(select 'NLS_DATE_FORMAT' as \"parameter\", ora_nls('NLS_DATE_FORMAT') as \"value\" union all "
-        "select 'NLS_SORT', ora_nls('NLS_SORT') union all select 'NLS_TERRITORY', ora_nls('NLS_TERRITORY'))",
+        "select 'NLS_SORT', ora_nls('NLS_SORT') union all select 'NLS_DATE_LANGUAGE', ora_nls('NLS_DATE_LANGUAGE') "
+        "union all select 'NLS_TERRITORY', ora_nls('NLS_TERRITORY') union all "
+        "select 'NLS_NUMERIC_CHARACTERS', ora_nls('NLS_NUMERIC_CHARACTERS'))",
         {Text("PARAMETER", 30), Text("VALUE", 64)}}},
       {"SESSION_ROLES", {"(select role as \"role\" from " USER_ROLES ")", {Text("ROLE")}}},
       {"USER_TAB_PRIVS",

@@ -16,6 +16,7 @@ struct Expr;
 struct Query;
 struct Statement;
 struct PlBlock;
+struct TypeSpec;
 using ExprPtr = std::unique_ptr<Expr>;
 using QueryPtr = std::unique_ptr<Query>;
 using StatementPtr = std::unique_ptr<Statement>;
@@ -28,7 +29,9 @@ enum class ExprKind {
   Bind,      // text: upper-cased name without the colon
   Unary,     // text: "-", "+" or "NOT"; args[0]
   Binary,    // text: "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
-  Call,      // names: dotted function name; args, argNames ("" for a positional one)
+  Call,      // names: dotted function name; args, argNames ("" for a positional one);
+             // cast(args[0] as castType); extract(args[0] from args[1]), the field a String;
+             // the literals date 'text' and timestamp 'text' as names "%DATE", "%TIMESTAMP"
   Star,      // count(*)
   Case,      // args: operand (or null), then when/then pairs, then else (or null)
   Subquery,  // query: scalar subquery
@@ -57,10 +60,11 @@ struct Expr {
   std::vector<std::string> argNames;
   QueryPtr query;
   bool negated = false;
-  bool outerMark = false;     // column followed by (+)
-  bool distinct = false;      // count(distinct x)
-  std::string source;         // the text as written, for naming result columns
-  mutable BindSlot bindSlot;  // for a Bind
+  bool outerMark = false;                    // column followed by (+)
+  bool distinct = false;                     // count(distinct x)
+  std::string source;                        // the text as written, for naming result columns
+  mutable BindSlot bindSlot;                 // for a Bind
+  std::shared_ptr<const TypeSpec> castType;  // for cast
 };
 
 struct SelectItem {

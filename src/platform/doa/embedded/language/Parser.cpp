@@ -990,6 +990,16 @@ class Parser {
         Expect(")");
         return e;
       }
+      if ((t.text == "DATE" || t.text == "TIMESTAMP") && Peek(1).kind == TokenKind::String) {
+        auto e = NewExpr(ExprKind::Call, pos);
+        e->names = {"%" + Next().text};
+        auto literal = NewExpr(ExprKind::String, Pos());
+        literal->text = Next().text;
+        e->args.push_back(std::move(literal));
+        return e;
+      }
+      if (t.text == "CAST" && Peek(1).IsSymbol("(")) return Cast();
+      if (t.text == "EXTRACT" && Peek(1).IsSymbol("(")) return Extract();
       if (IsReservedWord(t.text) && t.text != "USER") Fail(936, "missing expression");
     }
     std::vector<std::string> names = DottedName();
@@ -1024,6 +1034,31 @@ class Parser {
     auto e = NewExpr(ExprKind::Name, pos);
     e->names = std::move(names);
     if (Accept("(+)")) e->outerMark = true;
+    return e;
+  }
+
+  ExprPtr Cast() {
+    auto e = NewExpr(ExprKind::Call, Pos());
+    e->names = {Next().text};
+    Expect("(");
+    e->args.push_back(Expression());
+    ExpectWord("AS");
+    e->castType = std::make_shared<TypeSpec>(Type(TypeUse::Variable));
+    Expect(")");
+    return e;
+  }
+
+  ExprPtr Extract() {
+    auto e = NewExpr(ExprKind::Call, Pos());
+    e->names = {Next().text};
+    Expect("(");
+    auto field = NewExpr(ExprKind::String, Pos());
+    if (Peek().kind != TokenKind::Name) Fail(907, "missing right parenthesis");
+    field->text = Next().text;
+    e->args.push_back(std::move(field));
+    ExpectWord("FROM");
+    e->args.push_back(Expression());
+    Expect(")");
     return e;
   }
 

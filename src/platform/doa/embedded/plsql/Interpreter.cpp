@@ -78,8 +78,8 @@ auto PlConversion(Convert&& convert) -> decltype(convert()) {
   }
 }
 
-Variant ToVariable(const OraType& type, Variant value, const std::string& dateFormat) {
-  return PlConversion([&] { return ConvertTo(type, std::move(value), dateFormat); });
+Variant ToVariable(const OraType& type, Variant value, const TextFormats& formats) {
+  return PlConversion([&] { return ConvertTo(type, std::move(value), formats); });
 }
 
 // The room one more level of calls may take at most: the interpreter's frames
@@ -228,6 +228,12 @@ std::optional<FunctionRef> EngineContext::FindFunction(const std::vector<std::st
   return FunctionRef{*id, handle.type, handle.paramNames};
 }
 
+bool EngineContext::BindIsDate(const std::string& name) {
+  if (!binds_) return false;
+  auto it = binds_->find(name);
+  return it != binds_->end() && it->second.GetType() == Variant::Type::DateTime;
+}
+
 std::optional<std::string> EngineContext::FindSequence(const std::vector<std::string>& names) {
   return engine_.ResolveSequence(names);
 }
@@ -237,30 +243,34 @@ std::optional<std::string> EngineContext::FindSequence(const std::vector<std::st
 CompiledStatement& Interpreter::Compile(const void* key, PlContext& ctx, SourcePos pos, bool sqlStatement,
                                         const std::function<CompiledSql(SqlRenderer&)>& render) {
   // Mostly compiled already: found before the compiler around `render` is put together.
-  if (CompiledStatement* compiled = engine_.Compiled(*ctx.cache, key)) return *compiled;
-  return engine_.Compile(*ctx.cache, key, [&] {
-    EngineContext context(engine_, ctx.frame);
-    SqlRenderer renderer(context);
-    try {
-      return render(renderer);
-    } catch (const EOracleError& e) {
-      // What the server's compiler says of a block whose statement names something unknown.
-      if (e.ErrorCode() == 6550) throw;
-      std::string message = e.what();
-      std::string where =
-          "\nORA-06550: line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ":\n";
-      if (!sqlStatement && e.ErrorCode() == 904) {
-        size_t open = message.find('"'), close = message.rfind('"');
-        std::string name = message.substr(open + 1, close - open - 1);
-        for (size_t at; (at = name.find("\".\"")) != std::string::npos;) name.replace(at, 3, ".");
-        ThrowPlsError(pos.line, pos.column,
-                      "PLS-00201: identifier '" + name + "' must be declared" + where + "PL/SQL: Statement ignored");
-      }
-      ThrowPlsError(pos.line, pos.column,
-                    "PL/SQL: " + message + where +
-                        (sqlStatement ? "PL/SQL: SQL Statement ignored" : "PL/SQL: Statement ignored"));
-    }
-  });
+  if (CompiledStatement* compiled = engine_.Compiled(*ctx.cache, key, ctx.binds)) return *compiled;
+  return engine_.Compile(
+      *ctx.cache, key,
+      [&] {
+        EngineContext context(engine_, ctx.frame, ctx.binds);
+        SqlRenderer renderer(context);
+        try {
+          return render(renderer);
+        } catch (const EOracleError& e) {
+          // What the server's compiler says of a block whose statement names something unknown.
+          if (e.ErrorCode() == 6550) throw;
+          std::string message = e.what();
+          std::string where =
+              "\nORA-06550: line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ":\n";
+          if (!sqlStatement && e.ErrorCode() == 904) {
+            size_t open = message.find('"'), close = message.rfind('"');
+            std::string name = message.substr(open + 1, close - open - 1);
+            for (size_t at; (at = name.find("\".\"")) != std::string::npos;) name.replace(at, 3, ".");
+            ThrowPlsError(
+                pos.line, pos.column,
+                "PLS-00201: identifier '" + name + "' must be declared" + where + "PL/SQL: Statement ignored");
+          }
+          ThrowPlsError(pos.line, pos.column,
+                        "PL/SQL: " + message + where +
+                            (sqlStatement ? "PL/SQL: SQL Statement ignored" : "PL/SQL: Statement ignored"));
+        }
+      },
+      true, ctx.binds);
 }
 
 std::vector<Variant> Interpreter::ParamValues(const CompiledSql& sql, PlContext& ctx) {
@@ -427,7 +437,7 @@ std::vector<ResultColumn> Interpreter::CursorRows(const VarDecl& cursor, const P
       value = Eval(*params[i].defaultValue, ctx);
     else
       wrong();
-    v.value = ToVariable(v.type, Normalized(value), engine_.state_.dateFormat);
+    v.value = ToVariable(v.type, Normalized(value), engine_.state_);
     frame.variables.push_back(std::move(v));
   }
   FrameGuard guard(ctx, &frame);
@@ -627,7 +637,7 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
       if (packageVariable->constant)
         ThrowPlsError(target.pos.line, target.pos.column,
                       "PLS-00363: expression '" + target.source + "' cannot be used as an assignment target");
-      packageVariable->value = ToVariable(packageVariable->type, Normalized(value), engine_.state_.dateFormat);
+      packageVariable->value = ToVariable(packageVariable->type, Normalized(value), engine_.state_);
       return;
     }
   }
@@ -643,7 +653,7 @@ void Interpreter::Assign(const Expr& target, const Variant& value, PlContext& ct
       }
   }
   if (target.names.size() != 1 || v->isRecord) Undeclared(target);
-  v->value = ToVariable(v->type, Normalized(value), engine_.state_.dateFormat);
+  v->value = ToVariable(v->type, Normalized(value), engine_.state_);
 }
 
 OraType Interpreter::ResolveType(const TypeSpec& typeSpec, PlContext& ctx) {
@@ -709,7 +719,7 @@ void Interpreter::Declare(const VarDecl& decl, PlContext& ctx) {
   } else {
     v.type = ResolveType(decl.type, ctx);
     v.constant = decl.constant;
-    if (decl.init) v.value = ToVariable(v.type, Normalized(Eval(*decl.init, ctx)), engine_.state_.dateFormat);
+    if (decl.init) v.value = ToVariable(v.type, Normalized(Eval(*decl.init, ctx)), engine_.state_);
   }
   ctx.frame->variables.push_back(std::move(v));
 }
@@ -804,8 +814,8 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
     case PlKind::Sql: Sql(s, ctx); return Flow::Normal;
     case PlKind::ForQuery: return ForQuery(s, ctx);
     case PlKind::ForRange: {
-      Variant low = ConvertTo(OraType::Number(), Eval(*s.value, ctx), "");
-      Variant high = ConvertTo(OraType::Number(), Eval(*s.value2, ctx), "");
+      Variant low = ConvertTo(OraType::Number(), Eval(*s.value, ctx), engine_.state_);
+      Variant high = ConvertTo(OraType::Number(), Eval(*s.value2, ctx), engine_.state_);
       if (low.IsNull() || high.IsNull()) ThrowValueError("invalid LOOP range");
       PlFrame frame;
       frame.parent = ctx.frame;
@@ -921,7 +931,7 @@ void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows,
         ThrowOra(rows[0].size() > record->fields.size() ? 913 : 947,
                  rows[0].size() > record->fields.size() ? "too many values" : "not enough values");
       for (size_t i = 0; i < rows[0].size(); ++i)
-        record->fieldValues[i] = ToVariable(record->fields[i].type, Normalized(rows[0][i]), engine_.state_.dateFormat);
+        record->fieldValues[i] = ToVariable(record->fields[i].type, Normalized(rows[0][i]), engine_.state_);
       return;
     }
   }
@@ -1031,7 +1041,7 @@ bool Interpreter::BuiltInCall(const Expr& call, PlContext& ctx) {
   std::string name = Dotted(n);
   auto arg = [&](size_t i) { return i < call.args.size() ? Eval(*call.args[i], ctx) : Variant::Null(); };
   if (name == "RAISE_APPLICATION_ERROR") {
-    Variant code = ConvertTo(OraType::Number(), arg(0), "");
+    Variant code = ConvertTo(OraType::Number(), arg(0), engine_.state_);
     int64_t number = code.IsNull() ? 0 : static_cast<int64_t>(code.AsFloat());
     if (number > -20000 || number < -20999)
       ThrowOra(21000,
@@ -1042,13 +1052,13 @@ bool Interpreter::BuiltInCall(const Expr& call, PlContext& ctx) {
     Variant v = arg(0);
     engine_.output_.push_back(v.GetType() == Variant::Type::DateTime
                                   ? FormatDate(v.AsDateTime(), engine_.state_.dateFormat)
-                              : v.IsNumeric() ? NumberToText(v)
+                              : v.IsNumeric() ? NumberToText(v, engine_.state_.DecimalSeparator())
                                               : v.AsText());
     return true;
   }
   if (name == "DBMS_OUTPUT.ENABLE" || name == "DBMS_OUTPUT.DISABLE") return true;
   if (name == "DBMS_RANDOM.INITIALIZE" || name == "DBMS_RANDOM.SEED") {
-    Variant seed = ConvertTo(OraType::Number(), arg(0), "");
+    Variant seed = ConvertTo(OraType::Number(), arg(0), engine_.state_);
     engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : static_cast<long long>(seed.AsFloat())));
     return true;
   }
@@ -1170,9 +1180,9 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
     if (p.mode == ParamMode::Out)
       value = Variant::Null();
     else if (i < given.size() && given[i])
-      PlConversion([&] { ConvertInPlace(types[i], value, engine_.state_.dateFormat); });
+      PlConversion([&] { ConvertInPlace(types[i], value, engine_.state_); });
     else if (p.defaultValue)
-      value = ToVariable(types[i], Eval(*p.defaultValue, ctx), engine_.state_.dateFormat);
+      value = ToVariable(types[i], Eval(*p.defaultValue, ctx), engine_.state_);
     else
       value = Variant::Null();
     return std::move(value);
@@ -1235,7 +1245,7 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");
-  return ToVariable(ResolveType(routine.returnType, ctx), Normalized(ctx.returned), engine_.state_.dateFormat);
+  return ToVariable(ResolveType(routine.returnType, ctx), Normalized(ctx.returned), engine_.state_);
 }
 
 void Interpreter::InitPackage(LoadedUnit& unit) {

@@ -153,15 +153,18 @@ class Interpreter {
 // Maps PL/SQL names for the renderer: variables of the frames, the engine's objects.
 class EngineContext : public RenderContext {
  public:
-  EngineContext(EmbeddedEngine& engine, PlFrame* frame) : engine_(engine), frame_(frame) {}
+  EngineContext(EmbeddedEngine& engine, PlFrame* frame, BindValues* binds = nullptr)
+      : engine_(engine), frame_(frame), binds_(binds) {}
   ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string& privilege) override;
   std::optional<VariableRef> FindVariable(const std::vector<std::string>& names) override;
   std::optional<FunctionRef> FindFunction(const std::vector<std::string>& names) override;
   std::optional<std::string> FindSequence(const std::vector<std::string>& names) override;
+  bool BindIsDate(const std::string& name) override;
 
  private:
   EmbeddedEngine& engine_;
   PlFrame* frame_;
+  BindValues* binds_;
 };
 
 // The variable a compiled parameter names, walking out from `frame`.

@@ -5,6 +5,7 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/language/Parser.h"
 #include "platform/doa/embedded/render/RenderFolding.h"
+#include "platform/doa/embedded/values/DateFormat.h"
 
 #include <algorithm>
 #include <optional>
@@ -55,6 +56,13 @@ std::string DottedQuoted(const std::vector<std::string>& names) {
 bool IsNumber(const OraType& t) { return t.kind == OraType::Kind::Number; }
 bool IsDate(const OraType& t) { return t.kind == OraType::Kind::Date; }
 bool IsLoose(const OraType& t) { return t.IsText() || t.kind == OraType::Kind::Unknown; }
+
+// A date where a text belongs (length(d), d like '15%') is the text the session's
+// date format writes, as on the server.
+SqlRenderer::Typed AsText(SqlRenderer::Typed t) {
+  if (IsDate(t.type)) return {"ora_date_to_char(" + t.sql + ")", OraType::Varchar2(75)};
+  return t;
+}
 
 // SQLite reads more than 18 digits, or a fraction, as a double: such a literal is
 // made exact by the engine, once per statement.
@@ -272,7 +280,14 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
     case ExprKind::Null: return {"NULL", OraType()};
     case ExprKind::Number: return {NumberLiteral(e.text), OraType::Number()};
     case ExprKind::String: return {QuoteLiteral(e.text), OraType::Char(static_cast<int>(CharLength(e.text)))};
-    case ExprKind::Bind: return {Param({true, e.text, 0, nullptr, {}}), OraType()};
+    case ExprKind::Bind: {
+      // A bound date is a date here too (:day + 1); its statement is compiled anew
+      // when the bound value stops being one (see ParamRef::boundDate).
+      const bool date = context_.BindIsDate(e.text);
+      ParamRef ref{true, e.text, 0, nullptr, {}};
+      ref.boundDate = date;
+      return {Param(std::move(ref)), date ? OraType::Date() : OraType()};
+    }
     case ExprKind::Name: return RenderName(e, scope);
     case ExprKind::Call: return RenderCall(e, scope);
     case ExprKind::Binary: return RenderBinary(e, scope);
@@ -321,15 +336,18 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
         return {"(" + left.sql + op + "(" + sql + "))", OraType::Number()};
       }
       std::vector<Typed> items;
-      bool anyNumber = false;
+      bool anyNumber = false, anyDate = false;
       for (size_t i = 1; i < e.args.size(); ++i) {
         items.push_back(Render(*e.args[i], scope));
         anyNumber = anyNumber || IsNumber(items.back().type);
+        anyDate = anyDate || IsDate(items.back().type);
       }
       if (anyNumber && IsLoose(left.type)) left.sql = "ora_num(" + left.sql + ")";
+      if (anyDate && IsLoose(left.type)) left.sql = "ora_date(" + left.sql + ")";
       std::string list;
       for (Typed& item : items) {
         if (IsNumber(left.type) && IsLoose(item.type)) item.sql = "ora_num(" + item.sql + ")";
+        if (IsDate(left.type) && IsLoose(item.type)) item.sql = "ora_date(" + item.sql + ")";
         AppendListItem(list, ", ", item.sql);
       }
       return {"(" + left.sql + op + "(" + list + "))", OraType::Number()};
@@ -342,8 +360,8 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
       return {e.negated ? "(NOT " + sql + ")" : sql, OraType::Number()};
     }
     case ExprKind::Like: {
-      Typed x = Render(*e.args[0], scope);
-      Typed pattern = Render(*e.args[1], scope);
+      Typed x = AsText(Render(*e.args[0], scope));
+      Typed pattern = AsText(Render(*e.args[1], scope));
       std::string sql = "(" + x.sql + (e.negated ? " NOT LIKE " : " LIKE ") + pattern.sql;
       if (e.args.size() > 2) sql += " ESCAPE " + Render(*e.args[2], scope).sql;
       return {sql + ")", OraType::Number()};
@@ -420,12 +438,77 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
   Invalid(n);
 }
 
+namespace {
+
+// date 'YYYY-MM-DD' and timestamp 'YYYY-MM-DD HH24:MI:SS[.FF]' (the fraction of a
+// second dropped: dates keep whole seconds); ORA-01861 for any other form.
+// `groups` groups of 1 to `width` digits (the first up to 4), separated by `separator`.
+bool DigitGroups(std::string_view text, char separator, int groups) {
+  for (int k = 0; k < groups; ++k) {
+    if (k > 0) {
+      if (text.empty() || text[0] != separator) return false;
+      text.remove_prefix(1);
+    }
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > (k == 0 ? 4u : 2u)) return false;
+    text.remove_prefix(digits);
+  }
+  return text.empty();
+}
+
+TDateTime DateLiteral(const Expr& e) {
+  const std::string& text = e.args[0]->text;
+  const size_t blank = text.find(' ');
+  const std::string date = text.substr(0, blank);
+  std::string time = blank == std::string::npos ? std::string() : text.substr(blank + 1);
+  time = time.substr(0, time.find('.'));
+  const bool timestamp = e.names[0] == "%TIMESTAMP";
+  if (!DigitGroups(date, '-', 3) || (!timestamp && blank != std::string::npos) ||
+      (!time.empty() && !DigitGroups(time, ':', 3)))
+    ThrowOra(1861, "literal does not match format string");
+  return time.empty() ? ParseDate(date, "YYYY-MM-DD") : ParseDate(date + " " + time, "YYYY-MM-DD HH24:MI:SS");
+}
+
+}  // namespace
+
+// cast(x as type): to a date (a text through the session's format), a text (a
+// date or number as the session writes it) or a number; ORA-00932 between a date
+// and a number.
+SqlRenderer::Typed SqlRenderer::RenderCast(const Expr& e, Scope* scope) {
+  const Typed x = Render(*e.args[0], scope);
+  const OraType target = TypeOf(*e.castType);
+  const auto inconsistent = [&](const char* expected, const char* got) {
+    ThrowOra(932, std::string("inconsistent datatypes: expected ") + expected + " got " + got);
+  };
+  switch (target.kind) {
+    case OraType::Kind::Date:
+      if (IsNumber(x.type)) inconsistent("DATE", "NUMBER");
+      return {IsDate(x.type) ? x.sql : "ora_date(" + x.sql + ")", target};
+    case OraType::Kind::Number:
+      if (IsDate(x.type)) inconsistent("NUMBER", "DATE");
+      return {IsNumber(x.type) ? x.sql : "ora_num(" + x.sql + ")", target};
+    default:
+      if (IsNumber(x.type)) return {"ora_num_to_char(" + x.sql + ")", target};
+      return {AsText(x).sql, target};
+  }
+}
+
 SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   const std::string name = e.names.size() == 1 ? e.names[0] : "";
   std::vector<Typed> a;
   auto args = [&] {
     for (const ExprPtr& arg : e.args) a.push_back(Render(*arg, scope));
   };
+  if (name == "%DATE" || name == "%TIMESTAMP") return {QuoteLiteral(DateToIso(DateLiteral(e))), OraType::Date()};
+  if (name == "CAST") return RenderCast(e, scope);
+  if (name == "EXTRACT") {
+    args();
+    const std::string& field = e.args[0]->text;
+    if (!IsDate(a[1].type) || (field != "YEAR" && field != "MONTH" && field != "DAY"))
+      ThrowOra(30076, "invalid extract field for extract source");
+    return {"ora_extract(" + a[0].sql + ", " + a[1].sql + ")", OraType::Number()};
+  }
   auto need = [&](size_t low, size_t high) {
     if (e.args.size() < low || e.args.size() > high) ThrowOra(909, "invalid number of arguments");
   };
@@ -481,13 +564,16 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     }
     return {sql + " END)", type};
   }
-  auto textFunction = [&](const char* fn, size_t low, size_t high, OraType type) -> Typed {
+  // `onTexts`: a function of texts, whose date arguments are the texts the session writes.
+  auto textFunction = [&](const char* fn, size_t low, size_t high, OraType type, bool onTexts = false) -> Typed {
     need(low, high);
     args();
+    if (onTexts)
+      for (Typed& t : a) t = IsNumber(t.type) ? t : AsText(t);
     return {std::string(fn) + "(" + a[0].sql + list(1) + ")", type};
   };
   if (name == "UPPER" || name == "LOWER") {
-    Typed t = textFunction(name == "UPPER" ? "ora_upper" : "ora_lower", 1, 1, OraType());
+    Typed t = textFunction(name == "UPPER" ? "ora_upper" : "ora_lower", 1, 1, OraType(), true);
     t.type = OraType::Varchar2(textWidth(0));
     return t;
   }
@@ -495,28 +581,28 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     Typed t = textFunction(name == "TRIM"    ? "ora_trim"
                            : name == "LTRIM" ? "ora_ltrim"
                                              : "ora_rtrim",
-                           1, name == "TRIM" ? 1 : 2, OraType());
+                           1, name == "TRIM" ? 1 : 2, OraType(), true);
     t.type = OraType::Varchar2(textWidth(0));
     return t;
   }
   if (name == "REPLACE") {
-    Typed t = textFunction("ora_replace", 2, 3, OraType());
+    Typed t = textFunction("ora_replace", 2, 3, OraType(), true);
     t.type = OraType::Varchar2(std::max(4000, textWidth(0)));
     return t;
   }
   if (name == "SUBSTR") {
-    Typed t = textFunction("ora_substr", 2, 3, OraType());
+    Typed t = textFunction("ora_substr", 2, 3, OraType(), true);
     t.type = OraType::Varchar2(textWidth(0));
     return t;
   }
-  if (name == "INSTR") return textFunction("ora_instr", 2, 4, OraType::Number());
-  if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number());
+  if (name == "INSTR") return textFunction("ora_instr", 2, 4, OraType::Number(), true);
+  if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number(), true);
   if (name == "CHR") return textFunction("ora_chr", 1, 1, OraType::Varchar2(1));
   if (name == "ABS") return textFunction("ora_abs", 1, 1, OraType::Number());
   if (name == "POWER") return textFunction("ora_power", 2, 2, OraType::Number());
   if (name == "SQRT") return textFunction("ora_sqrt", 1, 1, OraType::Number());
   if (name == "LPAD" || name == "RPAD") {
-    Typed t = textFunction(name == "LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, OraType());
+    Typed t = textFunction(name == "LPAD" ? "ora_lpad" : "ora_rpad", 2, 3, OraType(), true);
     int width =
         e.args[1]->kind == ExprKind::Number ? static_cast<int>(std::min(WholeNumberOr(e.args[1]->text), 4000LL)) : 4000;
     t.type = OraType::Varchar2(width);
@@ -525,7 +611,7 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "ROUND") {
     need(1, 2);
     args();
-    if (IsDate(a[0].type)) return {"ora_trunc_date(ora_date_add(" + a[0].sql + ", 0.5))", OraType::Date()};
+    if (IsDate(a[0].type)) return {"ora_round_date(" + a[0].sql + list(1) + ")", OraType::Date()};
     return {"ora_round(" + a[0].sql + list(1) + ")", OraType::Number()};
   }
   if (name == "MOD") return textFunction("ora_mod", 2, 2, OraType::Number());
@@ -533,13 +619,14 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "LAST_DAY") return textFunction("ora_last_day", 1, 1, OraType::Date());
   if (name == "MONTHS_BETWEEN") return textFunction("ora_months_between", 2, 2, OraType::Number());
   if (name == "INITCAP") {
-    Typed t = textFunction("ora_initcap", 1, 1, OraType());
+    Typed t = textFunction("ora_initcap", 1, 1, OraType(), true);
     t.type = OraType::Varchar2(textWidth(0));
     return t;
   }
   if (name == "CONCAT") {
     need(2, 2);
     args();
+    for (Typed& t : a) t = AsText(t);
     return {"ora_concat(" + a[0].sql + ", " + a[1].sql + ")", OraType::Varchar2(textWidth(0) + textWidth(1))};
   }
   if (name == "NULLIF") {
@@ -550,6 +637,7 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "FLOOR") return textFunction("ora_floor", 1, 1, OraType::Number());
   if (name == "CEIL") return textFunction("ora_ceil", 1, 1, OraType::Number());
   if (name == "ADD_MONTHS") return textFunction("ora_add_months", 2, 2, OraType::Date());
+  if (name == "NEXT_DAY") return textFunction("ora_next_day", 2, 2, OraType::Date());
   if (name == "GREATEST" || name == "LEAST") {
     need(2, 255);
     args();

@@ -44,6 +44,8 @@ class RenderContext {
   virtual std::optional<FunctionRef> FindFunction(const std::vector<std::string>& names) = 0;
   // "OWNER.NAME" of the sequence a name reaches, nullopt when it reaches none.
   virtual std::optional<std::string> FindSequence(const std::vector<std::string>& names) = 0;
+  // Whether the :variable of the name holds a date now.
+  virtual bool BindIsDate(const std::string& /*name*/) { return false; }
 };
 
 struct ParamRef {
@@ -52,6 +54,8 @@ struct ParamRef {
   int variable = 0;  // VariableRef id
   Variant* slot = nullptr;
   mutable BindSlot bindSlot;  // for a :variable
+  // The :variable held a date when the statement was compiled, and was typed so.
+  bool boundDate = false;
 };
 
 struct ResultColumn {
@@ -144,6 +148,7 @@ class SqlRenderer {
   bool SameForEveryRow(const Expr& e, Scope* scope);
   Typed RenderName(const Expr& e, Scope* scope);
   Typed RenderCall(const Expr& e, Scope* scope);
+  Typed RenderCast(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
   Typed RenderConcat(const Expr& e, Scope* scope);
   std::optional<Typed> RenderConcatAroundCase(const std::vector<const Expr*>& parts, Scope* scope);

@@ -2,16 +2,26 @@
 
 #include "core/DateTime.h"
 #include "core/Variant.h"
+#include "platform/doa/embedded/values/DateLanguage.h"
 
 #include <string>
+#include <vector>
 
-// The date and number format models of to_char and to_date: DD, MM, YYYY, YY,
-// RR, HH24, HH, MI, SS, MON, D; punctuation and "quoted" text; FM.
+// The date format models of to_char and to_date: the year (YYYY, YYY, YY, Y, RR,
+// RRRR, SYYYY, Y,YYY, IYYY...), MM, MON, MONTH, RM, DD, DDD, D, DY, DAY, HH,
+// HH12, HH24, MI, SS, SSSSS, AM/PM, AD, CC, Q, W, WW, IW, J; punctuation,
+// "quoted" text and FM; names in the locale's language and in the letter case of
+// the element.
 
-// to_char(date, format).
-std::string FormatDate(TDateTime value, const std::string& format);
+// to_char(date, format); ORA-01821 for an element the server does not know.
+std::string FormatDate(TDateTime value, const std::string& format, const DateLocale& locale = {});
 // to_date(text, format): punctuation matches any punctuation, an input that ends
-// early leaves the rest zero; ORA-01861 / ORA-01843 / ORA-01847 / ORA-01830 otherwise.
-TDateTime ParseDate(const std::string& text, const std::string& format);
+// early leaves the rest as the server leaves it (this year and month, the first
+// day, midnight); the server's errors for what does not read (ORA-01830, ORA-01843,
+// ORA-01847, ORA-01849 ...).
+TDateTime ParseDate(const std::string& text, const std::string& format, const DateLocale& locale = {});
+// The elements of a format, in order, without punctuation, quoted text, FM and FX;
+// ORA-01821 for one the server does not know.
+std::vector<std::string> DateFormatElements(const std::string& format);
 // to_char(number, format) for the models made of 9, 0, "." , "," and FM.
 std::string FormatNumber(const Variant& number, const std::string& format);

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/values/DateCalendar.h"
 #include "platform/doa/embedded/values/DateFormat.h"
 #include "platform/doa/embedded/values/NumberFunctions.h"
 #include "platform/doa/embedded/values/NumberValue.h"
@@ -51,6 +52,8 @@ void SetSqliteResult(sqlite3_context* ctx, const Variant& value) {
 }
 
 namespace {
+
+DateLocale LocaleOf(const SessionState& s) { return DateLocaleOf(s.dateLanguage, s.territory); }
 
 SessionState& State(sqlite3_context* ctx) { return *static_cast<SessionState*>(sqlite3_user_data(ctx)); }
 
@@ -112,20 +115,20 @@ bool AnyNull(const Args& a, size_t count) {
 }
 
 std::string TextOf(const SessionState& s, const Variant& v) {
-  if (v.IsNumeric()) return NumberToText(v);
-  if (v.GetType() == Variant::Type::DateTime) return FormatDate(v.AsDateTime(), s.dateFormat);
+  if (v.IsNumeric()) return NumberToText(v, s.DecimalSeparator());
+  if (v.GetType() == Variant::Type::DateTime) return FormatDate(v.AsDateTime(), s.dateFormat, LocaleOf(s));
   return v.AsText();
 }
 
-Variant NumberOf(const Variant& v) {
+Variant NumberOf(const SessionState& s, const Variant& v) {
   if (v.IsNull() || v.IsNumeric()) return v;
-  return TextToNumber(v.AsText());
+  return TextToNumber(v.AsText(), s.DecimalSeparator());
 }
 
 TDateTime DateOf(const SessionState& s, const Variant& v) {
   if (v.GetType() == Variant::Type::Text) {
     if (auto iso = IsoToDate(v.AsText())) return *iso;
-    return ParseDate(v.AsText(), s.dateFormat);
+    return ParseDate(v.AsText(), s.dateFormat, LocaleOf(s));
   }
   ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
 }
@@ -153,7 +156,7 @@ void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
-Variant Num(SessionState&, const Args& a) { return NumberOf(a[0]); }
+Variant Num(SessionState& s, const Args& a) { return NumberOf(s, a[0]); }
 
 // A function's whole float below 9e15 is kept as an integer.
 bool KeptAsInteger(double d) { return d == std::floor(d) && std::fabs(d) < 9e15; }
@@ -184,25 +187,25 @@ Variant ToDateDefault(SessionState& s, const Args& a) {
 Variant ToDate(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   if (a.size() < 2 || a[1].IsNull()) return ToDateDefault(s, a);
-  if (a[0].IsNumeric()) return Variant(DateToIso(ParseDate(NumberToText(a[0]), a[1].AsText())));
-  return Variant(DateToIso(ParseDate(a[0].AsText(), a[1].AsText())));
+  const std::string text = a[0].IsNumeric() ? NumberToText(a[0], s.DecimalSeparator()) : a[0].AsText();
+  return Variant(DateToIso(ParseDate(text, a[1].AsText(), LocaleOf(s))));
 }
 
 Variant DateToChar(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   std::string format = a.size() > 1 && !a[1].IsNull() ? a[1].AsText() : s.dateFormat;
-  return Variant(FormatDate(DateOf(s, a[0]), format));
+  return Variant(FormatDate(DateOf(s, a[0]), format, LocaleOf(s)));
 }
 
 Variant NumberToChar(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
-  if (a.size() < 2 || a[1].IsNull()) return Variant(TextOf(s, NumberOf(a[0])));
-  return Variant(FormatNumber(NumberOf(a[0]), a[1].AsText()));
+  if (a.size() < 2 || a[1].IsNull()) return Variant(TextOf(s, NumberOf(s, a[0])));
+  return Variant(FormatNumber(NumberOf(s, a[0]), a[1].AsText()));
 }
 
 Variant DateAdd(SessionState& s, const Args& a) {
   if (AnyNull(a, 2)) return Variant::Null();
-  return Variant(DateToIso(DateOf(s, a[0]) + NumberOf(a[1]).AsFloat()));
+  return Variant(DateToIso(DateOf(s, a[0]) + NumberOf(s, a[1]).AsFloat()));
 }
 
 Variant DateDiff(SessionState& s, const Args& a) {
@@ -254,12 +257,12 @@ Variant Substr(SessionState& s, const Args& a) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
   long long n = static_cast<long long>(text.size());
-  long long start = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
+  long long start = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
   if (start == 0) start = 1;
   if (start < 0) start = n + start + 1;
   if (start < 1 || start > n) return Variant::Null();
   long long length = n - start + 1;
-  if (a.size() > 2) length = std::min(length, static_cast<long long>(std::trunc(NumberOf(a[2]).AsFloat())));
+  if (a.size() > 2) length = std::min(length, static_cast<long long>(std::trunc(NumberOf(s, a[2]).AsFloat())));
   if (length < 1) return Variant::Null();
   return Variant(EncodeUtf8(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length))));
 }
@@ -268,8 +271,8 @@ Variant Instr(SessionState& s, const Args& a) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
   std::u32string sub = DecodeUtf8(TextOf(s, a[1]));
-  long long start = a.size() > 2 ? NumberOf(a[2]).AsInteger() : 1;
-  long long occurrence = a.size() > 3 ? NumberOf(a[3]).AsInteger() : 1;
+  long long start = a.size() > 2 ? NumberOf(s, a[2]).AsInteger() : 1;
+  long long occurrence = a.size() > 3 ? NumberOf(s, a[3]).AsInteger() : 1;
   if (start == 0 || occurrence < 1) return Variant(0);
   long long n = static_cast<long long>(text.size());
   if (start > 0) {
@@ -293,27 +296,43 @@ Variant Length(SessionState& s, const Args& a) {
   return Variant(static_cast<int64_t>(CharLength(TextOf(s, a[0]))));
 }
 
-Variant Chr(SessionState&, const Args& a) {
+Variant Chr(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   std::string out;
-  AppendUtf8(out, static_cast<char32_t>(NumberOf(a[0]).AsInteger()));
+  AppendUtf8(out, static_cast<char32_t>(NumberOf(s, a[0]).AsInteger()));
   return Variant(out);
 }
 
+// trunc and round of a date: by the day without a format, null for a null one.
 Variant TruncDate(SessionState& s, const Args& a) {
-  if (a[0].IsNull()) return Variant::Null();
-  TDateTime d = DateOf(s, a[0]);
-  std::string format = a.size() > 1 && !a[1].IsNull() ? UpperAscii(a[1].AsText()) : "DD";
-  DateParts p = DecodeDateTime(d);
-  if (format == "MM" || format == "MONTH" || format == "MON") return Variant(DateToIso(EncodeDate(p.year, p.month, 1)));
-  if (format == "YYYY" || format == "YEAR" || format == "YY") return Variant(DateToIso(EncodeDate(p.year, 1, 1)));
-  return Variant(DateToIso(static_cast<double>(DatePart(d))));
+  if (AnyNull(a, a.size())) return Variant::Null();
+  const std::string format = a.size() > 1 ? a[1].AsText() : "DD";
+  return Variant(DateToIso(::TruncDate(DateOf(s, a[0]), format, LocaleOf(s))));
+}
+
+Variant RoundDate(SessionState& s, const Args& a) {
+  if (AnyNull(a, a.size())) return Variant::Null();
+  const std::string format = a.size() > 1 ? a[1].AsText() : "DD";
+  return Variant(DateToIso(::RoundDate(DateOf(s, a[0]), format, LocaleOf(s))));
+}
+
+Variant NextDay(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  return Variant(DateToIso(::NextDay(DateOf(s, a[0]), a[1].AsText(), LocaleOf(s))));
+}
+
+// ora_extract(field, date): extract(year | month | day from date).
+Variant ExtractFromDate(SessionState& s, const Args& a) {
+  if (a[1].IsNull()) return Variant::Null();
+  const DateParts p = DecodeDateTime(DateOf(s, a[1]));
+  const std::string field = a[0].AsText();
+  return Variant(static_cast<int64_t>(field == "YEAR" ? p.year : field == "MONTH" ? p.month : p.day));
 }
 
 Variant Pad(SessionState& s, const Args& a, bool left) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
-  long long width = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
+  long long width = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
   if (width <= 0) return Variant::Null();
   std::u32string fill = a.size() > 2 ? DecodeUtf8(TextOf(s, a[2])) : U" ";
   size_t target = static_cast<size_t>(std::min(width, 32767LL));
@@ -326,28 +345,10 @@ Variant Pad(SessionState& s, const Args& a, bool left) {
 Variant LeftPad(SessionState& s, const Args& a) { return Pad(s, a, true); }
 Variant RightPad(SessionState& s, const Args& a) { return Pad(s, a, false); }
 
-int LastDayOf(int year, int month);
-
 Variant AddMonths(SessionState& s, const Args& a) {
   if (AnyNull(a, 2)) return Variant::Null();
-  TDateTime d = DateOf(s, a[0]);
-  DateParts p = DecodeDateTime(d);
-  long long months = static_cast<long long>(std::trunc(NumberOf(a[1]).AsFloat()));
-  long long total = p.year * 12LL + (p.month - 1) + months;
-  int year = static_cast<int>(total / 12), month = static_cast<int>(total % 12) + 1;
-  int day = p.day;
-  // The last day of a month stays the last day, as on the server.
-  if (day == LastDayOf(p.year, p.month) || day > LastDayOf(year, month)) day = LastDayOf(year, month);
-  p.year = year;
-  p.month = month;
-  p.day = day;
-  return Variant(DateToIso(EncodeDateTime(p)));
-}
-
-int LastDayOf(int year, int month) {
-  int last = 31;
-  while (!IsValidDate(year, month, last)) --last;
-  return last;
+  return Variant(
+      DateToIso(::AddMonths(DateOf(s, a[0]), static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat())))));
 }
 
 Variant LastDay(SessionState& s, const Args& a) {
@@ -357,17 +358,9 @@ Variant LastDay(SessionState& s, const Args& a) {
   return Variant(DateToIso(EncodeDateTime(p)));
 }
 
-// Whole months when both days are the same or both the last of their months,
-// otherwise the rest in 31sts of a month, as the server counts.
 Variant MonthsBetween(SessionState& s, const Args& a) {
   if (AnyNull(a, 2)) return Variant::Null();
-  DateParts x = DecodeDateTime(DateOf(s, a[0])), y = DecodeDateTime(DateOf(s, a[1]));
-  double months = (x.year - y.year) * 12.0 + (x.month - y.month);
-  bool bothLast = x.day == LastDayOf(x.year, x.month) && y.day == LastDayOf(y.year, y.month);
-  if (x.day == y.day || bothLast) return Variant(months);
-  double xTime = x.day + (x.hour * 3600.0 + x.minute * 60.0 + x.second) / 86400.0;
-  double yTime = y.day + (y.hour * 3600.0 + y.minute * 60.0 + y.second) / 86400.0;
-  return Variant(months + (xTime - yTime) / 31.0);
+  return Variant(::MonthsBetween(DateOf(s, a[0]), DateOf(s, a[1])));
 }
 
 Variant InitialCapitals(SessionState& s, const Args& a) {
@@ -398,7 +391,9 @@ Variant NlsParameter(SessionState& s, const Args& a) {
   std::string name = a[0].AsText();
   if (name == "NLS_DATE_FORMAT") return Variant(s.dateFormat);
   if (name == "NLS_SORT") return Variant(s.sort);
+  if (name == "NLS_DATE_LANGUAGE") return Variant(s.dateLanguage);
   if (name == "NLS_TERRITORY") return Variant(s.territory);
+  if (name == "NLS_NUMERIC_CHARACTERS") return Variant(s.numericCharacters);
   return Variant::Null();
 }
 
@@ -436,8 +431,8 @@ void TextColumnCall(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // ora_numcol(value, precision, scale, has scale): a value stored into a number column.
-Variant NumberColumn(SessionState&, const Args& a) {
-  Variant x = NumberOf(a[0]);
+Variant NumberColumn(SessionState& s, const Args& a) {
+  Variant x = NumberOf(s, a[0]);
   if (x.IsNull()) return x;
   std::optional<Decimal> fitted = FitNumber(DecimalOf(x), static_cast<int>(a[1].AsInteger()),
                                             static_cast<int>(a[2].AsInteger()), a[3].AsInteger() == 1);
@@ -581,6 +576,9 @@ constexpr Registration kRegistrations[] = {
     {"ora_length", 1, Call<Length>, true, Length},
     {"ora_chr", 1, Call<Chr>, true, Chr},
     {"ora_trunc_date", -1, Call<TruncDate>, false, TruncDate},
+    {"ora_round_date", -1, Call<RoundDate>, false, RoundDate},
+    {"ora_next_day", 2, Call<NextDay>, false, NextDay},
+    {"ora_extract", 2, Call<ExtractFromDate>, false, ExtractFromDate},
     {"ora_trunc_num", -1, Call<number_functions::Trunc>, true, number_functions::Trunc},
     {"ora_lpad", -1, Call<LeftPad>, true, LeftPad},
     {"ora_rpad", -1, Call<RightPad>, true, RightPad},

@@ -16,9 +16,9 @@ struct sqlite3_context;
 struct sqlite3_value;
 
 // What the Oracle functions inside SQLite need to know of their session.
-struct SessionState {
+struct SessionState : TextFormats {
   std::string user;
-  std::string dateFormat = "DD.MM.RR";
+  std::string dateLanguage = "AMERICAN";
   std::string sort = "BINARY";
   std::string territory = "AMERICA";
   std::string traceFileIdentifier;

@@ -16,8 +16,8 @@ namespace number_functions {
 namespace {
 
 // An argument's exact value; a text converts as the server converts it (ORA-01722).
-Decimal NumberArg(const Variant& v) {
-  if (v.GetType() == Variant::Type::Text) return DecimalOf(TextToNumber(v.AsText()));
+Decimal NumberArg(const SessionState& s, const Variant& v) {
+  if (v.GetType() == Variant::Type::Text) return DecimalOf(TextToNumber(v.AsText(), s.DecimalSeparator()));
   return DecimalOf(v);
 }
 
@@ -30,21 +30,21 @@ bool AnyNull(const Args& a) {
 Variant Result(const Decimal& value) { return NumberVariant(value.Normalized()); }
 
 // The places of round(x, n) and trunc(x, n): n cut to a whole number.
-int Places(const Args& a) {
+int Places(const SessionState& s, const Args& a) {
   if (a.size() < 2) return 0;
-  const Decimal places = NumberArg(a[1]).Truncated(0);
+  const Decimal places = NumberArg(s, a[1]).Truncated(0);
   return static_cast<int>(std::clamp<int64_t>(places.AsInt64().value_or(places.Sign() * 1000), -1000, 1000));
 }
 
 // Whole numbers go the plain way while they stay within 64 bits.
 template <typename Exact, typename Whole>
-Variant Arithmetic(const Args& a, Exact exact, Whole whole) {
+Variant Arithmetic(const SessionState& s, const Args& a, Exact exact, Whole whole) {
   if (AnyNull(a)) return Variant::Null();
   if (a[0].GetType() == Variant::Type::Integer && a[1].GetType() == Variant::Type::Integer) {
     int64_t out = 0;
     if (!whole(a[0].AsInteger(), a[1].AsInteger(), &out)) return Variant(out);
   }
-  return Result(exact(NumberArg(a[0]), NumberArg(a[1])));
+  return Result(exact(NumberArg(s, a[0]), NumberArg(s, a[1])));
 }
 
 }  // namespace
@@ -55,84 +55,84 @@ Variant Literal(SessionState&, const Args& a) {
   return Result(*value);
 }
 
-Variant Add(SessionState&, const Args& a) {
+Variant Add(SessionState& s, const Args& a) {
   return Arithmetic(
-      a, [](const Decimal& x, const Decimal& y) { return x + y; },
+      s, a, [](const Decimal& x, const Decimal& y) { return x + y; },
       [](int64_t x, int64_t y, int64_t* out) { return __builtin_add_overflow(x, y, out); });
 }
 
-Variant Subtract(SessionState&, const Args& a) {
+Variant Subtract(SessionState& s, const Args& a) {
   return Arithmetic(
-      a, [](const Decimal& x, const Decimal& y) { return x - y; },
+      s, a, [](const Decimal& x, const Decimal& y) { return x - y; },
       [](int64_t x, int64_t y, int64_t* out) { return __builtin_sub_overflow(x, y, out); });
 }
 
-Variant Multiply(SessionState&, const Args& a) {
+Variant Multiply(SessionState& s, const Args& a) {
   return Arithmetic(
-      a, [](const Decimal& x, const Decimal& y) { return x * y; },
+      s, a, [](const Decimal& x, const Decimal& y) { return x * y; },
       [](int64_t x, int64_t y, int64_t* out) { return __builtin_mul_overflow(x, y, out); });
 }
 
-Variant Divide(SessionState&, const Args& a) {
+Variant Divide(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  const Decimal divisor = NumberArg(a[1]);
+  const Decimal divisor = NumberArg(s, a[1]);
   if (divisor.IsZero()) ThrowOra(1476, "divisor is equal to zero");
-  return NumberVariant(NumberArg(a[0]).DividedBy(divisor));
+  return NumberVariant(NumberArg(s, a[0]).DividedBy(divisor));
 }
 
-Variant Negate(SessionState&, const Args& a) {
+Variant Negate(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
   if (a[0].GetType() == Variant::Type::Integer && a[0].AsInteger() != INT64_MIN) return Variant(-a[0].AsInteger());
-  return Result(-NumberArg(a[0]));
+  return Result(-NumberArg(s, a[0]));
 }
 
-Variant Compare(SessionState&, const Args& a) {
+Variant Compare(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  return Variant(NumberArg(a[0]).Compare(NumberArg(a[1])));
+  return Variant(NumberArg(s, a[0]).Compare(NumberArg(s, a[1])));
 }
 
-Variant Abs(SessionState&, const Args& a) {
+Variant Abs(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  return Result(NumberArg(a[0]).Abs());
+  return Result(NumberArg(s, a[0]).Abs());
 }
 
 // Oracle rounds halves away from zero.
-Variant Round(SessionState&, const Args& a) {
+Variant Round(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  return Result(NumberArg(a[0]).Rounded(Places(a)));
+  return Result(NumberArg(s, a[0]).Rounded(Places(s, a)));
 }
 
-Variant Trunc(SessionState&, const Args& a) {
+Variant Trunc(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  return Result(NumberArg(a[0]).Truncated(Places(a)));
+  return Result(NumberArg(s, a[0]).Truncated(Places(s, a)));
 }
 
 // mod(m, 0) is m; otherwise the rest has the sign of m.
-Variant Modulo(SessionState&, const Args& a) {
+Variant Modulo(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  const Decimal m = NumberArg(a[0]), n = NumberArg(a[1]);
+  const Decimal m = NumberArg(s, a[0]), n = NumberArg(s, a[1]);
   return Result(n.IsZero() ? m : m.Remainder(n));
 }
 
-Variant Floor(SessionState&, const Args& a) {
+Variant Floor(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  return Result(NumberArg(a[0]).Floor());
+  return Result(NumberArg(s, a[0]).Floor());
 }
 
-Variant Ceil(SessionState&, const Args& a) {
+Variant Ceil(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  return Result(NumberArg(a[0]).Ceil());
+  return Result(NumberArg(s, a[0]).Ceil());
 }
 
-Variant Sign(SessionState&, const Args& a) {
+Variant Sign(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  return Variant(NumberArg(a[0]).Sign());
+  return Variant(NumberArg(s, a[0]).Sign());
 }
 
 // A whole exponent is exact; any other goes through a double's 15 digits.
-Variant Power(SessionState&, const Args& a) {
+Variant Power(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  const Decimal base = NumberArg(a[0]), exponent = NumberArg(a[1]);
+  const Decimal base = NumberArg(s, a[0]), exponent = NumberArg(s, a[1]);
   const std::optional<int64_t> whole = exponent.AsInt64();
   if (whole && *whole >= -10000 && *whole <= 10000) {
     if (base.IsZero() && *whole < 0) ThrowOra(1428, "argument '0' is out of range");
@@ -145,9 +145,9 @@ Variant Power(SessionState&, const Args& a) {
   return Result(Decimal::FromDouble(power));
 }
 
-Variant Sqrt(SessionState&, const Args& a) {
+Variant Sqrt(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
-  const Decimal x = NumberArg(a[0]);
+  const Decimal x = NumberArg(s, a[0]);
   if (x.Sign() < 0) ThrowOra(1428, "argument '" + x.ToText() + "' is out of range");
   return NumberVariant(x.SquareRoot());
 }
@@ -164,7 +164,7 @@ struct Accumulated {
   std::optional<Decimal> best;
   Variant bestValue;
 
-  void AddToSum(const Variant& v) {
+  void AddToSum(const SessionState& s, const Variant& v) {
     int64_t next = 0;
     if (whole && v.GetType() == Variant::Type::Integer && !__builtin_add_overflow(wholeSum, v.AsInteger(), &next)) {
       wholeSum = next;
@@ -172,7 +172,7 @@ struct Accumulated {
     }
     if (whole) sum = Decimal(wholeSum);
     whole = false;
-    sum = sum + NumberArg(v);
+    sum = sum + NumberArg(s, v);
   }
   Decimal Sum() const { return whole ? Decimal(wholeSum) : sum; }
 };
@@ -185,7 +185,7 @@ Accumulated* AccumulatedOf(sqlite3_context* ctx, bool create) {
 }
 
 // Steps one value; a null counts for none of the aggregates.
-template <void (*Take)(Accumulated&, const Variant&)>
+template <void (*Take)(const SessionState&, Accumulated&, const Variant&)>
 void Step(sqlite3_context* ctx, int, sqlite3_value** argv) {
   try {
     const Variant v = SqliteArgument(argv[0]);
@@ -193,7 +193,7 @@ void Step(sqlite3_context* ctx, int, sqlite3_value** argv) {
     Accumulated* acc = AccumulatedOf(ctx, true);
     if (acc == nullptr) return sqlite3_result_error_nomem(ctx);
     ++acc->count;
-    Take(*acc, v);
+    Take(*static_cast<const SessionState*>(sqlite3_user_data(ctx)), *acc, v);
   } catch (const std::exception& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   }
@@ -209,11 +209,11 @@ void Final(sqlite3_context* ctx) {
   }
 }
 
-void TakeSum(Accumulated& acc, const Variant& v) { acc.AddToSum(v); }
+void TakeSum(const SessionState& s, Accumulated& acc, const Variant& v) { acc.AddToSum(s, v); }
 
 template <int kKeep>
-void TakeBest(Accumulated& acc, const Variant& v) {
-  Decimal x = NumberArg(v);
+void TakeBest(const SessionState& s, Accumulated& acc, const Variant& v) {
+  Decimal x = NumberArg(s, v);
   if (!acc.best || x.Compare(*acc.best) == kKeep) {
     acc.best = std::move(x);
     acc.bestValue = v.GetType() == Variant::Type::Text ? NumberVariant(*acc.best) : v;

@@ -161,7 +161,7 @@ std::optional<TDateTime> IsoToDate(std::string_view text) {
   return EncodeDateTime(p);
 }
 
-Variant TextToNumber(const std::string& text) {
+Variant TextToNumber(const std::string& text, char decimal) {
   // Most numbers are a few plain digits (literals of the code, keys): read at once.
   if (!text.empty() && text.size() <= 18 &&
       std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -170,34 +170,34 @@ Variant TextToNumber(const std::string& text) {
     return Variant(value);
   }
   if (Trim(text).empty()) return Variant::Null();
-  std::optional<Decimal> number = Decimal::Parse(text);
+  std::optional<Decimal> number = Decimal::Parse(text, decimal);
   if (!number) ThrowInvalidNumber();
   return NumberVariant(number->Normalized());
 }
 
-std::string NumberToText(const Variant& number) {
+std::string NumberToText(const Variant& number, char decimal) {
   if (number.GetType() == Variant::Type::Integer) return number.AsText();
   const Decimal value = DecimalOf(number);
-  std::string text = value.ToText();
+  std::string text = value.ToText(decimal);
   // The text-minimum form: beyond 64 characters, scientific notation.
   if (text.size() <= 64) return text;
   const std::string digits = value.Digits();
   const int magnitude = value.Magnitude();
   text = std::string(value.Sign() < 0 ? "-" : "") + digits[0];
-  if (digits.size() > 1) text += "." + digits.substr(1);
+  if (digits.size() > 1) text += decimal + digits.substr(1);
   return text + (magnitude < 0 ? "E-" : "E+") + std::to_string(std::abs(magnitude));
 }
 
 namespace {
 
-Variant ToNumber(const Variant& value, const OraType& type) {
+Variant ToNumber(const Variant& value, const OraType& type, char decimal) {
   Variant number;
   switch (value.GetType()) {
     case Variant::Type::Integer:
     case Variant::Type::Float:
     case Variant::Type::Decimal: number = value; break;
     case Variant::Type::Boolean: number = Variant(value.AsBoolean() ? 1 : 0); break;
-    case Variant::Type::Text: number = TextToNumber(value.AsText()); break;
+    case Variant::Type::Text: number = TextToNumber(value.AsText(), decimal); break;
     default: ThrowValueError("character to number conversion error");
   }
   if (number.IsNull() || (number.GetType() == Variant::Type::Integer && !type.hasScale)) return number;
@@ -226,20 +226,21 @@ bool HeldAsItIs(const OraType& type, const Variant& value) {
 
 }  // namespace
 
-Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat) {
+Variant ConvertTo(const OraType& type, const Variant& value, const TextFormats& formats) {
   if (ConvertsToNull(value)) return Variant::Null();
   if (HeldAsItIs(type, value)) return value;
   switch (type.kind) {
-    case OraType::Kind::Number: return ToNumber(value, type);
+    case OraType::Kind::Number: return ToNumber(value, type, formats.DecimalSeparator());
     case OraType::Kind::Date:
-      if (value.GetType() == Variant::Type::Text) return Variant::FromDateTime(ParseDate(value.AsText(), dateFormat));
+      if (value.GetType() == Variant::Type::Text)
+        return Variant::FromDateTime(ParseDate(value.AsText(), formats.dateFormat));
       ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
     default: {
       std::string text;
       if (value.GetType() == Variant::Type::DateTime)
-        text = FormatDate(value.AsDateTime(), dateFormat);
+        text = FormatDate(value.AsDateTime(), formats.dateFormat);
       else if (value.IsNumeric())
-        text = NumberToText(value);
+        text = NumberToText(value, formats.DecimalSeparator());
       else
         text = value.AsText();
       if (type.width > 0 && LongerThanChars(text, static_cast<size_t>(type.width)))
@@ -251,16 +252,16 @@ Variant ConvertTo(const OraType& type, const Variant& value, const std::string& 
   }
 }
 
-void ConvertInPlace(const OraType& type, Variant& value, const std::string& dateFormat) {
+void ConvertInPlace(const OraType& type, Variant& value, const TextFormats& formats) {
   if (ConvertsToNull(value)) {
     if (!value.IsNull()) value = Variant::Null();
   } else if (!HeldAsItIs(type, value)) {
-    value = ConvertTo(type, std::as_const(value), dateFormat);
+    value = ConvertTo(type, std::as_const(value), formats);
   }
 }
 
-Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat) {
+Variant ConvertTo(const OraType& type, Variant&& value, const TextFormats& formats) {
   if (ConvertsToNull(value)) return Variant::Null();
   if (HeldAsItIs(type, value)) return std::move(value);
-  return ConvertTo(type, std::as_const(value), dateFormat);
+  return ConvertTo(type, std::as_const(value), formats);
 }

@@ -40,15 +40,26 @@ std::string DateToIso(TDateTime value);
 // nullopt unless the text is such an ISO date.
 std::optional<TDateTime> IsoToDate(std::string_view text);
 
-// Oracle's conversion of a text to a number (blanks around allowed); ORA-01722 otherwise.
-Variant TextToNumber(const std::string& text);
+// What the session's conversions between texts and other values follow.
+struct TextFormats {
+  std::string dateFormat = "DD.MM.RR";
+  // NLS_NUMERIC_CHARACTERS: the decimal separator, then the group separator.
+  std::string numericCharacters = ".,";
+  char DecimalSeparator() const { return numericCharacters[0]; }
+  char GroupSeparator() const { return numericCharacters[1]; }
+};
+
+// Oracle's conversion of a text to a number (blanks around allowed, `decimal` as
+// the separator); ORA-01722 otherwise.
+Variant TextToNumber(const std::string& text, char decimal = '.');
 // A number as the server prints it: no trailing zeros, ".5" for 0.5, "-.5".
-std::string NumberToText(const Variant& number);
+std::string NumberToText(const Variant& number, char decimal = '.');
 // A value converted to what a variable or column of the type holds: numbers to
 // numbers (ORA-01722, ORA-06502), texts cut to nothing (ORA-06502 when too long),
-// dates from text through the session's date format.
-Variant ConvertTo(const OraType& type, const Variant& value, const std::string& dateFormat);
+// dates from text through the session's date format, numbers and texts by its
+// numeric characters.
+Variant ConvertTo(const OraType& type, const Variant& value, const TextFormats& formats);
 // The same for a value no longer needed: one held as it is moves on.
-Variant ConvertTo(const OraType& type, Variant&& value, const std::string& dateFormat);
+Variant ConvertTo(const OraType& type, Variant&& value, const TextFormats& formats);
 // The same, the value converted where it is (left alone when held as it is).
-void ConvertInPlace(const OraType& type, Variant& value, const std::string& dateFormat);
+void ConvertInPlace(const OraType& type, Variant& value, const TextFormats& formats);

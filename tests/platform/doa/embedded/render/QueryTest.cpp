@@ -173,11 +173,12 @@ TEST_F(QueryTest, DatesConvertThroughFormats) {
   EXPECT_EQ(Rows("select to_char(date_of_birth, 'DD.MM.YYYY'), to_char(date_of_birth + 1, 'yyyymmddhh24mi'), "
                  "to_char(trunc(date_of_birth, 'MM'), 'DD.MM.YYYY') from pupil where pupil_id = 'P1'"),
             (std::vector<std::string>{"09.03.2014|201403100000|01.03.2014"}));
-  // Every element pads to its width; an early year keeps its leading zeros on the way through the table's text.
+  // Every element pads to its width; an early year keeps its leading zeros on the way through the table's text;
+  // D counts from Sunday in the AMERICA territory.
   Exec("create table moment (at date)");
   Exec("insert into moment values (to_date('05.01.0987 13:07:09', 'DD.MM.YYYY HH24:MI:SS'))");
   EXPECT_EQ(Rows("select to_char(at, 'YYYY-MM-DD HH:MI:SS HH24 YY MON D') from moment"),
-            (std::vector<std::string>{"0987-01-05 01:07:09 13 87 JAN 5"}));
+            (std::vector<std::string>{"0987-01-05 01:07:09 13 87 JAN 6"}));
   Exec("alter session set nls_date_format='dd.mm.yyyy hh24:mi:ss'");
   EXPECT_EQ(Rows("select to_char(to_date('01.09.2024') + 1) from dual"),
             (std::vector<std::string>{"02.09.2024 00:00:00"}));
@@ -185,7 +186,7 @@ TEST_F(QueryTest, DatesConvertThroughFormats) {
             (std::vector<std::string>{"P1"}));
   EXPECT_EQ(Error("select to_date('2024x01', 'YYYY.MM') from dual"), "ORA-01861: literal does not match format string");
   EXPECT_EQ(Error("select to_date('31.02.2024', 'DD.MM.YYYY') from dual"),
-            "ORA-01847: day of month must be between 1 and last day of month");
+            "ORA-01839: date not valid for month specified");
 }
 
 TEST_F(QueryTest, SessionSettingsTheLogonMakes) {

@@ -155,4 +155,64 @@ TEST_F(NumberColumnTest, ComparesOrdersAndAggregatesExactly) {
   EXPECT_EQ(Error("select sum(dummy) from dual").substr(0, 9), "ORA-01722");
 }
 
+// After `alter session set NLS_TERRITORY = UKRAINE` the decimal separator is a
+// comma and the group separator a space (Globalization Support Guide: territory
+// defaults, NLS_NUMERIC_CHARACTERS), both ways: numbers written as text and texts
+// read as numbers; a text with the other separator is no number.
+class NlsNumberCases : public NumberCases {};
+
+TEST_P(NlsNumberCases, FollowTheSession) {
+  Exec("alter session set NLS_TERRITORY = UKRAINE");
+  const NumberCase& c = GetParam();
+  const std::string select = "select " + c.item + " from dual";
+  if (c.expected.starts_with("ORA-")) {
+    EXPECT_EQ(Error(select).substr(0, 9), c.expected) << select;
+    return;
+  }
+  EXPECT_EQ(Rows(select), std::vector<std::string>{c.expected}) << select;
+}
+
+const NumberCase kNlsCases[] = {
+    {"to text", "to_char(1.5)", "1,5"},
+    {"to text", "to_char(-0.25)", "-,25"},
+    {"to text", "to_char(1/3)", ",3333333333333333333333333333333333333333"},
+    {"to text", "'x' || 1.5", "x1,5"},
+    {"to text", "length(1.5)", "3"},
+    {"to text", "to_char(12)", "12"},
+    {"to number", "to_char(to_number('2,5') * 2)", "5"},
+    {"to number", "to_char('1,5' + 1)", "2,5"},
+    {"to number", "to_number('2.5')", "ORA-01722"},
+    {"to number", "'1.5' + 1", "ORA-01722"},
+    {"literals", "to_char(2.5 * 2)", "5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Nls, NlsNumberCases, ::testing::ValuesIn(kNlsCases));
+
+class NlsSessionTest : public EngineTest {};
+
+TEST_F(NlsSessionTest, NumericCharactersFollowTerritoryAndTheirOwnSetting) {
+  Exec("create table t (n number, v varchar2(10))");
+  Exec("alter session set NLS_TERRITORY = UKRAINE");
+  Exec("insert into t values (:n, 0.5)", {{"N", Variant("7,25")}});
+  EXPECT_EQ(Rows("select to_char(n), v from t"), std::vector<std::string>{"7,25|,5"});
+  // A value that travels as text with the separator of another session is refused.
+  EXPECT_EQ(Error("insert into t (n) values (:n)", {{"N", Variant("7.25")}}).substr(0, 9), "ORA-01722");
+  // PL/SQL converts the same way.
+  const auto out = Exec("declare v varchar2(10) := 1.5; n number := '0,75'; begin :v := v; :n := n * 4; end;",
+                        {{"V", Variant::Null()}, {"N", Variant::Null()}});
+  EXPECT_EQ(out.at("V").AsText(), "1,5");
+  EXPECT_EQ(out.at("N").AsText(), "3");
+  EXPECT_EQ(Rows("select value from nls_session_parameters where parameter = 'NLS_NUMERIC_CHARACTERS'"),
+            std::vector<std::string>{", "});
+  Exec("alter session set NLS_NUMERIC_CHARACTERS = '.,'");
+  EXPECT_EQ(Rows("select to_char(1.5), to_char(to_number('2.5') * 2) from dual"), std::vector<std::string>{"1.5|5"});
+  Exec("alter session set NLS_TERRITORY = GERMANY");
+  EXPECT_EQ(Rows("select to_char(1.5) from dual"), std::vector<std::string>{"1,5"});
+  Exec("alter session set NLS_TERRITORY = AMERICA");
+  EXPECT_EQ(Rows("select to_char(1.5) from dual"), std::vector<std::string>{"1.5"});
+  EXPECT_EQ(Error("alter session set NLS_NUMERIC_CHARACTERS = ',,'").substr(0, 9), "ORA-12705");
+  EXPECT_EQ(Error("alter session set NLS_NUMERIC_CHARACTERS = '1.'").substr(0, 9), "ORA-12705");
+  EXPECT_EQ(Error("alter session set NLS_TERRITORY = ATLANTIS").substr(0, 9), "ORA-12705");
+}
+
 }  // namespace

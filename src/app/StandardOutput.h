@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/Errors.h"
+
+#include <string_view>
+
+// Standard output of the command line, every write checked: a closed pipe or a
+// full device is an error the command reports, never a silent loss. The program
+// ignores SIGPIPE (IgnoreBrokenPipes), so a write to a closed pipe fails with
+// EPIPE instead of ending it.
+class EOutputFailed : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+void IgnoreBrokenPipes();
+
+// Writes all of `text` to standard output; EOutputFailed ("Cannot write to
+// standard output: <reason>") when it cannot.
+void WriteOut(std::string_view text);

@@ -1,0 +1,33 @@
+#include "platform/doa/embedded/values/NlsSettings.h"
+
+#include "platform/doa/embedded/OraErrors.h"
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+[[noreturn]] void InvalidEnvironment() {
+  ThrowOra(12705, "Cannot access NLS data files or invalid environment specified");
+}
+
+}  // namespace
+
+std::string TerritoryNumericCharacters(const std::string& territory) {
+  // The territories of the Globalization Support Guide a school's session may name.
+  static const std::pair<std::string_view, std::string_view> kTerritories[] = {
+      {"AMERICA", ".,"},        {"UNITED KINGDOM", ".,"}, {"UKRAINE", ", "}, {"RUSSIA", ", "},  {"CIS", ", "},
+      {"BELARUS", ", "},        {"POLAND", ", "},         {"FRANCE", ", "},  {"GERMANY", ",."}, {"ITALY", ",."},
+      {"CZECH REPUBLIC", ", "}, {"LITHUANIA", ", "},      {"LATVIA", ", "},  {"ESTONIA", ", "}, {"ROMANIA", ",."},
+  };
+  for (const auto& [name, characters] : kTerritories)
+    if (territory == name) return std::string(characters);
+  InvalidEnvironment();
+}
+
+std::string CheckedNumericCharacters(const std::string& value) {
+  if (value.size() != 2 || value[0] == value[1]) InvalidEnvironment();
+  for (char c : value)
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '<' || c == '>') InvalidEnvironment();
+  return value;
+}

@@ -1,0 +1,178 @@
+// Signals as a user sends them (Ctrl-C on the terminal, kill, a terminal that
+// goes away) at moments the test chooses, and core dumps: the command line ends
+// by its own hand, undoes what it began and leaves the terminal as it found it.
+#include "CliRun.h"
+#include "SampleTables.h"
+#include "TempDir.h"
+#include "TerminalSession.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Interruption {
+  const char* name;
+  int signal;
+  int exitCode;
+};
+
+const Interruption kInterruptions[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+
+// Ctrl-C is typed, so the terminal itself sends SIGINT; the others are sent as kill would.
+void Send(TerminalSession& session, const Interruption& interruption) {
+  if (interruption.signal == SIGINT)
+    session.Type("\x03");
+  else
+    ::kill(session.Pid(), interruption.signal);
+}
+
+int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
+
+class InterruptionCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine has no pseudo-terminals";
+    environment_ = {{"NELT3MARVA_REGISTRY", (dir_ / "registry.reg").string()}};
+    const CliRun init = RunCli("target init " + ShellQuoted(target_) + " --user Admin", Password());
+    ASSERT_EQ(init.exitCode, 0) << init.err;
+  }
+  std::map<std::string, std::string> Password() const {
+    auto environment = environment_;
+    environment["NELT3MARVA_PASSWORD"] = "Pass-7";
+    return environment;
+  }
+  std::string Sql(const std::string& text) const {
+    return RunCli("sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin " + ShellQuoted(text),
+                  Password())
+        .out;
+  }
+
+  TempDir dir_;
+  std::string target_ = (dir_ / "t.db").string();
+  std::map<std::string, std::string> environment_;
+};
+
+TEST_F(InterruptionCliTest, ASignalAtThePasswordPromptRestoresTheEchoAndEndsTheCommand) {
+  const std::string sql = "sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin 'select 1 from dual'";
+  const std::string init = "target init " + ShellQuoted((dir_ / "new.db").string()) + " --user Admin";
+  for (const Interruption& interruption : kInterruptions) {
+    for (const std::string& arguments : {sql, init}) {
+      TerminalSession session(arguments, environment_);
+      ASSERT_TRUE(session.Started());
+      ASSERT_TRUE(session.WaitFor("Password of ")) << session.Shown();
+      EXPECT_FALSE(session.Echoes()) << arguments;
+      Send(session, interruption);
+      EXPECT_EQ(ExitCodeOf(session.Wait()), interruption.exitCode) << interruption.name << " " << session.Shown();
+      EXPECT_TRUE(session.Echoes()) << interruption.name << " left the echo off: " << arguments;
+      EXPECT_NE(session.Shown().find(std::string("Interrupted by ") + interruption.name), std::string::npos)
+          << session.Shown();
+      EXPECT_EQ(session.Out(), "");
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "new.db"));
+
+  // Typed, the password is taken and the echo comes back.
+  TerminalSession typed(sql, environment_);
+  ASSERT_TRUE(typed.WaitFor("Password of "));
+  typed.Type("Pass-7\n");
+  EXPECT_EQ(ExitCodeOf(typed.Wait()), 0) << typed.Shown();
+  EXPECT_TRUE(typed.Echoes());
+  EXPECT_EQ(typed.Out(), "1\n1\n");
+  EXPECT_EQ(typed.Shown().find("Pass-7"), std::string::npos) << typed.Shown();
+}
+
+// A kadr table of `pupils` made-up cards beside the sample folder's classes: the
+// write of its pupils lasts long enough to be interrupted.
+void WriteLargeFolder(const fs::path& folder, uint32_t pupils) {
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(NELT3_SAMPLES) / "klask.DBF", folder / "klask.DBF");
+  WriteLargeKadr(folder / "kadr.DBF", pupils);
+}
+
+TEST_F(InterruptionCliTest, ASignalDuringAnImportRollsBackRemovesTheDataSourceAndRestoresTheTerminal) {
+  const fs::path source = dir_ / "nelt3";
+  WriteLargeFolder(source, 20000);
+  const std::string import = "import --access odbc --source " + ShellQuoted(source.string()) + " --target " +
+                             ShellQuoted("embedded:" + target_) + " --user Admin";
+  struct Moment {
+    const char* step;  // what the progress line shows when the signal is sent
+    Interruption interruption;
+  };
+  const Moment moments[] = {{"запис kadr", kInterruptions[0]},
+                            {"запис kadr", kInterruptions[1]},
+                            {"запис kadr", kInterruptions[2]},
+                            {"імпорт kadr", kInterruptions[0]},
+                            {"перевірка kadr", kInterruptions[1]}};
+  for (const Moment& moment : moments) {
+    const std::string what = std::string(moment.interruption.name) + " at " + moment.step;
+    TerminalSession session(import, Password());
+    ASSERT_TRUE(session.WaitFor(moment.step)) << what << ": " << session.Shown();
+    Send(session, moment.interruption);
+    EXPECT_EQ(ExitCodeOf(session.Wait()), moment.interruption.exitCode) << what << ": " << session.Shown();
+    // The last row the terminal shows is the message, the progress line wiped before it.
+    const std::string message = std::string("\r\033[KПомилка: Interrupted by ") + moment.interruption.name +
+                                "; what was not committed is rolled back\r\n";
+    ASSERT_GE(session.Shown().size(), message.size());
+    EXPECT_EQ(session.Shown().substr(session.Shown().size() - message.size()), message) << what;
+    EXPECT_TRUE(session.Echoes()) << what;
+    EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n0\n") << what;
+    // The list of data sources is the only key under ODBC.INI, and it is empty.
+    const std::string hive = ReadFileBytes(dir_ / "registry.reg");
+    const std::string sources = "[HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources]";
+    ASSERT_NE(hive.find(sources), std::string::npos) << what << ": " << hive;
+    EXPECT_EQ(hive.find("[HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\"), hive.find(sources)) << what << ": " << hive;
+    EXPECT_EQ(hive.find('=', hive.find(sources)), std::string::npos) << what << ": " << hive;
+  }
+  // The classes, each kind its own transaction, were written before the pupils' turn came.
+  EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
+}
+
+// A process killed by a signal that dumps core, while it holds the password.
+TEST_F(InterruptionCliTest, NoCoreIsDumpedWhateverKillsTheProgram) {
+  rlimit saved{};
+  ::getrlimit(RLIMIT_CORE, &saved);
+  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_CORE, &unlimited) != 0) GTEST_SKIP() << "the core limit cannot be raised here";
+  // Without our settings this machine dumps core: a child that segfaults does.
+  const pid_t control = ::fork();
+  if (control == 0) {
+    if (::chdir(dir_.Path().c_str()) != 0) ::_exit(1);
+    ::signal(SIGSEGV, SIG_DFL);
+    ::raise(SIGSEGV);
+    ::_exit(1);
+  }
+  int controlStatus = 0;
+  ::waitpid(control, &controlStatus, 0);
+  const bool dumps = WIFSIGNALED(controlStatus) && WCOREDUMP(controlStatus);
+  for (const auto& entry : fs::directory_iterator(dir_.Path()))
+    if (entry.path().filename().string().rfind("core", 0) == 0) fs::remove(entry.path());
+
+  TerminalSession session("sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin 'select 1 from dual'",
+                          environment_);
+  ::setrlimit(RLIMIT_CORE, &saved);
+  ASSERT_TRUE(session.WaitFor("Password of ")) << session.Shown();
+  std::ifstream limits("/proc/" + std::to_string(session.Pid()) + "/limits");
+  std::string line;
+  std::string coreLimit;
+  while (std::getline(limits, line))
+    if (line.rfind("Max core file size", 0) == 0) coreLimit = line;
+  EXPECT_NE(coreLimit.find(" 0 "), std::string::npos) << coreLimit;
+  ::kill(session.Pid(), SIGSEGV);
+  const int status = session.Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_FALSE(WCOREDUMP(status));
+  for (const auto& entry : fs::directory_iterator(dir_.Path()))
+    EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u) << entry.path();
+  if (!dumps) GTEST_SKIP() << "this machine dumps no core even without the program's settings";
+}
+
+}  // namespace
