@@ -5,7 +5,7 @@
 #include <cstring>
 
 ScanResult ScanTable(const std::filesystem::path& path) {
-  const DbfFile table(path, CodePage::Windows1251);
+  const DbfFile table(path, TUnmarkedText::Windows1251);
   ScanResult result;
   std::vector<DbfValue> values;
   for (uint32_t r = 0; r < table.RecordCount(); ++r) {

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteWhole(WorkFolder() / "t.fpt", body.substr(body.size() - memoLength));
   std::filesystem::copy_file(WorkFolder() / "t.fpt", WorkFolder() / "t.dbt",
                              std::filesystem::copy_options::overwrite_existing);
-  for (CodePage unmarked : {CodePage::Windows1251, CodePage::Cp866}) {
+  for (TUnmarkedText unmarked : {TUnmarkedText::Windows1251, TUnmarkedText::DosByText}) {
     try {
       const DbfFile file(table, unmarked);
       DbfValue value;

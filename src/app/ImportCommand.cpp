@@ -2,7 +2,11 @@
 // [--remember] [--check-only]`: the wizard's whole flow without windows.
 #include "CliCommands.h"
 #include "CliUiServices.h"
+<<<<<<< HEAD
+#include "DosCodePageOption.h"
+=======
 #include "Interruption.h"
+>>>>>>> main
 #include "PasswordInput.h"
 #include "ProgressLine.h"
 #include "StandardOutput.h"
@@ -23,8 +27,8 @@
 
 namespace {
 
-// Exit codes: the run wrote its rows; the check refused a table or a write was
-// rolled back; the run could not start.
+// Exit codes: the run wrote its rows; the check refused a table, a record stopped
+// the run or a write was rolled back; the run could not start.
 constexpr int kExitWritten = 0;
 constexpr int kExitNotWritten = 1;
 constexpr int kExitNoRun = 2;
@@ -35,6 +39,7 @@ struct ImportOptions {
   std::string user;
   int kind = 1;
   std::string access = "bde";
+  std::string dosCodePage;
   bool remember = false;
   bool checkOnly = false;
   std::string passwordFile;
@@ -100,6 +105,7 @@ bool PrepareRun(const ImportOptions& options, TdmMain& dm, const TdmSynonym& syn
 
   flow.SetNelt3Directory(options.source);
   flow.SetUseOdbc(options.access == "odbc");
+  if (options.access == "odbc") flow.SetDosCodePage(UnmarkedTextOfOptions(options.access, options.dosCodePage));
   const TImportFlow::TStudyYearChoice years = flow.LoadStudyYears();
   if (flow.LoadSchool().empty()) return false;
   if (!flow.CollectRunParameters(static_cast<uint8_t>(options.kind), years)) return false;
@@ -177,8 +183,9 @@ void RegisterImportCommand(CLI::App& app) {
       "import",
       "Import the study classes and pupils of a NELT3 folder into a Marva target: logon, checks, import, report "
       "(standard output and nelt3_marva.log in the folder), what was written (standard error). Exit 0: written; 1: the "
-      "check refused a table or a "
-      "write was rolled back, nothing of that kind stored; 2: no run (logon, settings, files, arguments)");
+      "check refused a table, a record stopped the run (a value that cannot be read or converted, a missing "
+      "field: the last line on standard error says which; nothing stored) or a write was rolled back (nothing of "
+      "that kind stored); 2: no run (logon, settings, files, arguments)");
   command->add_option("--source", options->source, "The NELT3 folder with klask.DBF and kadr.DBF")->required();
   command->add_option("--target", options->target,
                       "The connect string: embedded:PATH, or an ODBC data source (default: the remembered one)");
@@ -186,15 +193,21 @@ void RegisterImportCommand(CLI::App& app) {
   command->add_option("--kind", options->kind, "1 classes and pupils, 2 classes only, 3 pupils only")
       ->check(CLI::Range(1, 3))
       ->capture_default_str();
-  command->add_option("--access", options->access, "How the source tables are read: bde (the folder) or odbc")
+  command
+      ->add_option(
+          "--access", options->access,
+          "How the source tables are read: bde (the folder) or odbc (a data source: a table without code page mark "
+          "as DOS text, CP866 or CP1125 by its text)")
       ->check(CLI::IsMember({"bde", "odbc"}))
       ->capture_default_str();
+  AddDosCodePageOption(*command, options->dosCodePage);
   command->add_flag("--remember", options->remember, "Remember the user and the connect string (never the password)");
   command->add_flag("--check-only", options->checkOnly, "Run the checks and report; write nothing");
   command->add_option(
       "--password-file", options->passwordFile,
       std::string("A file whose first line is the password (else ") + kPasswordVariable + ", else a prompt)");
   command->callback([options] {
+    UnmarkedTextOfOptions(options->access, options->dosCodePage);  // refuses a DOS code page with folder access
     const int code = RunImport(*options);
     if (code != kExitWritten) throw CLI::RuntimeError(code);
   });

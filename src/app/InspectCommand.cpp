@@ -1,6 +1,7 @@
 // `inspect PATH`: the fields and visible records of one DBF table or of every
 // table in a folder, as the program reads them, for people (TSV) or programs (JSON).
 #include "CliCommands.h"
+#include "DosCodePageOption.h"
 #include "InspectOutput.h"
 #include "StandardOutput.h"
 
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 struct InspectOptions {
   std::string path;
   std::string access = "bde";
+  std::string dosCodePage;
   std::string format = "tsv";
 };
 
@@ -32,8 +34,8 @@ std::vector<fs::path> TablesOf(const fs::path& path) {
 // Every table is read through before anything is printed; then the output is
 // written record by record, so it takes the same memory at any size.
 void Print(const InspectOptions& options) {
-  const CodePage unmarked = options.access == "odbc" ? CodePage::Cp866 : CodePage::Windows1251;
-  const std::vector<TInspectedTable> tables = CheckTables(TablesOf(options.path), unmarked);
+  const std::vector<TInspectedTable> tables =
+      CheckTables(TablesOf(options.path), UnmarkedTextOfOptions(options.access, options.dosCodePage));
   const TOutputSink toStandardOutput = [](std::string_view text) { WriteOut(text); };
   if (options.format == "json")
     WriteTablesAsJson(tables, toStandardOutput);
@@ -56,9 +58,10 @@ void RegisterInspectCommand(CLI::App& app) {
   command->add_option("PATH", options->path, "A DBF file, or a folder: every DBF file in it")->required();
   command
       ->add_option("--access", options->access,
-                   "How a table without code page mark is read: "
-                   "bde as Windows-1251, odbc as CP866")
+                   "How a table without code page mark is read: bde as Windows-1251, odbc as DOS text (CP866, or "
+                   "CP1125 when its text holds І, і, Ї or ї of that page)")
       ->check(CLI::IsMember({"bde", "odbc"}));
+  AddDosCodePageOption(*command, options->dosCodePage);
   command->add_option("--format", options->format, "tsv for people, json for programs")
       ->check(CLI::IsMember({"tsv", "json"}));
   command->callback([options] {

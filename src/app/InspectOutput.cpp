@@ -177,7 +177,7 @@ void AppendJsonRecords(TBlockBuffer& buffer, const TInspectedTable& table) {
 
 }  // namespace
 
-std::vector<TInspectedTable> CheckTables(const std::vector<fs::path>& files, CodePage unmarked) {
+std::vector<TInspectedTable> CheckTables(const std::vector<fs::path>& files, TUnmarkedText unmarked) {
   std::vector<TInspectedTable> tables;
   std::vector<DbfValue> values;
   for (const fs::path& path : files) {
@@ -205,7 +205,8 @@ void WriteTablesAsTsv(const std::vector<TInspectedTable>& tables, const TOutputS
     const auto& fields = file.Fields();
     if (t > 0) out += "\n";
     out += "# table " + file.Path().stem().string() + "\tfile " + file.Path().string() + "\tcodepage " +
-           file.CodePageName() + "\trecords " + std::to_string(tables[t].visibleRecords) + "\n";
+           file.CodePageName() + " (" + file.CodePageReason() + ")\trecords " +
+           std::to_string(tables[t].visibleRecords) + "\n";
     for (size_t f = 0; f < fields.size(); ++f) out += (f ? "\t" : "") + fields[f].name + " " + TypeText(fields[f]);
     out += "\n";
     for (uint32_t r = 0; r < file.RecordCount(); ++r) {
@@ -239,6 +240,8 @@ void WriteTablesAsJson(const std::vector<TInspectedTable>& tables, const TOutput
     AppendJsonString(out, file.Path().string());
     out += ",\n      \"codepage\": ";
     AppendJsonString(out, file.CodePageName());
+    out += ",\n      \"codepage_reason\": ";
+    AppendJsonString(out, file.CodePageReason());
     out += ",\n      \"fields\": ";
     AppendJsonFields(out, file.Fields());
     out += ",\n      \"records\": ";

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/CodePage.h"
 #include "platform/bde/DbfFile.h"
 
 #include <cstdint>
@@ -20,7 +19,7 @@ struct TInspectedTable {
 
 // Opens every file and decodes every value that can fail to decode (all but
 // texts and binary numbers); throws the first error.
-std::vector<TInspectedTable> CheckTables(const std::vector<std::filesystem::path>& files, CodePage unmarked);
+std::vector<TInspectedTable> CheckTables(const std::vector<std::filesystem::path>& files, TUnmarkedText unmarked);
 
 // Where the printed text goes, a block at a time.
 using TOutputSink = std::function<void(std::string_view)>;

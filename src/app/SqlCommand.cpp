@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -71,13 +72,35 @@ std::string CellText(const Variant& value, SessionDateText& dateText) {
   return EscapeTsv(value.GetType() == Variant::Type::DateTime ? dateText(value) : value.AsText());
 }
 
+// The text without the ";" that ends an SQL statement typed at a prompt, as
+// interactive SQL tools strip it before they send the statement; a PL/SQL block
+// or unit keeps its own.
+std::string WithoutTerminator(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && static_cast<unsigned char>(trimmed.back()) <= ' ') trimmed.pop_back();
+  if (trimmed.empty() || trimmed.back() != ';') return text;
+  std::istringstream stream(UpperText(trimmed));
+  std::vector<std::string> words;
+  for (std::string word; words.size() < 4 && stream >> word;) words.push_back(word);
+  auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string(); };
+  const size_t kindAt = word(1) == "OR" && word(2) == "REPLACE" ? 3 : 1;
+  const std::string kind = word(kindAt);
+  const bool plsql = word(0).rfind("DECLARE", 0) == 0 || word(0).rfind("BEGIN", 0) == 0 ||
+                     (word(0) == "CREATE" && (kind == "FUNCTION" || kind == "PROCEDURE" || kind == "PACKAGE" ||
+                                              kind == "TRIGGER" || kind == "TYPE"));
+  if (plsql) return text;
+  trimmed.pop_back();
+  return trimmed;
+}
+
 // Runs the statement and writes what it gives; nothing is printed before it has
 // succeeded and been committed.
 std::string Run(TOracleSession& session, const SqlOptions& options) {
   const std::map<std::string, std::string> values = VariableValues(options);
   TOracleQuery query(&session);
-  query.SetText(options.text);
-  for (const std::string& name : SqlVariableNames(options.text)) {
+  const std::string text = WithoutTerminator(options.text);
+  query.SetText(text);
+  for (const std::string& name : SqlVariableNames(text)) {
     query.DeclareVariable(name, TOracleVarType::otString);
     auto value = values.find(name);
     query.SetVariable(name, value == values.end() ? Variant::Null() : Variant(value->second));

@@ -44,12 +44,25 @@ Table BuildTable(CodePage codePage) {
 const Table& TableOf(CodePage codePage) {
   static const Table windows1251 = BuildTable(CodePage::Windows1251);
   static const Table cp866 = BuildTable(CodePage::Cp866);
-  return codePage == CodePage::Windows1251 ? windows1251 : cp866;
+  static const Table cp1125 = BuildTable(CodePage::Cp1125);
+  switch (codePage) {
+    case CodePage::Windows1251: return windows1251;
+    case CodePage::Cp866: return cp866;
+    case CodePage::Cp1125: return cp1125;
+  }
+  return windows1251;
 }
 
 }  // namespace
 
-const char* CodePageName(CodePage codePage) { return codePage == CodePage::Windows1251 ? "windows-1251" : "cp866"; }
+const char* CodePageName(CodePage codePage) {
+  switch (codePage) {
+    case CodePage::Windows1251: return "windows-1251";
+    case CodePage::Cp866: return "cp866";
+    case CodePage::Cp1125: return "cp1125";
+  }
+  return "windows-1251";
+}
 
 std::string ToUtf8(std::string_view bytes, CodePage codePage) {
   const Table& table = TableOf(codePage);

@@ -60,6 +60,9 @@ class TImportFlow : public IExpImpMessager {
   const std::string& Nelt3Directory() const { return sourceBaseName_.Folder(); }
   // The access mechanism: ODBC (the second item) or the folder directly.
   void SetUseOdbc(bool useOdbc) { sourceBaseName_.SetUseOdbc(useOdbc); }
+  // How ODBC mode reads a table without code page mark: CP866 or CP1125 named,
+  // or (the default) decided by each table's text.
+  void SetDosCodePage(TUnmarkedText dosCodePage) { sourceBaseName_.SetDosCodePage(dosCodePage); }
 
   // The export kind of a radio item: item 0 gives 1, 1 gives 2, 2 gives 3, any other 0.
   static uint8_t ExportKindOfItem(int itemIndex);

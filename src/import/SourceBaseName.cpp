@@ -22,6 +22,7 @@ std::string TSourceBaseName::Get() {
   if (useOdbc_) {
     database_.Close();
     database_.SetDatabaseName(name_);
+    database_.SetDosCodePage(dosCodePage_);
     database_.Open();
   }
   return name_;

@@ -25,6 +25,9 @@ class TSourceBaseName {
   // The access mode for the next name worked out; a name already held stays.
   void SetUseOdbc(bool useOdbc) { useOdbc_ = useOdbc; }
   bool UseOdbc() const { return useOdbc_; }
+  // The DOS code page the data source of ODBC mode reads unmarked tables in (by
+  // default each table's text decides), for the next name worked out.
+  void SetDosCodePage(TUnmarkedText dosCodePage) { dosCodePage_ = dosCodePage; }
 
   // The held name, or a new one: the previous worker released, a new one made for
   // the folder, its name kept; in ODBC mode the database object reconnected under it.
@@ -36,6 +39,7 @@ class TSourceBaseName {
  private:
   std::string folder_;
   bool useOdbc_ = false;
+  TUnmarkedText dosCodePage_ = TUnmarkedText::DosByText;
   std::string name_;
   std::unique_ptr<CAliasODBCWorker> aliasWorker_;
   TDatabase database_;

@@ -3,12 +3,14 @@
 #include "CliRun.h"
 #include "DbfWriter.h"
 #include "TempDir.h"
+#include "core/CodePage.h"
 #include "core/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,11 +50,15 @@ class ImportSourceDataCliTest : public ::testing::Test {
     fs::create_directories(source_);
   }
 
-  // kadr.DBF of `cards` with the fields of `fields` (each card gives some of them).
+  // kadr.DBF of `cards` with the fields of `fields` (each card gives some of them),
+  // marked Windows-1251 unless the text is DOS text without a mark.
   void WriteKadr(const std::vector<Card>& cards, const std::vector<FieldSpec>& fields = kKadrFields,
-                 const std::string& fileName = "kadr.DBF") const {
+                 const std::string& fileName = "kadr.DBF", std::optional<CodePage> unmarkedDos = {}) const {
     DbfWriter kadr(DbfWriter::kFoxPro2Memo);
-    kadr.CodePageMark(0xC9);
+    if (unmarkedDos)
+      kadr.CodePageMark(0).TextCodePage(*unmarkedDos);
+    else
+      kadr.CodePageMark(0xC9);
     for (const FieldSpec& field : fields) kadr.Field(field.name, field.type, field.width);
     for (const Card& card : cards) {
       std::vector<Variant> record;
@@ -64,9 +70,14 @@ class ImportSourceDataCliTest : public ::testing::Test {
     }
     kadr.Write(source_ / fileName);
   }
-  void WriteKlask(const std::vector<Variant>& record, const std::string& fileName = "klask.DBF") const {
+  void WriteKlask(const std::vector<Variant>& record, const std::string& fileName = "klask.DBF",
+                  std::optional<CodePage> unmarkedDos = {}) const {
     DbfWriter klask(DbfWriter::kDBase3);
-    klask.CodePageMark(0xC9).Field("KOD", 'N', 5).Field("KODKL", 'C', 5).Field("NAIMKL", 'C', 20);
+    if (unmarkedDos)
+      klask.CodePageMark(0).TextCodePage(*unmarkedDos);
+    else
+      klask.CodePageMark(0xC9);
+    klask.Field("KOD", 'N', 5).Field("KODKL", 'C', 5).Field("NAIMKL", 'C', 20);
     klask.Field("KOLVO", 'N', 3).Field("JAZ", 'N', 1).Field("AUDITOR", 'C', 20);
     klask.Record(record);
     klask.Write(source_ / fileName);
@@ -185,6 +196,61 @@ INSTANTIATE_TEST_SUITE_P(Values, BadValueTest,
                                            BadValueCase{"ClassNumber", 2, "klask.DBF", "1", "KOD", "1e20"},
                                            BadValueCase{"StoredDate", 3, "kadr.DBF", "2", "DATR", "20120231"}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Unmarked DOS tables through a data source: each table's text decides between the
+// Russian and the Ukrainian DOS page, unless the page is named.
+struct DosFolderCase {
+  const char* name;
+  CodePage written;
+  const char* klassCode;
+  const char* pib;
+  const char* options;
+  const char* storedPib;  // as the target holds it
+};
+
+class DosFolderTest : public ImportSourceDataCliTest, public ::testing::WithParamInterface<DosFolderCase> {};
+
+TEST_P(DosFolderTest, TheDosTextKeepsItsLetters) {
+  const DosFolderCase& c = GetParam();
+  WriteKlask({5, c.klassCode, "П'ятий", 20, 1, Variant::Null()}, "klask.DBF", c.written);
+  Card card = ShortCard(1, c.pib);
+  card["KLAS"] = c.klassCode;
+  WriteKadr({card}, kKadrFields, "kadr.DBF", c.written);
+  const CliRun run = Import(std::string("--access odbc ") + c.options);
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  EXPECT_EQ(Sql("select last_name || ' ' || first_name || ' ' || middle_name pib from marva.pupil"),
+            std::string("PIB\n") + c.storedPib + "\n");
+  EXPECT_EQ(Sql("select department_short_name from marva.department"),
+            std::string("DEPARTMENT_SHORT_NAME\n") + c.klassCode + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DosFolderTest,
+    ::testing::Values(DosFolderCase{"Ukrainian", CodePage::Cp1125, "5-І", "Ґалаґан Їжак Іванович", "",
+                                    "Ґалаґан Їжак Іванович"},
+                      DosFolderCase{"Russian", CodePage::Cp866, "5-Є", "Євич Їжак Петрович", "", "Євич Їжак Петрович"},
+                      // No byte of this one tells the pages apart (Ґ and Є are Є and Ї in CP866): it is named.
+                      DosFolderCase{"UkrainianNamed", CodePage::Cp1125, "5-Б", "Ґалаґан Єва Петрівна",
+                                    "--dos-codepage 1125", "Ґалаґан Єва Петрівна"},
+                      DosFolderCase{"RussianNamed", CodePage::Cp866, "5-А", "Єва Їжак Ўладзь", "--dos-codepage 866",
+                                    "Єва Їжак Ўладзь"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ImportHelpTest, TheExitCodesSayThatARecordCanStopTheRun) {
+  const CliRun help = RunCli("import --help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("1: the check refused a table, a record stopped the run"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--dos-codepage"), std::string::npos) << help.out;
+}
+
+TEST_F(ImportSourceDataCliTest, ADosCodePageNeedsTheDataSourceAccess) {
+  WriteKadr({ShortCard(1, "Бойко Іван")});
+  const CliRun run = Import("--kind 3 --dos-codepage 1125");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("--access odbc"), std::string::npos) << run.err;
+  EXPECT_EQ(Import("--kind 3 --access odbc --dos-codepage 437").exitCode, 2);
+  EXPECT_EQ(Sql("select count(*) n from marva.pupil"), "N\n0\n");
+}
 
 TEST_F(ImportSourceDataCliTest, ATableTwiceInDifferentCaseIsRefusedNamingBothFiles) {
   WriteKlask({5, "5-А", "П'ятий А", 20, 1, Variant::Null()});

@@ -72,7 +72,7 @@ TEST_F(InspectCliTest, TsvHasAHeaderPerTableAndOneLinePerRecord) {
   const CliRun run = RunCli("inspect " + ShellQuoted((dir_ / "kadr.DBF").string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string expected = "# table kadr\tfile " + (dir_ / "kadr.DBF").string() +
-                               "\tcodepage windows-1251\trecords 2\n"
+                               "\tcodepage windows-1251 (marked 0xC9)\trecords 2\n"
                                "TABN N(6)\tPIB C(30)\tDATR D(8)\tKOEF N(6,2)\tOBLIK L(1)\tPRIM M(10)\n"
                                "101\tМар'яненко Мар'яна\t03.02.2011\t1.5\tTrue\tрядок\\r\\nз\\tтабуляцією\n"
                                "103\t\t\t\t\t\n";
@@ -91,6 +91,27 @@ TEST_F(InspectCliTest, AccessModeDecidesTheCodePageOfAnUnmarkedFile) {
   EXPECT_EQ(doc["tables"][0]["records"][0]["PIB"], "Їжак");
   const CliRun bde = RunCli("inspect " + ShellQuoted((dir / "t.dbf").string()) + " --access bde --format json");
   EXPECT_EQ(nlohmann::json::parse(bde.out)["tables"][0]["codepage"], "windows-1251");
+}
+
+TEST_F(InspectCliTest, ThroughADataSourceTheTextDecidesTheDosCodePageAndTheOutputSaysWhy) {
+  DbfWriter ukrainian(DbfWriter::kDBase3);
+  ukrainian.TextCodePage(CodePage::Cp1125).Field("PIB", 'C', 30).Record({"Ґалаґан Їжак Іванович"});
+  TempDir dir;
+  ukrainian.Write(dir / "t.dbf");
+  const std::string file = ShellQuoted((dir / "t.dbf").string());
+  const CliRun decided = RunCli("inspect " + file + " --access odbc");
+  ASSERT_EQ(decided.exitCode, 0) << decided.err;
+  EXPECT_NE(decided.out.find("\tcodepage cp1125 (unmarked DOS text: record 1, field PIB holds 0xF8, Ї in CP1125 and "
+                             "° in CP866)\trecords 1\nPIB C(30)\nҐалаґан Їжак Іванович\n"),
+            std::string::npos)
+      << decided.out;
+  const CliRun named = RunCli("inspect " + file + " --access odbc --dos-codepage 866 --format json");
+  ASSERT_EQ(named.exitCode, 0) << named.err;
+  const auto doc = nlohmann::json::parse(named.out);
+  EXPECT_EQ(doc["tables"][0]["codepage"], "cp866");
+  EXPECT_EQ(doc["tables"][0]["codepage_reason"], "unmarked DOS text, the code page named");
+  EXPECT_EQ(doc["tables"][0]["records"][0]["PIB"], "Єалаєан °жак Ўванович");
+  EXPECT_EQ(RunCli("inspect " + file + " --dos-codepage 1125").exitCode, 2);
 }
 
 TEST_F(InspectCliTest, BadInputGivesOneErrorLineNamingTheFile) {
@@ -135,6 +156,7 @@ TEST_F(InspectCliTest, JsonIsWhatTheJsonLibraryWritesForTheSameTables) {
     return Ordered{{"table", name},
                    {"file", (dir_ / (std::string(name) + (name == std::string("kadr") ? ".DBF" : ".dbf"))).string()},
                    {"codepage", "windows-1251"},
+                   {"codepage_reason", name == std::string("kadr") ? "marked 0xC9" : "unmarked, read through a folder"},
                    {"fields", std::move(fields)},
                    {"records", std::move(records)}};
   };
@@ -186,8 +208,9 @@ TEST(InspectTsvTest, EveryCharacterToEscapeIsEscapedWhereverItStands) {
   table.Write(dir / "t.dbf");
   const CliRun run = RunCli("inspect " + ShellQuoted((dir / "t.dbf").string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  std::string expected = "# table t\tfile " + (dir / "t.dbf").string() + "\tcodepage windows-1251\trecords " +
-                         std::to_string(cases.size()) + "\nTEXT M(10)\n";
+  std::string expected = "# table t\tfile " + (dir / "t.dbf").string() +
+                         "\tcodepage windows-1251 (marked 0xC9)\trecords " + std::to_string(cases.size()) +
+                         "\nTEXT M(10)\n";
   for (const auto& [text, escaped] : cases) expected += escaped + "\n";
   EXPECT_EQ(run.out, expected);
 }

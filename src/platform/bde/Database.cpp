@@ -23,11 +23,18 @@ void TDatabase::SetDatabaseName(const std::string& name) {
   databaseName_ = name;
 }
 
+void TDatabase::SetDosCodePage(TUnmarkedText codePage) {
+  if (connected_) throw EDatabaseError("Cannot change the code page of an open database " + databaseName_);
+  Assert(codePage != TUnmarkedText::Windows1251, "TDatabase.SetDosCodePage: Windows-1251 is no DOS code page\r\n");
+  dosCodePage_ = codePage;
+}
+
 void TDatabase::Open() {
   if (connected_) return;
   if (FindOpenDatabase(databaseName_) != nullptr)
     throw EDatabaseError("Duplicate database name '" + databaseName_ + "'");
   location_ = ResolveConnection(databaseName_);
+  if (location_.unmarkedText == TUnmarkedText::DosByText) location_.unmarkedText = dosCodePage_;
   connected_ = true;
   OpenDatabases().push_back(this);
 }

@@ -22,6 +22,11 @@ class TDatabase {
   bool LoginPrompt() const { return loginPrompt_; }
   void SetLoginPrompt(bool value) { loginPrompt_ = value; }
 
+  // The DOS code page of the unmarked tables of a data source, CP866 or CP1125;
+  // by default (DosByText) each table's text decides. Only while closed.
+  TUnmarkedText DosCodePage() const { return dosCodePage_; }
+  void SetDosCodePage(TUnmarkedText codePage);
+
   // Resolves the name to a data source or folder; EDBEngineError 10018 when it is neither.
   void Open();
   void Close();
@@ -33,6 +38,7 @@ class TDatabase {
   std::string databaseName_;
   bool loginPrompt_ = true;
   bool connected_ = false;
+  TUnmarkedText dosCodePage_ = TUnmarkedText::DosByText;
   TSourceLocation location_;
 };
 

@@ -113,15 +113,15 @@ bool AllDigits(std::string_view s) {
 
 }  // namespace
 
-DbfFile::DbfFile(const std::filesystem::path& path, CodePage unmarkedCodePage) : path_(path), file_(path) {
-  ReadHeader(unmarkedCodePage);
+DbfFile::DbfFile(const std::filesystem::path& path, TUnmarkedText unmarked) : path_(path), file_(path) {
+  ReadHeader(unmarked);
 }
 
 DbfFile::~DbfFile() = default;
 
 const std::string& DbfFile::CodePageName() const { return decoder_->Name(); }
 
-void DbfFile::ReadHeader(CodePage unmarkedCodePage) {
+void DbfFile::ReadHeader(TUnmarkedText unmarked) {
   const std::string_view bytes = file_.Bytes();
   if (bytes.size() < kFileHeaderSize)
     ThrowEngineError(kErrCorruptTable, path_,
@@ -134,8 +134,12 @@ void DbfFile::ReadHeader(CodePage unmarkedCodePage) {
   headerLength_ = LittleEndian16(bytes.data() + 8);
   recordLength_ = LittleEndian16(bytes.data() + 10);
 
-  const std::optional<std::string> marked = CodePageOfMark(static_cast<uint8_t>(bytes[29]));
-  decoder_ = &TextDecoder::ForName(marked ? *marked : std::string(::CodePageName(unmarkedCodePage)));
+  const auto mark = static_cast<uint8_t>(bytes[29]);
+  const std::optional<std::string> marked = CodePageOfMark(mark);
+  if (marked) {
+    decoder_ = &TextDecoder::ForName(*marked);
+    codePageReason_ = "marked " + Hex(mark);
+  }
 
   if (headerLength_ > bytes.size())
     ThrowEngineError(
@@ -157,6 +161,51 @@ void DbfFile::ReadHeader(CodePage unmarkedCodePage) {
                          std::to_string(recordLength_) + " bytes, which need " + std::to_string(needed) +
                          " bytes, the file has " + std::to_string(bytes.size()));
   OpenMemoFile(version);
+  if (!marked) ChooseUnmarkedCodePage(unmarked);
+}
+
+namespace {
+
+// The bytes 0xF6 to 0xF9 are І, і, Ї, ї in CP1125 and Ў, ў, °, ∙ in CP866, which no
+// Ukrainian text holds; the other bytes where the pages differ (Ґ, ґ, Є, є in
+// CP1125 are Є, є, Ї, ї in CP866) are Ukrainian letters in both.
+bool IsCp1125Letter(unsigned char byte) { return byte >= 0xF6 && byte <= 0xF9; }
+
+}  // namespace
+
+void DbfFile::ChooseUnmarkedCodePage(TUnmarkedText unmarked) {
+  switch (unmarked) {
+    case TUnmarkedText::Windows1251:
+      decoder_ = &TextDecoder::ForName(::CodePageName(CodePage::Windows1251));
+      codePageReason_ = "unmarked, read through a folder";
+      return;
+    case TUnmarkedText::Cp866:
+    case TUnmarkedText::Cp1125:
+      decoder_ =
+          &TextDecoder::ForName(::CodePageName(unmarked == TUnmarkedText::Cp866 ? CodePage::Cp866 : CodePage::Cp1125));
+      codePageReason_ = "unmarked DOS text, the code page named";
+      return;
+    case TUnmarkedText::DosByText: break;
+  }
+  for (uint32_t record = 0; record < recordCount_; ++record) {
+    const char* bytes = RecordBytes(record);
+    if (*bytes == '*') continue;
+    for (const DbfField& field : fields_) {
+      if (field.type != 'C' && field.type != 'V') continue;
+      for (uint32_t i = 0; i < field.width; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[field.offset + i]);
+        if (!IsCp1125Letter(byte)) continue;
+        decoder_ = &TextDecoder::ForName(::CodePageName(CodePage::Cp1125));
+        codePageReason_ = "unmarked DOS text: record " + std::to_string(record + 1) + ", field " + field.name +
+                          " holds " + Hex(byte) + ", " +
+                          ToUtf8(std::string(1, static_cast<char>(byte)), CodePage::Cp1125) + " in CP1125 and " +
+                          ToUtf8(std::string(1, static_cast<char>(byte)), CodePage::Cp866) + " in CP866";
+        return;
+      }
+    }
+  }
+  decoder_ = &TextDecoder::ForName(::CodePageName(CodePage::Cp866));
+  codePageReason_ = "unmarked DOS text without a byte that is І, і, Ї or ї in CP1125 (Ў, ў, °, ∙ in CP866)";
 }
 
 void DbfFile::ReadFieldDescriptors(size_t headerLength) {

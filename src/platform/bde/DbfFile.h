@@ -5,6 +5,7 @@
 #include "platform/bde/DbfValue.h"
 #include "platform/bde/MappedFile.h"
 #include "platform/bde/MemoFile.h"
+#include "platform/bde/SourceLocation.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,9 +33,9 @@ struct DbfField {
 // when they are read. Every inconsistency throws EDBEngineError naming the file.
 class DbfFile {
  public:
-  // `unmarkedCodePage` decodes the text of a file whose header carries no code
-  // page mark (the access mode decides it).
-  DbfFile(const std::filesystem::path& path, CodePage unmarkedCodePage);
+  // `unmarked` says how the text of a file whose header carries no code page mark
+  // is decoded (the access mode decides it).
+  DbfFile(const std::filesystem::path& path, TUnmarkedText unmarked);
   ~DbfFile();
   DbfFile(const DbfFile&) = delete;
   DbfFile& operator=(const DbfFile&) = delete;
@@ -42,6 +43,8 @@ class DbfFile {
   const std::filesystem::path& Path() const { return path_; }
   // The iconv name of the code page the text is decoded with ("cp866", ...).
   const std::string& CodePageName() const;
+  // Why that code page: the mark, the access mode, or the byte that decided it.
+  const std::string& CodePageReason() const { return codePageReason_; }
   // Visible fields in header order (the null-flags field is not among them).
   const std::vector<DbfField>& Fields() const { return fields_; }
   // Field index by name without regard to case, or -1.
@@ -65,7 +68,9 @@ class DbfFile {
   void ReadFields(uint32_t record, std::span<const size_t> fieldIndexes, std::vector<DbfValue>& values) const;
 
  private:
-  void ReadHeader(CodePage unmarkedCodePage);
+  void ReadHeader(TUnmarkedText unmarked);
+  // The decoder of an unmarked file, with its reason.
+  void ChooseUnmarkedCodePage(TUnmarkedText unmarked);
   void ReadFieldDescriptors(size_t headerLength);
   void OpenMemoFile(uint8_t version);
   const char* RecordBytes(uint32_t record) const;
@@ -80,6 +85,7 @@ class DbfFile {
   MappedFile file_;
   std::unique_ptr<MemoFile> memo_;
   const TextDecoder* decoder_ = nullptr;
+  std::string codePageReason_;
   std::vector<DbfField> fields_;
   std::optional<DbfField> nullFlags_;
   bool visualFoxPro_ = false;

@@ -175,7 +175,7 @@ LocalSqlEngine::SourceTable* LocalSqlEngine::FindTable(const std::string& tableN
 }
 
 void LocalSqlEngine::CreateTable(const std::string& tableName) {
-  auto file = std::make_unique<DbfFile>(TableFile(location_.folder, tableName), location_.unmarkedCodePage);
+  auto file = std::make_unique<DbfFile>(TableFile(location_.folder, tableName), location_.unmarkedText);
   std::string create = "create table " + Quoted(tableName) + " (";
   for (size_t i = 0; i < file->Fields().size(); ++i) {
     const DbfField& field = file->Fields()[i];

@@ -31,12 +31,12 @@ TSourceLocation ResolveConnection(const std::string& databaseName) {
     if (!std::filesystem::is_directory(*folder, error))
       throw EDBEngineError(EDBEngineError::kUnknownDatabase, "Data source " + databaseName + " names the folder " +
                                                                  folder->string() + ", which does not exist");
-    return {*folder, CodePage::Cp866};
+    return {*folder, TUnmarkedText::DosByText};
   }
   // An empty name is the working folder, as for a table opened without a folder part.
   const std::filesystem::path folder =
       databaseName.empty() ? std::filesystem::path(".") : std::filesystem::path(databaseName);
-  if (std::filesystem::is_directory(folder, error)) return {folder, CodePage::Windows1251};
+  if (std::filesystem::is_directory(folder, error)) return {folder, TUnmarkedText::Windows1251};
   throw EDBEngineError(EDBEngineError::kUnknownDatabase,
                        "Unknown database: '" + databaseName + "' is neither a folder nor an open database");
 }

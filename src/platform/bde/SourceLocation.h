@@ -1,18 +1,21 @@
 #pragma once
 
-#include "core/CodePage.h"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 
-// Where the tables of a database name live, and how the text of a table without
-// a code page mark is read there: folder access reads it as Windows-1251, access
-// through a registered data source as CP866 (the mode exists for sources whose
-// text comes out wrong the first way).
+// How the text of a table without a code page mark is read. Folder access reads
+// it as Windows-1251; access through a registered data source as DOS text (the
+// mode exists for sources whose text comes out wrong the first way), in the code
+// page named, or else decided per table: CP1125, the Ukrainian DOS page, when its
+// text holds a byte that is a Ukrainian letter there and a sign no Ukrainian text
+// holds in CP866, CP866 otherwise.
+enum class TUnmarkedText { Windows1251, DosByText, Cp866, Cp1125 };
+
+// Where the tables of a database name live, and how their unmarked text is read.
 struct TSourceLocation {
   std::filesystem::path folder;
-  CodePage unmarkedCodePage = CodePage::Windows1251;
+  TUnmarkedText unmarkedText = TUnmarkedText::Windows1251;
 };
 
 // The folder of a registered data source of DBF tables: the key

@@ -52,7 +52,7 @@ bool FitsWholeNumberField(const DbfValue& value) {
 void TTable::InternalOpen() {
   const TSourceLocation location = ResolveDatabaseName(databaseName_);
   filePath_ = TableFile(location.folder, tableName_);
-  const DbfFile file(filePath_, location.unmarkedCodePage);
+  const DbfFile file(filePath_, location.unmarkedText);
   std::vector<size_t> wholeNumberFields;
   for (const DbfField& field : file.Fields()) {
     const TField& added = Fields().Add(FieldDefOf(field));

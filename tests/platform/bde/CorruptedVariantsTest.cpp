@@ -68,7 +68,7 @@ TEST(CorruptedVariantsTest, EveryVariantReadsOrGivesAnEngineError) {
       WriteFileBytes(dir / "v.fpt", m);
       WriteFileBytes(dir / "v.dbt", m);
       try {
-        DbfFile file(dir / "v.dbf", CodePage::Windows1251);
+        DbfFile file(dir / "v.dbf", TUnmarkedText::Windows1251);
         for (uint32_t r = 0; r < file.RecordCount(); ++r) {
           if (file.IsDeleted(r)) continue;
           for (size_t f = 0; f < file.Fields().size(); ++f) file.Value(r, f);

@@ -20,7 +20,7 @@ std::vector<Variant> VisibleValues(const DbfFile& table, size_t field) {
 // Asserts that opening or reading the whole table fails with an engine error
 // whose message names `file` and contains `what`.
 void ExpectEngineError(const std::filesystem::path& path, const std::filesystem::path& file, const std::string& what,
-                       CodePage unmarked = CodePage::Windows1251) {
+                       TUnmarkedText unmarked = TUnmarkedText::Windows1251) {
   try {
     DbfFile table(path, unmarked);
     for (uint32_t r = 0; r < table.RecordCount(); ++r) {
@@ -50,7 +50,7 @@ TEST(DbfFileTest, FoxProTableReadsBackEveryType) {
   writer.Record({"11-Б", -12, -0.25, Variant::FromDateTime(EncodeDate(1999, 12, 31)), false, ""});
   writer.Write(dir / "klask.DBF");
 
-  DbfFile table(dir / "klask.DBF", CodePage::Cp866);
+  DbfFile table(dir / "klask.DBF", TUnmarkedText::Cp866);
   ASSERT_EQ(table.Fields().size(), 6u);
   EXPECT_EQ(table.Fields()[2].type, 'N');
   EXPECT_EQ(table.Fields()[2].width, 8);
@@ -89,7 +89,7 @@ TEST(DbfFileTest, VisualFoxProBinaryTypesAndNullFlags) {
   writer.Record({2147483647, 0.0, 0.0, Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()});
   writer.Write(dir / "t.dbf");
 
-  DbfFile table(dir / "t.dbf", CodePage::Windows1251);
+  DbfFile table(dir / "t.dbf", TUnmarkedText::Windows1251);
   EXPECT_EQ(table.CodePageName(), "cp866");
   ASSERT_EQ(table.Fields().size(), 7u);  // the null-flags field stays hidden
   EXPECT_EQ(table.Value(0, 0), Variant(-7));
@@ -122,7 +122,7 @@ TEST_P(DateTimeRoundingTest, ADateTimeReadsAsItsNearestSecond) {
   const TDateTime stored = EncodeDate(2024, 9, 1) + c.milliseconds / 86'400'000.0;
   writer.Record({Variant::FromDateTime(stored)});
   writer.Write(dir / "t.dbf");
-  const DateParts read = DecodeDateTime(DbfFile(dir / "t.dbf", CodePage::Windows1251).Value(0, 0).AsDateTime());
+  const DateParts read = DecodeDateTime(DbfFile(dir / "t.dbf", TUnmarkedText::Windows1251).Value(0, 0).AsDateTime());
   EXPECT_EQ(std::vector<int>({read.year, read.month, read.day, read.hour, read.minute, read.second, read.millisecond}),
             std::vector<int>({c.read.year, c.read.month, c.read.day, c.read.hour, c.read.minute, c.read.second, 0}));
 }
@@ -143,7 +143,7 @@ TEST(DbfFileTest, DBaseMemoFilesOfBothGenerations) {
     writer.Record({"a", longText}).Record({"b", "short"});
     const auto memo = writer.Write(dir / "d.dbf");
     EXPECT_EQ(memo.extension(), ".DBT");
-    DbfFile table(dir / "d.dbf", CodePage::Windows1251);
+    DbfFile table(dir / "d.dbf", TUnmarkedText::Windows1251);
     EXPECT_EQ(table.Value(0, 1), Variant(longText)) << int(version);
     EXPECT_EQ(table.Value(1, 1), Variant("short")) << int(version);
   }
@@ -155,11 +155,84 @@ TEST(DbfFileTest, UnmarkedFileIsDecodedByTheAccessMode) {
   writer.TextCodePage(CodePage::Cp866).Field("PIB", 'C', 20);
   writer.Record({"Шевченко Їжак"});
   writer.Write(dir / "kadr.dbf");
-  EXPECT_EQ(DbfFile(dir / "kadr.dbf", CodePage::Cp866).Value(0, 0), Variant("Шевченко Їжак"));
-  DbfFile asWindows(dir / "kadr.dbf", CodePage::Windows1251);
+  EXPECT_EQ(DbfFile(dir / "kadr.dbf", TUnmarkedText::Cp866).Value(0, 0), Variant("Шевченко Їжак"));
+  DbfFile asWindows(dir / "kadr.dbf", TUnmarkedText::Windows1251);
   EXPECT_EQ(asWindows.CodePageName(), "windows-1251");
   EXPECT_NE(asWindows.Value(0, 0), Variant("Шевченко Їжак"));
 }
+
+// DOS text without a mark: the character fields of the visible records decide
+// between CP866 and CP1125, unless the code page is named; a mark always wins.
+struct DosTextCase {
+  const char* name;
+  uint8_t mark;
+  CodePage written;
+  std::vector<std::pair<std::string, bool>> records;  // PIB and whether the record is deleted
+  TUnmarkedText unmarked;
+  const char* codePage;
+  const char* reason;
+};
+
+class DosTextTest : public ::testing::TestWithParam<DosTextCase> {};
+
+TEST_P(DosTextTest, TheCodePageAndWhyItWasTaken) {
+  const DosTextCase& c = GetParam();
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kDBase3);
+  // The bytes of a binary number are no text, 0xF6 or not.
+  writer.CodePageMark(c.mark).TextCodePage(c.written).Field("KOD", 'I', 4).Field("PIB", 'C', 30);
+  for (const auto& [pib, deleted] : c.records) writer.Record({0x00F6F7F6, pib}, deleted);
+  writer.Write(dir / "kadr.dbf");
+  const DbfFile table(dir / "kadr.dbf", c.unmarked);
+  EXPECT_EQ(table.CodePageName(), c.codePage);
+  EXPECT_EQ(table.CodePageReason(), c.reason);
+  // Read by the page it was written in, the text is what was written.
+  ASSERT_EQ(std::string(c.codePage), CodePageName(c.written));
+  for (uint32_t r = 0; r < table.RecordCount(); ++r) EXPECT_EQ(table.Value(r, 1), Variant(c.records[r].first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DosTextTest,
+    ::testing::Values(
+        DosTextCase{"Ukrainian",
+                    0,
+                    CodePage::Cp1125,
+                    {{"Ґалаґан Євген", false}, {"Їжак Іван", false}},
+                    TUnmarkedText::DosByText,
+                    "cp1125",
+                    "unmarked DOS text: record 2, field PIB holds 0xF8, Ї in CP1125 and ° in CP866"},
+        DosTextCase{"Russian",
+                    0,
+                    CodePage::Cp866,
+                    {{"Єрмак Їжак", false}, {"Шевченко", false}},
+                    TUnmarkedText::DosByText,
+                    "cp866",
+                    "unmarked DOS text without a byte that is І, і, Ї or ї in CP1125 (Ў, ў, °, ∙ in CP866)"},
+        // A deleted record is not read and decides nothing.
+        DosTextCase{"DeletedRecord",
+                    0,
+                    CodePage::Cp866,
+                    {{"Ўладзь", true}, {"Єва", false}},
+                    TUnmarkedText::DosByText,
+                    "cp866",
+                    "unmarked DOS text without a byte that is І, і, Ї or ї in CP1125 (Ў, ў, °, ∙ in CP866)"},
+        DosTextCase{"Named",
+                    0,
+                    CodePage::Cp866,
+                    {{"Ўладзь", false}},
+                    TUnmarkedText::Cp866,
+                    "cp866",
+                    "unmarked DOS text, the code page named"},
+        DosTextCase{
+            "Marked", 0x65, CodePage::Cp866, {{"Ўладзь", false}}, TUnmarkedText::Cp1125, "cp866", "marked 0x65"},
+        DosTextCase{"Folder",
+                    0,
+                    CodePage::Windows1251,
+                    {{"Іван", false}},
+                    TUnmarkedText::Windows1251,
+                    "windows-1251",
+                    "unmarked, read through a folder"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DbfFileTest, OtherCodePageMarksAreDecodedAsTheHeaderSays) {
   struct Case {
@@ -177,7 +250,7 @@ TEST(DbfFileTest, OtherCodePageMarksAreDecodedAsTheHeaderSays) {
     std::string table = writer.TableBytes();
     table.replace(table.find("@@@@"), 4, c.bytes + std::string(4 - c.bytes.size(), ' '));
     WriteFileBytes(dir / "t.dbf", table);
-    DbfFile file(dir / "t.dbf", CodePage::Windows1251);
+    DbfFile file(dir / "t.dbf", TUnmarkedText::Windows1251);
     EXPECT_EQ(file.CodePageName(), c.codePage);
     EXPECT_EQ(file.Value(0, 0), Variant(c.text));
   }
@@ -189,7 +262,7 @@ TEST(DbfFileTest, MemoFileIsFoundWithoutRegardToCase) {
   writer.Field("M", 'M', 10).Record({"знайдено"});
   const auto memo = writer.Write(dir / "KADR.DBF");
   std::filesystem::rename(memo, dir / "kadr.fpt");
-  EXPECT_EQ(DbfFile(dir / "KADR.DBF", CodePage::Windows1251).Value(0, 0), Variant("знайдено"));
+  EXPECT_EQ(DbfFile(dir / "KADR.DBF", TUnmarkedText::Windows1251).Value(0, 0), Variant("знайдено"));
 }
 
 // A valid FoxPro table with a memo, then one corruption at a time.

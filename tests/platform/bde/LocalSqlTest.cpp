@@ -47,7 +47,7 @@ class LocalSqlEngineTest : public ::testing::Test {
   Lines Rows(const std::string& sql) { return JoinedRows(engine_.Run(sql).rows); }
 
   TempDir dir_;
-  LocalSqlEngine engine_{TSourceLocation{dir_.Path(), CodePage::Windows1251}};
+  LocalSqlEngine engine_{TSourceLocation{dir_.Path(), TUnmarkedText::Windows1251}};
 };
 
 const Lines kWholeKlask = {"1|5|5-А|П'ятий А|28", "2|7|7-б|Сьомий|20", "3|9|<null>|Без коду|<null>",
@@ -137,7 +137,7 @@ TEST(LocalSqlDuplicateCodes, RowsComeInTheOrderOfTheClassesOfTheFile) {
   }
   ASSERT_GT(expected.size(), 1000u);
 
-  LocalSqlEngine engine(TSourceLocation{dir.Path(), CodePage::Windows1251});
+  LocalSqlEngine engine(TSourceLocation{dir.Path(), TUnmarkedText::Windows1251});
   const Lines rows =
       JoinedRows(engine
                      .Run("select kl.kodkl, kl.kolvo\r\n              from klask kl,\r\n                   "

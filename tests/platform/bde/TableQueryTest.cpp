@@ -296,7 +296,7 @@ TEST_F(DataSourceTest, TablesOpenUnderTheDataSourceNameAsCp866) {
   database.SetDatabaseName("ODBCTEST0000001");
   database.SetLoginPrompt(false);
   database.Open();
-  EXPECT_EQ(database.Location().unmarkedCodePage, CodePage::Cp866);
+  EXPECT_EQ(database.Location().unmarkedText, TUnmarkedText::DosByText);
   TQuery query;
   query.SetDatabaseName("odbctest0000001");
   query.SQL().SetText("select pib from kadr where upper(pib) = 'ЇЖАК ЄВА'");

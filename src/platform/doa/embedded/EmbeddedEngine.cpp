@@ -59,7 +59,7 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   auto check = db_->Prepare("select 1 from sqlite_master where name = 'ora$users'");
   if (!check->Step()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
   // Write-ahead logging lets other sessions read while one writes, as on the server.
-  db_->Exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON;");
+  db_->Exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;");
   // A school's tables run to hundreds of megabytes and an import inserts at random
   // places of their key indexes: with SQLite's 2 MB page cache, writing 50,000 pupils
   // reads or writes a page half a million times; 64 MB cuts that by more than half.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ struct FromItem {
 struct OrderItem {
   ExprPtr expr;
   bool descending = false;
+  std::optional<bool> nullsFirst;  // NULLS FIRST / NULLS LAST as written; the server's default without
 };
 
 struct Query {

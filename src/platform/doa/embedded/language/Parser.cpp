@@ -34,7 +34,8 @@ class Parser {
       Accept(";");
     } else {
       stmt = SqlStatement();
-      Accept(";");
+      // The server takes one SQL statement without a terminator (interactive tools strip it).
+      if (Peek().IsSymbol(";") && stmt->kind != StmtKind::CreateUnit) Fail(911, "invalid character");
     }
     Accept("/");
     if (Peek().kind != TokenKind::End) Fail(933, "SQL command not properly ended");
@@ -653,7 +654,12 @@ class Parser {
         else
           AcceptWord("ASC");
         if (AcceptWord("NULLS")) {
-          if (!AcceptWord("FIRST")) ExpectWord("LAST");
+          if (AcceptWord("FIRST")) {
+            item.nullsFirst = true;
+          } else {
+            ExpectWord("LAST");
+            item.nullsFirst = false;
+          }
         }
         left->orderBy.push_back(std::move(item));
       } while (Accept(","));
@@ -686,8 +692,13 @@ class Parser {
       q->distinct = true;
     else
       AcceptWord("ALL");
-    do q->items.push_back(SelectItemOf());
-    while (Accept(","));
+    do {
+      // * stands alone in a select list.
+      if (!q->items.empty() && Peek().IsSymbol("*")) Fail(936, "missing expression");
+      q->items.push_back(SelectItemOf());
+      if (q->items.size() == 1 && !q->items[0].expr && q->items[0].starQualifier.empty() && Peek().IsSymbol(","))
+        Fail(923, "FROM keyword not found where expected");
+    } while (Accept(","));
     if (AcceptWord("INTO")) {
       do q->into.push_back(Target());
       while (Accept(","));
@@ -876,6 +887,7 @@ class Parser {
       } else {
         do e->args.push_back(Expression());
         while (Accept(","));
+        if (e->args.size() > 1001) Fail(1795, "maximum number of expressions in a list is 1000");
       }
       Expect(")");
       return e;

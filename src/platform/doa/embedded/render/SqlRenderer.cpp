@@ -28,6 +28,8 @@ struct SqlRenderer::Scope {
   // Where set, a select item's lookup of one row by unique key joins its table here.
   std::vector<std::string>* lookupJoins = nullptr;
   int namesRead = 0;  // names rendered as a column (or rowid) of one of its tables
+  // Where rows are numbered before they are grouped: the column that holds rownum.
+  std::string rownumSql;
 };
 
 namespace {
@@ -103,6 +105,24 @@ int TextWidth(const OraType& t) {
   }
 }
 
+// The family the server names in ORA-00932; nullptr for a value of no type yet (a bind, null).
+const char* FamilyName(const OraType& t) {
+  switch (t.kind) {
+    case OraType::Kind::Number: return "NUMBER";
+    case OraType::Kind::Date: return "DATE";
+    case OraType::Kind::Unknown: return nullptr;
+    default: return "CHAR";
+  }
+}
+
+// The results of a case or coalesce are of one family: the server converts none of them.
+void CheckSameFamily(const OraType& expected, const OraType& got) {
+  const char* e = FamilyName(expected);
+  const char* g = FamilyName(got);
+  if (e && g && std::string_view(e) != g)
+    ThrowOra(932, std::string("inconsistent datatypes: expected ") + e + " got " + g);
+}
+
 // The wider of two result types: what a case, nvl or decode reports.
 OraType Wider(const OraType& a, const OraType& b) {
   if (a.kind == OraType::Kind::Unknown) return b;
@@ -141,6 +161,13 @@ bool ContainsRownum(const Expr& e) {
          std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsRownum(*arg); });
 }
 
+// The direction of an order by item: the server sorts nulls last ascending and
+// first descending, unless NULLS FIRST or NULLS LAST says otherwise.
+std::string OrderDirection(const OrderItem& item) {
+  const bool nullsFirst = item.nullsFirst.value_or(item.descending);
+  return std::string(item.descending ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+}
+
 const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
 
 // An aggregate anywhere in the expression, outside its subqueries.
@@ -151,6 +178,61 @@ bool ContainsAggregate(const Expr& e) {
                   [&](const char* aggregate) { return e.names[0] == aggregate; }))
     return true;
   return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsAggregate(*arg); });
+}
+
+bool IsAggregateCall(const Expr& e) {
+  return e.kind == ExprKind::Call && e.names.size() == 1 &&
+         std::any_of(std::begin(kAggregates), std::end(kAggregates),
+                     [&](const char* aggregate) { return e.names[0] == aggregate; });
+}
+
+// Two expressions written alike (a column qualified or not is the same column).
+bool SameExpression(const Expr& a, const Expr& b) {
+  if (a.kind != b.kind || a.text != b.text || a.negated != b.negated || a.distinct != b.distinct ||
+      a.args.size() != b.args.size() || a.query || b.query)
+    return false;
+  if (a.kind == ExprKind::Name) {
+    if (a.names.back() != b.names.back()) return false;
+    if (a.names.size() > 1 && b.names.size() > 1 && a.names != b.names) return false;
+  } else if (a.names != b.names) {
+    return false;
+  }
+  for (size_t i = 0; i < a.args.size(); ++i) {
+    if (!a.args[i] || !b.args[i]) {
+      if (a.args[i] || b.args[i]) return false;
+    } else if (!SameExpression(*a.args[i], *b.args[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// In a query that groups, every column outside an aggregate is one it groups by:
+// ORA-00979, or ORA-00937 for a query of aggregates without group by.
+// `isColumn` tells the columns of the query's own tables from other names.
+void CheckGrouped(const Expr& e, const Query& q, const std::function<bool(const std::vector<std::string>&)>& isColumn) {
+  for (const ExprPtr& g : q.groupBy)
+    if (SameExpression(e, *g)) return;
+  if (IsAggregateCall(e) || e.kind == ExprKind::Star) return;
+  if (e.kind == ExprKind::Name && isColumn(e.names)) {
+    if (q.groupBy.empty()) ThrowOra(937, "not a single-group group function");
+    ThrowOra(979, "not a GROUP BY expression");
+  }
+  for (const ExprPtr& arg : e.args)
+    if (arg) CheckGrouped(*arg, q, isColumn);
+}
+
+// A (+) mark anywhere in the expression, outside its subqueries.
+bool ContainsOuterMark(const Expr& e) {
+  return e.outerMark ||
+         std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsOuterMark(*arg); });
+}
+
+// (+) belongs to a condition of its own, never to an operand of OR or IN.
+void CheckOuterMarks(const Expr& conjunct) {
+  if (((conjunct.kind == ExprKind::Binary && conjunct.text == "OR") || conjunct.kind == ExprKind::In) &&
+      ContainsOuterMark(conjunct))
+    ThrowOra(1719, "outer join operator (+) not allowed in operand of OR or IN");
 }
 
 // Sets a flag for as long as it lives, then gives the flag back its value before.
@@ -362,9 +444,10 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
     case ExprKind::Like: {
       Typed x = AsText(Render(*e.args[0], scope));
       Typed pattern = AsText(Render(*e.args[1], scope));
-      std::string sql = "(" + x.sql + (e.negated ? " NOT LIKE " : " LIKE ") + pattern.sql;
-      if (e.args.size() > 2) sql += " ESCAPE " + Render(*e.args[2], scope).sql;
-      return {sql + ")", OraType::Number()};
+      // ora_like compares letters with their case, as the server does (SQLite's LIKE ignores it for ASCII).
+      std::string sql = std::string(e.negated ? "(NOT " : "(") + "ora_like(" + x.sql + ", " + pattern.sql;
+      if (e.args.size() > 2) sql += ", " + Render(*e.args[2], scope).sql;
+      return {sql + "))", OraType::Number()};
     }
     case ExprKind::IsNull: {
       Typed x = Render(*e.args[0], scope);
@@ -376,7 +459,8 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
 
 SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
   const std::vector<std::string>& n = e.names;
-  if (IsRownum(e)) return {"row_number() over ()", OraType::Number()};
+  if (IsRownum(e))
+    return {scope && !scope->rownumSql.empty() ? scope->rownumSql : "row_number() over ()", OraType::Number()};
   for (Scope* s = scope; s != nullptr; s = s->parent) {
     std::optional<size_t> found;
     std::string sql;
@@ -390,6 +474,9 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
       }
       for (size_t c = 0; c < entry.columns.size(); ++c) {
         if (entry.columns[c].name != column) continue;
+        // A query of a from clause may select two columns of one name; naming one is ambiguous.
+        for (size_t other = c + 1; other < entry.columns.size(); ++other)
+          if (entry.columns[other].name == column) ThrowOra(918, "column ambiguously defined");
         std::string name = entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(column);
         // An index key names its table's columns alone.
         sql = entry.sqlAlias.empty() ? name : entry.sqlAlias + "." + name;
@@ -535,7 +622,15 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "NVL" || name == "COALESCE") {
     need(2, 8);
     args();
-    // The result has the first argument's type: nvl(:text, 1) stays a text.
+    // The result has the first argument's type: nvl(:text, 1) stays a text; coalesce
+    // converts nothing.
+    if (name == "COALESCE") {
+      OraType first;
+      for (const Typed& t : a) {
+        CheckSameFamily(first, t.type);
+        if (FamilyName(t.type)) first = t.type;
+      }
+    }
     OraType type = a[0].type;
     if (type.IsText())
       for (Typed& t : a) type.width = std::max(type.width, TextWidth(t.type));
@@ -748,10 +843,12 @@ SqlRenderer::Typed SqlRenderer::RenderCase(const Expr& e, Scope* scope,
     Typed when = Render(*e.args[1 + 2 * i], scope);
     Typed then = *result(e.args[2 + 2 * i].get());
     sql += " WHEN " + (operand ? Compare("=", *operand, when) : when.sql) + " THEN " + then.sql;
+    CheckSameFamily(type, then.type);
     type = Wider(type, then.type);
   }
   if (std::optional<Typed> otherwise = result(e.args.back().get())) {
     sql += " ELSE " + otherwise->sql;
+    CheckSameFamily(type, otherwise->type);
     type = Wider(type, otherwise->type);
   }
   return {sql + " END)", type};
@@ -802,6 +899,15 @@ SqlRenderer::Typed SqlRenderer::RenderConcat(const Expr& e, Scope* scope) {
 SqlRenderer::Typed SqlRenderer::RenderBinary(const Expr& e, Scope* scope) {
   const std::string& op = e.text;
   if (op == "||") return RenderConcat(e, scope);
+  if (op == "AND" || op == "OR") {
+    // A chain of one operator is one flat list: nested parentheses as deep as the
+    // chain is long would overflow SQLite's parser.
+    std::vector<const Expr*> terms;
+    Flatten(e, op.c_str(), terms);
+    std::string sql;
+    for (const Expr* term : terms) AppendListItem(sql, " " + op + " ", Render(*term, scope).sql);
+    return {"(" + sql + ")", OraType::Number()};
+  }
   Typed a = Render(*e.args[0], scope);
   Typed b = Render(*e.args[1], scope);
   if (op == "AND" || op == "OR") return {"(" + a.sql + " " + op + " " + b.sql + ")", OraType::Number()};
@@ -992,6 +1098,42 @@ std::optional<SqlRenderer::Typed> SqlRenderer::RenderLookupJoin(const Query& q,
   return value;
 }
 
+std::optional<std::string> SqlRenderer::RownumLimit(const Expr& c, Scope* scope) {
+  if (c.kind != ExprKind::Binary || c.args.size() != 2 || (!IsRownum(*c.args[0]) && !IsRownum(*c.args[1])))
+    return std::nullopt;
+  const bool left = IsRownum(*c.args[0]);
+  std::string op = c.text;
+  if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+  Typed bound = Render(left ? *c.args[1] : *c.args[0], scope);
+  const std::string n = "(" + (IsNumber(bound.type) ? bound.sql : "ora_num(" + bound.sql + ")") + ")";
+  // Rows are numbered as they pass the other conditions: the first row to fail
+  // rownum's leaves the next one the same number, so it fails as well.
+  static const std::string kAll = "9223372036854775807";
+  if (op == "<" || op == "<>") return n + " - 1";
+  if (op == "<=") return n;
+  if (op == "=") return "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
+  if (op == ">") return "CASE WHEN " + n + " < 1 THEN " + kAll + " ELSE 0 END";
+  if (op == ">=") return "CASE WHEN " + n + " <= 1 THEN " + kAll + " ELSE 0 END";
+  return std::nullopt;
+}
+
+std::string SqlRenderer::RownumDmlCondition(const Statement& stmt, const ResolvedTable& table, Scope* scope) {
+  if (!stmt.where) return "";
+  std::vector<const Expr*> conjuncts;
+  Flatten(*stmt.where, "AND", conjuncts);
+  std::string limit, rest;
+  for (const Expr* c : conjuncts) {
+    if (std::optional<std::string> value = RownumLimit(*c, scope))
+      limit = limit.empty() ? *value : "min(" + limit + ", " + *value + ")";
+    else
+      AppendListItem(rest, " AND ", RenderCondition(*c, scope).sql);
+  }
+  if (limit.empty()) return " WHERE " + rest;
+  // The rows rownum lets through are those the other conditions take first.
+  return " WHERE rowid IN (SELECT rowid FROM " + table.sqlFrom + (rest.empty() ? "" : " WHERE " + rest) +
+         " LIMIT max(0, " + limit + "))";
+}
+
 std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns) {
   // The named queries of a with clause are visible to this query and to the ones after them.
   size_t before = named_.size();
@@ -1002,13 +1144,29 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
     ~Pop() { named.resize(size); }
   } pop{named_, before};
   if (q.op.empty()) return BlockSql(q, outer, columns, &q.orderBy);
-  std::vector<ResultColumn> left, right;
-  std::string leftSql = QuerySql(*q.left, outer, &left);
-  std::string rightSql = QuerySql(*q.right, outer, &right);
-  if (left.size() != right.size()) ThrowOra(1789, "query block has incorrect number of result columns");
-  for (size_t i = 0; i < left.size(); ++i) left[i].type = Wider(left[i].type, right[i].type);
-  std::string op = q.op == "MINUS" ? "EXCEPT" : q.op;
-  std::string sql = "SELECT * FROM (" + leftSql + ") " + op + " SELECT * FROM (" + rightSql + ")";
+  // The branches of a chain (a union b minus c ...) are one flat compound: SQLite
+  // applies its operators from the left, as the server does, and a nesting as deep
+  // as the chain is long would overflow its parser.
+  std::vector<const Query*> branches;
+  std::vector<std::string> ops;
+  const Query* chain = &q;
+  for (;;) {
+    branches.push_back(chain->right.get());
+    ops.push_back(chain->op == "MINUS" ? "EXCEPT" : chain->op);
+    chain = chain->left.get();
+    // A compound of its own (in parentheses, with its order by or with clause) stays one branch.
+    if (chain->op.empty() || !chain->orderBy.empty() || !chain->with.empty()) break;
+  }
+  branches.push_back(chain);
+  std::vector<ResultColumn> left;
+  std::string sql = "SELECT * FROM (" + QuerySql(*branches.back(), outer, &left) + ")";
+  for (size_t i = branches.size() - 1; i-- > 0;) {
+    std::vector<ResultColumn> right;
+    std::string rightSql = QuerySql(*branches[i], outer, &right);
+    if (left.size() != right.size()) ThrowOra(1789, "query block has incorrect number of result columns");
+    for (size_t c = 0; c < left.size(); ++c) left[c].type = Wider(left[c].type, right[c].type);
+    sql += " " + ops[i] + " SELECT * FROM (" + rightSql + ")";
+  }
   if (!q.orderBy.empty()) {
     std::string order;
     for (const OrderItem& item : q.orderBy) {
@@ -1020,7 +1178,10 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
           if (left[i].name == item.expr->names.back()) position = i + 1;
       if (position == 0 || position > left.size())
         ThrowOra(904, "ORDER BY item must be the number of a SELECT-list expression");
-      AppendListItem(order, ", ", std::to_string(position) + (item.descending ? " DESC" : ""));
+      // Texts sort by the session's nls_sort here too.
+      AppendListItem(order, ", ",
+                     std::to_string(position) + (left[position - 1].type.IsText() ? " COLLATE ora_sort" : "") +
+                         OrderDirection(item));
     }
     sql += " ORDER BY " + order;
   }
@@ -1045,7 +1206,17 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     if (item.subquery || namedQuery) {
       std::vector<ResultColumn> sub;
       FlagSet kept(keepDualSubqueries_);
+      ++fromDepth_;
       std::string sql = QuerySql(namedQuery ? *namedQuery : *item.subquery, outer, &sub);
+      --fromDepth_;
+      if (fromDepth_ >= kFlatFromDepth) {
+        // Deeper queries of from clauses become named queries of the statement's with
+        // clause, one after another, instead of nesting further: SQLite reads both alike
+        // (none of them sees the query around it), and its parser stack is bounded.
+        std::string name = "\"ora$q" + std::to_string(++aliasCounter_) + "\"";
+        namedSql_.push_back(name + " AS (" + sql + ")");
+        sql = "SELECT * FROM " + name;
+      }
       if (namedQuery && item.alias.empty()) entry.alias = item.name[0];
       for (const ResultColumn& c : sub) entry.columns.push_back({c.name, c.type, c.nullable, ""});
       entry.positional = true;
@@ -1073,24 +1244,11 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     std::vector<const Expr*> conjuncts;
     Flatten(*q.where, "AND", conjuncts);
     for (const Expr* c : conjuncts) {
-      if (c->kind == ExprKind::Binary && c->args.size() == 2 && (IsRownum(*c->args[0]) || IsRownum(*c->args[1]))) {
-        bool left = IsRownum(*c->args[0]);
-        std::string op = c->text;
-        if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
-        Typed bound = Render(left ? *c->args[1] : *c->args[0], &scope);
-        std::string n = IsNumber(bound.type) ? bound.sql : "ora_num(" + bound.sql + ")";
-        std::string value;
-        if (op == "<")
-          value = "(" + n + ") - 1";
-        else if (op == "<=")
-          value = n;
-        else if (op == "=")
-          value = "CASE WHEN " + n + " = 1 THEN 1 ELSE 0 END";
-        else
-          ThrowOra(904, "\"ROWNUM\": only < n, <= n and = 1 are supported here");
-        limit = limit.empty() ? value : "min(" + limit + ", " + value + ")";
+      if (std::optional<std::string> value = RownumLimit(*c, &scope)) {
+        limit = limit.empty() ? *value : "min(" + limit + ", " + *value + ")";
         continue;
       }
+      CheckOuterMarks(*c);
       scope.outerMarks.clear();
       std::string sql = Render(*c, &scope).sql;
       if (scope.outerMarks.empty()) {
@@ -1102,6 +1260,26 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
         on[index].push_back(sql);
       }
     }
+  }
+  const bool grouped = !q.groupBy.empty() || q.having || q.distinct ||
+                       std::any_of(q.items.begin(), q.items.end(),
+                                   [](const SelectItem& item) { return item.expr && ContainsAggregate(*item.expr); });
+  const bool numbersRows =
+      std::any_of(q.items.begin(), q.items.end(),
+                  [](const SelectItem& item) { return item.expr && ContainsRownum(*item.expr); }) ||
+      (q.having && ContainsRownum(*q.having));
+  if (grouped && (!limit.empty() || numbersRows) && scope.entries.size() == 1) {
+    // The server numbers rows as they pass the where clause, before it groups them:
+    // the rows are taken and numbered in a query of their own.
+    Scope::Entry& entry = scope.entries[0];
+    std::string w;
+    for (const std::string& c : where) AppendListItem(w, " AND ", c);
+    fromSql[0] = "(SELECT *" + std::string(entry.hasRowid ? ", rowid AS rowid" : "") +
+                 ", row_number() over () AS \"ora$rownum\" FROM " + fromSql[0] + (w.empty() ? "" : " WHERE " + w) +
+                 (limit.empty() ? "" : " LIMIT max(0, " + limit + ")") + ") " + entry.sqlAlias;
+    scope.rownumSql = entry.sqlAlias + ".\"ora$rownum\"";
+    where.clear();
+    limit.clear();
   }
   std::string from;
   for (size_t i = 0; i < scope.entries.size(); ++i) {
@@ -1131,11 +1309,39 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
   auto addEntry = [&](const Scope::Entry& entry) {
     for (size_t c = 0; c < entry.columns.size(); ++c) {
       const ColumnInfo& col = entry.columns[c];
+      for (size_t other = c + 1; other < entry.columns.size(); ++other)
+        if (entry.positional && entry.columns[other].name == col.name) ThrowOra(918, "column ambiguously defined");
       std::string sql =
           entry.sqlAlias + "." + (entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(col.name));
       addColumn(sql, {col.name, col.type, col.nullable || entry.outer});
     }
   };
+  if (!q.groupBy.empty() || q.having || std::any_of(q.items.begin(), q.items.end(), [](const SelectItem& item) {
+        return item.expr && ContainsAggregate(*item.expr);
+      })) {
+    auto isColumn = [&](const std::vector<std::string>& names) {
+      Scope own;
+      own.entries = scope.entries;
+      return NamesColumn(names, &own);
+    };
+    for (const SelectItem& item : q.items) {
+      if (item.expr) {
+        CheckGrouped(*item.expr, q, isColumn);
+        continue;
+      }
+      // * and t.* stand for their columns.
+      for (const Scope::Entry& entry : scope.entries) {
+        if (!item.starQualifier.empty() && entry.alias != item.starQualifier) continue;
+        for (const ColumnInfo& column : entry.columns) {
+          Expr name;
+          name.kind = ExprKind::Name;
+          name.names = {entry.alias, column.name};
+          CheckGrouped(name, q, isColumn);
+        }
+      }
+    }
+    if (q.having) CheckGrouped(*q.having, q, isColumn);
+  }
   // An aggregate or grouping query keeps its lookups as subqueries.
   std::vector<std::string> lookupJoins;
   if (!dualAlone && q.groupBy.empty() && !q.having &&
@@ -1215,6 +1421,14 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
       text = out[position - 1].type.IsText();
     } else {
+      // A distinct query sorts by what it selects.
+      const bool selected =
+          std::any_of(q.items.begin(), q.items.end(),
+                      [&](const SelectItem& s) { return s.expr && SameExpression(*s.expr, *item.expr); }) ||
+          (item.expr->kind == ExprKind::Name && std::any_of(out.begin(), out.end(), [&](const ResultColumn& c) {
+             return c.name == item.expr->names.back();
+           }));
+      if (q.distinct && !selected) ThrowOra(1791, "not a SELECTed expression");
       Typed value = Render(*item.expr, &scope);
       text = value.type.IsText() || value.type.kind == OraType::Kind::Unknown;
       if (limitFirst) {
@@ -1227,14 +1441,18 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
     // Texts sort by the session's nls_sort.
     if (text) term += " COLLATE ora_sort";
-    // The server sorts nulls last ascending and first descending.
-    AppendListItem(orderSql, ", ", term + (item.descending ? " DESC NULLS FIRST" : " NULLS LAST"));
+    AppendListItem(orderSql, ", ", term + OrderDirection(item));
   }
   std::string sql;
   if (limitFirst) {
     std::string visible;
     for (size_t i = 0; i < out.size(); ++i) AppendListItem(visible, ", ", "\"c" + std::to_string(i + 1) + "\"");
-    sql = "SELECT " + visible + " FROM (" + head + hidden + body + limitSql + ") ORDER BY " + orderSql;
+    // Without an order of its own SQLite may take the rows in the order asked for
+    // outside (a descending index), which would be sorting first: a table's rows
+    // come as they are stored, as a server's full scan gives them.
+    const bool stored = scope.entries.size() == 1 && scope.entries[0].hasRowid && q.groupBy.empty();
+    const std::string storedOrder = stored ? " ORDER BY " + scope.entries[0].sqlAlias + ".rowid" : "";
+    sql = "SELECT " + visible + " FROM (" + head + hidden + body + storedOrder + limitSql + ") ORDER BY " + orderSql;
   } else {
     sql = head + body + " ORDER BY " + orderSql;
   }
@@ -1244,7 +1462,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
 
 CompiledSql SqlRenderer::Select(const Query& query) {
   CompiledSql out;
-  out.sql = QuerySql(query, nullptr, &out.columns);
+  out.sql = WithNamedQueries(QuerySql(query, nullptr, &out.columns));
   out.params = std::move(params_);
   return out;
 }
@@ -1257,7 +1475,7 @@ CompiledSql SqlRenderer::View(const Query& query) {
 CompiledSql SqlRenderer::Value(const Expr& expr) {
   CompiledSql out;
   Typed value = Render(expr, nullptr);
-  out.sql = "SELECT " + value.sql;
+  out.sql = WithNamedQueries("SELECT " + value.sql);
   out.columns.push_back({ColumnHeading(expr), value.type, true});
   out.params = std::move(params_);
   return out;
@@ -1279,7 +1497,7 @@ CompiledSql SqlRenderer::Condition(const Expr& expr) {
   CompiledSql out;
   std::string c = Render(expr, nullptr).sql;
   std::string notC = Render(expr, nullptr).sql;
-  out.sql = "SELECT CASE WHEN " + c + " THEN 1 WHEN NOT " + notC + " THEN 0 END";
+  out.sql = WithNamedQueries("SELECT CASE WHEN " + c + " THEN 1 WHEN NOT " + notC + " THEN 0 END");
   out.columns.push_back({"CONDITION", OraType::Number(), true});
   out.params = std::move(params_);
   return out;
@@ -1361,7 +1579,16 @@ std::string SqlRenderer::ReturningSql(const Statement& stmt, Scope* scope, Compi
   return list.empty() ? "" : " RETURNING " + list;
 }
 
+std::string SqlRenderer::WithNamedQueries(std::string sql) {
+  if (namedSql_.empty()) return sql;
+  std::string with;
+  for (const std::string& named : namedSql_) AppendListItem(with, ", ", named);
+  namedSql_.clear();
+  return "WITH " + with + " " + sql;
+}
+
 CompiledSql SqlRenderer::FinishDml(CompiledSql out, const ResolvedTable& table) {
+  out.sql = WithNamedQueries(std::move(out.sql));
   out.params = std::move(params_);
   out.owner = table.owner;
   out.table = table.name;
@@ -1459,8 +1686,7 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
     const ColumnInfo& column = FindColumn(table, a.column.back());
     AppendListItem(sets, ", ", QuoteName(column.name) + " = " + Assigned(column, Render(*a.value, &scope), table.name));
   }
-  out.sql = "UPDATE " + table.sqlFrom + " SET " + sets;
-  if (stmt.where) out.sql += " WHERE " + RenderCondition(*stmt.where, &scope).sql;
+  out.sql = "UPDATE " + table.sqlFrom + " SET " + sets + RownumDmlCondition(stmt, table, &scope);
   out.sql += ReturningSql(stmt, &scope, out);
   return FinishDml(std::move(out), table);
 }
@@ -1473,8 +1699,7 @@ CompiledSql SqlRenderer::Delete(const Statement& stmt) {
   scope.entries.push_back(
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
   scope.manyRows = true;
-  out.sql = "DELETE FROM " + table.sqlFrom;
-  if (stmt.where) out.sql += " WHERE " + RenderCondition(*stmt.where, &scope).sql;
+  out.sql = "DELETE FROM " + table.sqlFrom + RownumDmlCondition(stmt, table, &scope);
   out.sql += ReturningSql(stmt, &scope, out);
   return FinishDml(std::move(out), table);
 }

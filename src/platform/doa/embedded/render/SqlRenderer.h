@@ -111,6 +111,12 @@ class SqlRenderer {
 
  private:
   std::string QuerySql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns);
+  // How many rows a conjunct comparing rownum with a value lets through, as SQL;
+  // nullopt for any other conjunct.
+  std::optional<std::string> RownumLimit(const Expr& conjunct, Scope* scope);
+  // The where clause of an update or delete (with its keyword; "" for none), a
+  // rownum limit taking the first rows the other conditions let through.
+  std::string RownumDmlCondition(const Statement& stmt, const ResolvedTable& table, Scope* scope);
   // The one table or view a query reads, without join, set operation or own with clause.
   std::optional<ResolvedTable> SingleTable(const Query& q);
   // True for a query over one table (`table`, as SingleTable gives it) whose where clause
@@ -171,6 +177,8 @@ class SqlRenderer {
   std::string ReturningList(const Statement& stmt, Scope* scope, CompiledSql& out);
   // The list with its keyword, as update and delete end.
   std::string ReturningSql(const Statement& stmt, Scope* scope, CompiledSql& out);
+  // The statement with the with clause of the queries made named ones (see kFlatFromDepth).
+  std::string WithNamedQueries(std::string sql);
   // A DML statement's parameters and table, for the server's constraint messages.
   CompiledSql FinishDml(CompiledSql out, const ResolvedTable& table);
 
@@ -181,6 +189,10 @@ class SqlRenderer {
   bool hoisting_ = false;                                    // rendering an expression that is worked out once
   bool keepDualSubqueries_ = false;                          // see RenderOuterValueOverDual
   std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
+  // Queries of from clauses nested this deep are named queries of the statement instead.
+  static constexpr int kFlatFromDepth = 6;
+  int fromDepth_ = 0;                  // queries of from clauses around the one being rendered
+  std::vector<std::string> namedSql_;  // "name AS (select ...)" of those, innermost first
 };
 
 // The name the server gives a select item without alias.

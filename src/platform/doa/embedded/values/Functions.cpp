@@ -1,4 +1,5 @@
 #include "platform/doa/embedded/values/Functions.h"
+#include "platform/doa/embedded/values/LikeFunction.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -675,6 +676,7 @@ OracleFunctionBody FindPureOracleFunction(std::string_view name) {
 }
 
 void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
+  RegisterOracleLike(db);
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
   number_functions::RegisterAggregates(db, state);
   for (const Registration& f : kRegistrations)

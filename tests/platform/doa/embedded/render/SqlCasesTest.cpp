@@ -1,0 +1,178 @@
+#include "../EngineFixture.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// SQL as the server answers it, case by case: each answer (a query's rows, one a
+// line, cells joined by "|"; or the error) is the one the SQL Language Reference
+// and the Database Error Messages give.
+
+namespace {
+
+struct SqlCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::string statement;
+  std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const SqlCase& c) { return out << c.name; }
+
+// Four rows: a group of two, a group of one, a null group; texts with a null and
+// both cases of a Cyrillic letter.
+const std::vector<std::string> kRows = {"create table t (id number primary key, g number, s varchar2(10))",
+                                        "insert into t values (1, 1, 'a')", "insert into t values (2, 1, null)",
+                                        "insert into t values (3, 2, 'Б')", "insert into t values (4, null, 'б')"};
+
+// "1, 2, ... n": an in list of n numbers.
+std::string InList(int n) {
+  std::string list;
+  for (int i = 1; i <= n; ++i) list += (i > 1 ? ", " : "") + std::to_string(i);
+  return list;
+}
+
+const SqlCase kCases[] = {
+    // Grouping rules.
+    {"ColumnBesideAnAggregate", kRows, "select id, count(*) from t", "ORA-00937: not a single-group group function"},
+    {"ColumnMissingFromGroupBy", kRows, "select id, g, count(*) from t group by g",
+     "ORA-00979: not a GROUP BY expression"},
+    {"HavingOnAColumnNotGrouped", kRows, "select g from t group by g having id > 1",
+     "ORA-00979: not a GROUP BY expression"},
+    {"GroupedExpressionAndConstants", kRows,
+     "select g + 1, 'x', count(*), sysdate - sysdate from t where g is not null group by g + 1 order by 1",
+     "2|x|2|0\n3|x|1|0"},
+    {"QualifiedAndPlainColumnAreOne", kRows, "select t.g, max(id) from t where g = 1 group by g", "1|2"},
+    {"AggregatesAlone", kRows, "select count(*), max(id) from t", "4|4"},
+    // Where nulls sort.
+    {"NullsLastAscending", kRows, "select s from t order by s", "a\nБ\nб\n<null>"},
+    {"NullsFirstDescending", kRows, "select s from t order by s desc", "<null>\nб\nБ\na"},
+    {"NullsFirstAsked", kRows, "select s from t order by s nulls first", "<null>\na\nБ\nб"},
+    {"NullsLastAskedDescending", kRows, "select s from t order by s desc nulls last", "б\nБ\na\n<null>"},
+    {"CompoundQueryNullsLast", kRows, "select s from t union all select 'z' from dual order by 1",
+     "a\nz\nБ\nб\n<null>"},
+    {"CompoundQueryNullsFirstDescending", kRows, "select s from t union all select 'z' from dual order by 1 desc",
+     "<null>\nб\nБ\nz\na"},
+    {"CompoundQueryNullsAsked", kRows, "select g from t union select 7 from dual order by 1 nulls first",
+     "<null>\n1\n2\n7"},
+    // rownum numbers the rows as the where clause lets them through, before grouping and sorting.
+    {"CountWithRownum", kRows, "select count(*) from t where rownum < 3", "2"},
+    {"RownumBeforeOrderBy", kRows, "select id from t where rownum <= 2 order by id desc", "2\n1"},
+    {"OrderFirstThroughASubquery", kRows, "select id from (select id from t order by id desc) where rownum <= 2",
+     "4\n3"},
+    {"RownumGreaterThanOne", kRows, "select id from t where rownum > 1", ""},
+    {"RownumGreaterThanZero", kRows, "select count(*) from t where rownum > 0", "4"},
+    {"RownumEqualsTwo", kRows, "select id from t where rownum = 2", ""},
+    {"MaxOfRownum", kRows, "select max(rownum) from t", "4"},
+    {"MaxOfRownumWithCondition", kRows, "select max(rownum), count(*) from t where g = 1", "2|2"},
+    {"DeleteWithRownum",
+     {kRows[0], kRows[1], kRows[2], kRows[3], "delete from t where g = 1 and rownum <= 1"},
+     "select count(*) from t where g = 1",
+     "1"},
+    {"UpdateWithRownum",
+     {kRows[0], kRows[1], kRows[2], kRows[3], "update t set s = 'u' where rownum <= 1"},
+     "select count(*) from t where s = 'u'",
+     "1"},
+    // LIKE compares letters with their case.
+    {"LikeIsCaseSensitive", kRows, "select s from t where s like 'A%'", ""},
+    {"LikeLowerCase", kRows, "select s from t where s like 'a%'", "a"},
+    {"LikeCyrillicCase", kRows, "select s from t where s like 'Б%'", "Б"},
+    {"LikeOneCharacter", {}, "select 1 from dual where 'аб' like '_б' and 'аб' not like '_'", "1"},
+    {"LikeEscape",
+     {},
+     "select 1 from dual where '50%' like '50\\%' escape '\\' and '500' not like '50\\%' escape '\\'",
+     "1"},
+    {"LikeBadEscape",
+     {},
+     "select 1 from dual where 'a' like 'a\\b' escape '\\'",
+     "ORA-01424: missing or illegal character following the escape character"},
+    // Refused as the server refuses them.
+    {"TrailingSemicolon", {}, "select 1 from dual;", "ORA-00911: invalid character"},
+    {"InListOfMoreThanAThousand",
+     {},
+     "select 1 from dual where 1 in (" + InList(1001) + ")",
+     "ORA-01795: maximum number of expressions in a list is 1000"},
+    {"InListOfAThousand", {}, "select 1 from dual where 1 in (" + InList(1000) + ")", "1"},
+    {"Varchar2LongerThanAColumnAllows",
+     {},
+     "create table w (v varchar2(4001))",
+     "ORA-00910: specified length too long for its datatype"},
+    {"CharLongerThanAColumnAllows",
+     {},
+     "create table w (v char(2001))",
+     "ORA-00910: specified length too long for its datatype"},
+    {"Varchar2ColumnWithoutLength", {}, "create table w (v varchar2)", "ORA-00906: missing left parenthesis"},
+    {"NumberPrecisionOver38",
+     {},
+     "create table w (n number(39))",
+     "ORA-01727: numeric precision specifier is out of range (1 to 38)"},
+    {"StarWithMoreItems", {}, "select *, 1 from dual", "ORA-00923: FROM keyword not found where expected"},
+    {"StarAfterAnItem", {}, "select 1, * from dual", "ORA-00936: missing expression"},
+    {"OuterJoinInsideOr", kRows, "select 1 from t a, t b where a.id = b.g(+) or a.id = 1",
+     "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
+    {"OuterJoinInsideIn", kRows, "select 1 from t a, t b where a.id = b.g(+) and b.g(+) in (1, 2)",
+     "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
+    {"CaseOfMixedTypes",
+     {},
+     "select case when 1 = 1 then 1 else 'a' end from dual",
+     "ORA-00932: inconsistent datatypes: expected NUMBER got CHAR"},
+    {"CoalesceOfMixedTypes",
+     {},
+     "select coalesce('a', 1) from dual",
+     "ORA-00932: inconsistent datatypes: expected CHAR got NUMBER"},
+    {"NvlConvertsItsSecondArgument", {}, "select nvl('a', 1) from dual", "a"},
+    {"CaseWithNullBranch", {}, "select case when 1 = 2 then 1 else null end from dual", "<null>"},
+    {"DistinctOrderedByAColumnNotSelected", kRows, "select distinct g from t order by id",
+     "ORA-01791: not a SELECTed expression"},
+    {"DistinctOrderedBySelectedColumns", kRows, "select distinct t.g from t where g is not null order by t.g desc",
+     "2\n1"},
+    {"AmbiguousColumnOfAQueryInFrom",
+     {},
+     "select a from (select 1 a, 2 a from dual)",
+     "ORA-00918: column ambiguously defined"},
+    {"AmbiguousStarOfAQueryInFrom",
+     {},
+     "select * from (select 1 a, 2 a from dual)",
+     "ORA-00918: column ambiguously defined"},
+    {"AmbiguousColumnOfAJoin", kRows, "select id from t a, t b", "ORA-00918: column ambiguously defined"},
+    // Long statements SQLite's parser takes only when rendered flat.
+    {"FifteenUnionAllBranches",
+     {},
+     "select count(*) from (select 0 from dual union all select 1 from dual union all select 2 from dual union all "
+     "select 3 from dual union all select 4 from dual union all select 5 from dual union all select 6 from dual union "
+     "all select 7 from dual union all select 8 from dual union all select 9 from dual union all select 10 from dual "
+     "union all select 11 from dual union all select 12 from dual union all select 13 from dual union all select 14 "
+     "from dual)",
+     "15"},
+    {"SixteenNestedInlineViews",
+     {},
+     "select x from (select x from (select x from (select x from (select x from (select x from (select x from (select "
+     "x from (select x from (select x from (select x from (select x from (select x from (select x from (select x from "
+     "(select x from (select 1 x from dual))))))))))))))))",
+     "1"},
+    {"AHundredOrTerms", kRows,
+     "select count(*) from t where id = 0 or id = 1 or id = 2 or id = 3 or id = 4 or id = 5 or id = 6 or id = 7 or id "
+     "= 8 or id = 9 or id = 10 or id = 11 or id = 12 or id = 13 or id = 14 or id = 15 or id = 16 or id = 17 or id = 18 "
+     "or id = 19 or id = 20 or id = 21 or id = 22 or id = 23 or id = 24 or id = 25 or id = 26 or id = 27 or id = 28 or "
+     "id = 29 or id = 30 or id = 31 or id = 32 or id = 33 or id = 34 or id = 35 or id = 36 or id = 37 or id = 38 or id "
+     "= 39 or id = 40 or id = 41 or id = 42 or id = 43 or id = 44 or id = 45 or id = 46 or id = 47 or id = 48 or id = "
+     "49 or id = 50 or id = 51 or id = 52 or id = 53 or id = 54 or id = 55 or id = 56 or id = 57 or id = 58 or id = 59 "
+     "or id = 60 or id = 61 or id = 62 or id = 63 or id = 64 or id = 65 or id = 66 or id = 67 or id = 68 or id = 69 or "
+     "id = 70 or id = 71 or id = 72 or id = 73 or id = 74 or id = 75 or id = 76 or id = 77 or id = 78 or id = 79 or id "
+     "= 80 or id = 81 or id = 82 or id = 83 or id = 84 or id = 85 or id = 86 or id = 87 or id = 88 or id = 89 or id = "
+     "90 or id = 91 or id = 92 or id = 93 or id = 94 or id = 95 or id = 96 or id = 97 or id = 98 or id = 99",
+     "4"},
+};
+
+class SqlCasesTest : public EngineTest, public ::testing::WithParamInterface<SqlCase> {};
+
+TEST_P(SqlCasesTest, AnswersAsTheServer) {
+  const SqlCase& c = GetParam();
+  for (const std::string& statement : c.setup) Exec(statement);
+  EXPECT_EQ(Outcome(c.statement), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sql, SqlCasesTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SqlCase>& param) { return param.param.name; });
+
+}  // namespace
