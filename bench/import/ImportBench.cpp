@@ -10,7 +10,9 @@
 // the import's own). The lower bound the import is held to is those rows plus the
 // new keys it must make, timed on one core. Runs the district at half size too, to
 // see how the time grows. Prints pupils per second, the command's peak memory and
-// the ratios.
+// the ratios. With --through-odbc-driver the same import also runs three times
+// through unixODBC and the project's ODBC driver (`Driver=...;Database=FILE`),
+// taking turns with the embedded path, and the ratio of the medians is printed.
 #include "BenchSqlite.h"
 #include "DistrictTables.h"
 #include "ImportLauncher.h"
@@ -131,6 +133,7 @@ double KeySeconds(int pupils) {
 struct SizeResult {
   int pupils = 0;
   ImportRun import;
+  double driverSeconds = 0;  // through the ODBC driver; 0 when not asked for
   double sameRowsSeconds = 0;
   double madeUpRowsSeconds = 0;
   double keySeconds = 0;
@@ -177,8 +180,10 @@ double Median(std::vector<double> seconds) {
   return seconds[seconds.size() / 2];
 }
 
-SizeResult RunSize(TImportLauncher& launcher, const fs::path& work, int pupils, int classes, int existing) {
+SizeResult RunSize(TImportLauncher& launcher, const fs::path& work, int pupils, int classes, int existing,
+                   bool throughDriver) {
   const fs::path dir = PrepareSize(work, pupils, classes, existing);
+  WriteOdbcIni(dir);
   const fs::path target = dir / "marva.db";
   const fs::path untouched = dir / "untouched.db";
   fs::copy_file(target, untouched);
@@ -192,10 +197,16 @@ SizeResult RunSize(TImportLauncher& launcher, const fs::path& work, int pupils, 
   std::vector<double> sameRuns;
   std::vector<double> madeUpRuns;
   std::vector<double> keyRuns;
+  std::vector<double> driverRuns;
   const fs::path straight = dir / "straight.db";
   for (int run = 0; run < 3; ++run) {
+    if (throughDriver) {
+      CopyTarget(untouched, target);
+      driverRuns.push_back(launcher.Run(dir, DriverConnect(target)).seconds);
+      CheckDistrictWritten(target, pupils, classes, existing);
+    }
     CopyTarget(untouched, target);
-    imports.push_back(launcher.Run(dir, target));
+    imports.push_back(launcher.Run(dir, EmbeddedConnect(target)));
     CheckDistrictWritten(target, pupils, classes, existing);
     // The rows of this very import, its keys included: the yardstick the import is held to.
     const TImportedRows written(target, untouched);
@@ -216,6 +227,7 @@ SizeResult RunSize(TImportLauncher& launcher, const fs::path& work, int pupils, 
   result.sameRowsSeconds = Median(sameRuns);
   result.madeUpRowsSeconds = Median(madeUpRuns);
   result.keySeconds = Median(keyRuns);
+  if (throughDriver) result.driverSeconds = Median(driverRuns);
   return result;
 }
 
@@ -230,6 +242,9 @@ void Print(const SizeResult& r) {
   std::printf("    the keys, four a pupil, made on one core:           %6.2f s\n", r.keySeconds);
   std::printf("    lower bound (the rows this import wrote + the keys): %5.2f s; ratio %5.1fx\n", lowerBound,
               r.import.seconds / lowerBound);
+  if (r.driverSeconds > 0)
+    std::printf("    through unixODBC and the project's ODBC driver:     %6.2f s; ratio to embedded %4.2fx\n",
+                r.driverSeconds, r.driverSeconds / r.import.seconds);
 }
 
 }  // namespace
@@ -249,15 +264,18 @@ int main(int argc, char** argv) {
   bool prepareOnly = false;
   app.add_flag("--prepare-only", prepareOnly,
                "Only make the full-size target and NELT3 folder, to run or profile the import by hand");
+  bool throughDriver = false;
+  app.add_flag("--through-odbc-driver", throughDriver,
+               "Also import through unixODBC and the project's ODBC driver, and compare");
   CLI11_PARSE(app, argc, argv);
   try {
     if (prepareOnly) {
       std::printf("%s\n", PrepareSize(work, pupils, classes, existing).c_str());
       return 0;
     }
-    const SizeResult half = RunSize(launcher, work, pupils / 2, classes, existing);
+    const SizeResult half = RunSize(launcher, work, pupils / 2, classes, existing, throughDriver);
     Print(half);
-    const SizeResult full = RunSize(launcher, work, pupils, classes, existing);
+    const SizeResult full = RunSize(launcher, work, pupils, classes, existing, throughDriver);
     Print(full);
     std::printf("time for %d pupils / time for %d: %.2fx (linear: 2.0x)\n", pupils, pupils / 2,
                 full.import.seconds / half.import.seconds);

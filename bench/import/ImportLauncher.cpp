@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +58,8 @@ bool ReadText(int fd, std::string& text) {
 [[noreturn]] void ExecImport(const std::string& dir, const std::string& connect) {
   ::setenv("NELT3MARVA_PASSWORD", kBenchPassword, 1);
   ::setenv("NELT3MARVA_REGISTRY", (fs::path(dir) / "registry.reg").c_str(), 1);
+  ::setenv("ODBCSYSINI", dir.c_str(), 1);
+  ::setenv("ODBCINI", (fs::path(dir) / "odbc.ini").c_str(), 1);
   const int out = ::open((fs::path(dir) / "report.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = ::open((fs::path(dir) / "errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::dup2(out, STDOUT_FILENO);
@@ -107,10 +110,19 @@ TImportLauncher::~TImportLauncher() {
   ::waitpid(launcher_, nullptr, 0);
 }
 
-ImportRun TImportLauncher::Run(const fs::path& dir, const fs::path& target) {
+std::string EmbeddedConnect(const fs::path& target) { return "embedded:" + target.string(); }
+
+std::string DriverConnect(const fs::path& target) { return "Driver={NELT3 Marva};Database=" + target.string(); }
+
+void WriteOdbcIni(const fs::path& dir) {
+  std::ofstream(dir / "odbcinst.ini") << "[NELT3 Marva]\nDriver=" << NELT3_MARVA_ODBC_DRIVER << "\n";
+  std::ofstream(dir / "odbc.ini") << "";
+}
+
+ImportRun TImportLauncher::Run(const fs::path& dir, const std::string& connect) {
   const auto start = std::chrono::steady_clock::now();
   WriteText(requests_, dir.string());
-  WriteText(requests_, "embedded:" + target.string());
+  WriteText(requests_, connect);
   Reply reply;
   if (!ReadAll(replies_, &reply, sizeof reply)) throw std::runtime_error("the import launcher ended");
   ImportRun run;

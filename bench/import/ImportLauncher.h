@@ -3,10 +3,17 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string>
 
 // The logon of the targets the bench makes.
 inline constexpr const char* kBenchPassword = "Bench-Only-1";
 inline constexpr const char* kBenchUser = "Admin";
+
+// The target `target` opened by the embedded backend, or through unixODBC and the
+// project's ODBC driver registered in ini files in `dir` (WriteOdbcIni).
+std::string EmbeddedConnect(const std::filesystem::path& target);
+std::string DriverConnect(const std::filesystem::path& target);
+void WriteOdbcIni(const std::filesystem::path& dir);
 
 struct ImportRun {
   double seconds = 0;
@@ -25,9 +32,10 @@ class TImportLauncher {
   TImportLauncher(const TImportLauncher&) = delete;
   TImportLauncher& operator=(const TImportLauncher&) = delete;
 
-  // One import of the NELT3 folder `dir`/nelt3 into the embedded target `target`:
-  // wall time as the bench sees it and the import's own peak resident size.
-  ImportRun Run(const std::filesystem::path& dir, const std::filesystem::path& target);
+  // One import of the NELT3 folder `dir`/nelt3 into the target `connect` (unixODBC
+  // reads the ini files in `dir`): wall time as the bench sees it and the import's
+  // own peak resident size.
+  ImportRun Run(const std::filesystem::path& dir, const std::string& connect);
 
  private:
   pid_t launcher_ = -1;

@@ -12,9 +12,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <utility>
+
+extern char** environ;
 
 namespace {
 
@@ -57,16 +60,19 @@ std::string FirstLineOf(const std::string& path) {
   return line;
 }
 
-// The variable's value, wiped where the environment held it and removed from it:
-// neither a child process nor /proc/PID/environ sees it afterwards.
+// The variable's value, taken out of the environment and wiped where the environment
+// held it (name and all): neither a child process nor /proc/PID/environ sees it.
 std::optional<std::string> TakeEnvironmentPassword() {
-  char* value = std::getenv(kPasswordVariable);
-  if (value == nullptr) return std::nullopt;
+  const std::string prefix = std::string(kPasswordVariable) + "=";
+  char* entry = nullptr;
+  for (char** e = environ; *e != nullptr && entry == nullptr; ++e)
+    if (std::strncmp(*e, prefix.c_str(), prefix.size()) == 0) entry = *e;
+  if (entry == nullptr) return std::nullopt;
   std::optional<std::string> password(std::in_place);
   password->reserve(kPasswordRoom);
-  password->assign(value);
-  ::explicit_bzero(value, password->size());
+  password->assign(entry + prefix.size());
   ::unsetenv(kPasswordVariable);
+  ::explicit_bzero(entry, prefix.size() + password->size());
   return password;
 }
 

@@ -260,6 +260,8 @@ std::u32string DecodeUtf8(std::string_view text) {
   return out;
 }
 
+char32_t DecodeUtf8At(std::string_view text, size_t& at) { return DecodeNext(text, at); }
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));

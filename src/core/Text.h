@@ -36,6 +36,8 @@ std::string_view FirstChars(std::string_view text, size_t count);
 std::string SubChars(std::string_view text, size_t start, size_t count);
 
 std::u32string DecodeUtf8(std::string_view text);
+// The character starting at byte `at`, as DecodeUtf8 reads it; `at` moves past it.
+char32_t DecodeUtf8At(std::string_view text, size_t& at);
 std::string EncodeUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t codePoint);
 

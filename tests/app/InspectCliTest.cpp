@@ -1,9 +1,12 @@
 #include "CliRun.h"
 #include "DbfWriter.h"
 #include "TempDir.h"
+#include "TerminalSession.h"
 #include "core/DateTime.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -237,6 +240,25 @@ TEST(InspectTsvTest, ABadValueAnywhereLeavesNoOutput) {
               std::string::npos)
         << run.err;
   }
+}
+
+// A FIFO would hold the program forever waiting for a writer; a device is no table either.
+TEST_F(InspectCliTest, AnythingButARegularFileIsRefusedAtOnce) {
+  if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine has no pseudo-terminals";
+  const std::string fifo = (dir_ / "pipe.dbf").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    TerminalSession session("inspect " + ShellQuoted(path), {});
+    ASSERT_TRUE(session.WaitFor("not a regular file", 10)) << path << ": " << session.Shown();
+    const int status = session.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << path;
+    EXPECT_NE(session.Shown().find("nelt3-marva-cli: " + path + ": "), std::string::npos) << session.Shown();
+    EXPECT_EQ(session.Out(), "");
+  }
+  // In a folder a FIFO is no table at all: the tables beside it are shown.
+  const CliRun folder = RunCli("inspect " + ShellQuoted(dir_.Path().string()) + " --format json");
+  EXPECT_EQ(folder.exitCode, 0) << folder.err;
+  EXPECT_EQ(nlohmann::json::parse(folder.out)["tables"].size(), 2u);
 }
 
 TEST(InspectSampleTest, TheSampleFolderOfTheRepositoryReads) {

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,16 @@ bool IsKnownVersion(uint8_t version) {
 std::string Hex(unsigned value) {
   static const char digits[] = "0123456789ABCDEF";
   return std::string("0x") + digits[(value >> 4) & 15] + digits[value & 15];
+}
+
+// A type byte as a message shows it: 'C' when printable, else in hex (0x00), which
+// neither cuts the message at a NUL nor puts control characters on a terminal.
+std::string TypeByteText(char type) {
+  const auto byte = static_cast<unsigned char>(type);
+  if (byte > 0x20 && byte < 0x7F) return std::string("'") + type + "'";
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", byte);
+  return hex;
 }
 
 bool IsMemoType(const DbfField& field) {
@@ -242,7 +253,7 @@ void DbfFile::ReadFieldDescriptors(size_t headerLength) {
     }
     if (!WidthFits(field))
       ThrowEngineError(kErrCorruptTable, path_,
-                       "field " + field.name + " has type '" + std::string(1, field.type) + "' and width " +
+                       "field " + field.name + " has type " + TypeByteText(field.type) + " and width " +
                            std::to_string(field.width) + ", which do not go together");
     if (visualFoxPro_ && (flags & 0x02) != 0) field.nullBit = nextNullBit++;
     fields_.push_back(std::move(field));

@@ -301,7 +301,13 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
          t[32 + 36] = 0;
        },
        "appears twice"},
-      {"unknown field type", [](std::string& t, std::string&) { t[32 + 11] = 'Z'; }, "do not go together"},
+      {"unknown field type", [](std::string& t, std::string&) { t[32 + 11] = 'Z'; },
+       "field NAME has type 'Z' and width 8, which do not go together"},
+      // Unprintable type bytes in hex: a NUL would cut the message short.
+      {"type byte 0", [](std::string& t, std::string&) { t[32 + 11] = 0; },
+       "field NAME has type 0x00 and width 8, which do not go together"},
+      {"type byte of a control character", [](std::string& t, std::string&) { t[32 + 11] = 0x1B; },
+       "field NAME has type 0x1B and width 8"},
       {"deletion flag", [=](std::string& t, std::string&) { t[header] = 'x'; }, "deletion flag 0x78"},
       {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "це не число"},
       {"number nan", [=](std::string& t, std::string&) { t.replace(header + 1 + 8, 4, " nan"); }, "це не число"},

@@ -67,22 +67,27 @@ std::string NameOf(const SQLWCHAR* name, size_t reported) {
 
 bool IsApproximate(SQLSMALLINT sqlType) { return sqlType == SQL_REAL || sqlType == SQL_FLOAT || sqlType == SQL_DOUBLE; }
 
-// Reads a long value piece by piece: SQLGetData hands over what fits and tells
-// with 01004 that more follows.
+// Reads a value piece by piece: SQLGetData hands over what fits and tells with
+// 01004 that more follows. Most values fit the first piece and are converted from
+// the buffer itself, which every cell of the thread shares.
 std::optional<std::string> ReadPieces(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT cType) {
   const bool wide = cType == SQL_C_WCHAR;
   const size_t terminator = wide ? sizeof(SQLWCHAR) : 0;
-  std::vector<unsigned char> chunk(kChunkBytes);
+  thread_local TOdbcWideText chunk(kChunkBytes / sizeof(SQLWCHAR));
+  const auto chunkBytes = static_cast<SQLLEN>(chunk.size() * sizeof(SQLWCHAR));
   std::string bytes;
-  for (;;) {
+  for (bool first = true;; first = false) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc =
-        SQLGetData(statement, number, cType, chunk.data(), static_cast<SQLLEN>(chunk.size()), &indicator);
+    const SQLRETURN rc = SQLGetData(statement, number, cType, chunk.data(), chunkBytes, &indicator);
     if (rc == SQL_NO_DATA) break;
     CheckOdbc(rc, SQL_HANDLE_STMT, statement, "read a column");
     if (indicator == SQL_NULL_DATA) return std::nullopt;
-    const bool more = indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > chunk.size() - terminator;
-    const size_t got = more ? chunk.size() - terminator : static_cast<size_t>(indicator);
+    const bool more = indicator == SQL_NO_TOTAL || indicator > chunkBytes - static_cast<SQLLEN>(terminator);
+    const size_t got = more ? static_cast<size_t>(chunkBytes) - terminator : static_cast<size_t>(indicator);
+    if (first && !more) {
+      if (wide) return FromOdbcWide(chunk.data(), got / sizeof(SQLWCHAR));
+      return std::string(reinterpret_cast<const char*>(chunk.data()), got);
+    }
     bytes.append(reinterpret_cast<const char*>(chunk.data()), wide ? got - got % sizeof(SQLWCHAR) : got);
     if (!more) break;
   }

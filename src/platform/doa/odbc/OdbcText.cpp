@@ -11,10 +11,22 @@ bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
-TOdbcWideText ToOdbcWide(std::string_view text) {
-  TOdbcWideText out;
-  out.reserve(text.size());
-  for (char32_t c : DecodeUtf8(text)) {
+void AppendOdbcWide(std::string_view text, TOdbcWideText& out) {
+  out.reserve(out.size() + text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      out.push_back(byte);
+      ++i;
+      continue;
+    }
+    // Two bytes (Cyrillic, Latin-1) read here as DecodeUtf8At reads them, without a call.
+    if ((byte & 0xE0) == 0xC0 && i + 1 < text.size()) {
+      out.push_back(static_cast<SQLWCHAR>(((byte & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F)));
+      i += 2;
+      continue;
+    }
+    char32_t c = DecodeUtf8At(text, i);
     if (c >= 0x10000) {
       c -= 0x10000;
       out.push_back(static_cast<SQLWCHAR>(0xD800 + (c >> 10)));
@@ -23,20 +35,42 @@ TOdbcWideText ToOdbcWide(std::string_view text) {
       out.push_back(static_cast<SQLWCHAR>(c));
     }
   }
+}
+
+TOdbcWideText ToOdbcWide(std::string_view text) {
+  TOdbcWideText out;
+  AppendOdbcWide(text, out);
   return out;
 }
 
 std::string FromOdbcWide(const SQLWCHAR* text, size_t count) {
-  std::string out;
-  out.reserve(count);
+  // Written in place: a unit is at most three bytes of UTF-8, a surrogate pair four.
+  std::string out(count * 3, '\0');
+  char* o = out.data();
+  auto put = [&o](unsigned value) { *o++ = static_cast<char>(value); };
   for (size_t i = 0; i < count; ++i) {
-    const char32_t unit = text[i];
-    if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(text[i + 1])) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      AppendUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : unit);
+    char32_t unit = text[i];
+    if (unit < 0x80) {
+      put(unit);
+      continue;
     }
+    if (IsHighSurrogate(unit) && i + 1 < count && IsLowSurrogate(text[i + 1])) {
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      unit = kReplacement;
+    }
+    if (unit < 0x800) {
+      put(0xC0 | (unit >> 6));
+    } else if (unit < 0x10000) {
+      put(0xE0 | (unit >> 12));
+      put(0x80 | ((unit >> 6) & 0x3F));
+    } else {
+      put(0xF0 | (unit >> 18));
+      put(0x80 | ((unit >> 12) & 0x3F));
+      put(0x80 | ((unit >> 6) & 0x3F));
+    }
+    put(0x80 | (unit & 0x3F));
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }

@@ -176,7 +176,7 @@ TDateTime DateOf(const Variant& value) {
 
 // Where a text or binary value read in pieces stands.
 struct TPieces {
-  const std::string& bytes;
+  std::string_view bytes;
   size_t unit;      // 1, or the size of a wide character
   bool terminated;  // text gets a terminator, binary data none
   bool utf8;
@@ -248,9 +248,11 @@ SQLRETURN WriteInteger(const Variant& value, const TAppBuffer& buffer, size_t& o
   return rc;
 }
 
-std::string WideBytes(const std::string& text) {
-  const TOdbcWideText wide = ToOdbcWide(text);
-  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(SQLWCHAR));
+// A text value's characters in place; any other value's text form, kept in `form`.
+std::string_view TextOf(const Variant& value, std::string& form) {
+  if (value.GetType() == Variant::Type::Text) return value.TextView();
+  form = OdbcTextForm(value);
+  return form;
 }
 
 }  // namespace
@@ -346,19 +348,19 @@ SQLRETURN WriteValue(const Variant& value, SQLSMALLINT sqlType, const TAppBuffer
     offset = 1;
     return SQL_SUCCESS;
   }
+  std::string form;
   switch (buffer.cType == SQL_C_DEFAULT ? DefaultCType(sqlType) : buffer.cType) {
-    case SQL_C_CHAR: {
-      const std::string text = OdbcTextForm(value);
-      return WritePieces({text, 1, true, true}, buffer, offset, diagnostics);
-    }
+    case SQL_C_CHAR: return WritePieces({TextOf(value, form), 1, true, true}, buffer, offset, diagnostics);
     case SQL_C_WCHAR: {
-      const std::string wide = WideBytes(OdbcTextForm(value));
-      return WritePieces({wide, sizeof(SQLWCHAR), true, false}, buffer, offset, diagnostics);
+      // Converted into room kept from one value to the next: a select's texts are
+      // read cell after cell.
+      thread_local TOdbcWideText wide;
+      wide.clear();
+      AppendOdbcWide(TextOf(value, form), wide);
+      const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(SQLWCHAR));
+      return WritePieces({bytes, sizeof(SQLWCHAR), true, false}, buffer, offset, diagnostics);
     }
-    case SQL_C_BINARY: {
-      const std::string bytes = OdbcTextForm(value);
-      return WritePieces({bytes, 1, false, false}, buffer, offset, diagnostics);
-    }
+    case SQL_C_BINARY: return WritePieces({TextOf(value, form), 1, false, false}, buffer, offset, diagnostics);
     case SQL_C_BIT:
     case SQL_C_UTINYINT: return WriteInteger<unsigned char>(value, buffer, offset, diagnostics);
     case SQL_C_TINYINT:

@@ -86,6 +86,13 @@ TEST_F(DriverApiTest, ADataSourceLogsOnWithTheUserAndPasswordGivenApart) {
                                  "}};Database=x}"),
             SQL_ERROR);
   EXPECT_EQ(FirstDiagnostic(SQL_HANDLE_DBC, braced.Connection()).nativeError, 1017);
+  // A key given twice counts the first time, as ODBC prescribes: a later Database or
+  // PWD changes nothing.
+  TOdbcSession repeated;
+  EXPECT_EQ(repeated.DriverConnect(MarvaOdbcTarget(MarvaOdbcDsnFile()) + ";UID=" + kTestUser + ";PWD=" +
+                                   kTestPassword + ";Database=/nonexistent.db;PWD=wrong"),
+            SQL_SUCCESS)
+      << FirstDiagnostic(SQL_HANDLE_DBC, repeated.Connection()).message;
 }
 
 TEST_F(DriverApiTest, ErrorsCarryTheOraCodeAsNativeErrorAndItsSqlState) {
