@@ -2,11 +2,8 @@
 // [--remember] [--check-only]`: the wizard's whole flow without windows.
 #include "CliCommands.h"
 #include "CliUiServices.h"
-<<<<<<< HEAD
 #include "DosCodePageOption.h"
-=======
 #include "Interruption.h"
->>>>>>> main
 #include "PasswordInput.h"
 #include "ProgressLine.h"
 #include "StandardOutput.h"
