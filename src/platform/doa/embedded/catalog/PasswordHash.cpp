@@ -47,13 +47,13 @@ std::string Derive(const std::string& password, const std::string& salt, unsigne
 }  // namespace
 
 unsigned long PasswordHashIterations() {
-  const char* setting = std::getenv("NELT3MARVA_PASSWORD_HASH_ITERATIONS");
+  const char* setting = std::getenv("NELT3MARVA_PBKDF2_ITERATIONS");
   if (setting == nullptr || *setting == '\0') return kIterations;
   char* end = nullptr;
   const unsigned long iterations = std::strtoul(setting, &end, 10);
   if (*end != '\0' || iterations < kLeastIterations || iterations > kIterations)
-    throw Exception("NELT3MARVA_PASSWORD_HASH_ITERATIONS must be a whole number from " +
-                    std::to_string(kLeastIterations) + " to " + std::to_string(kIterations));
+    throw Exception("NELT3MARVA_PBKDF2_ITERATIONS must be a whole number from " + std::to_string(kLeastIterations) +
+                    " to " + std::to_string(kIterations));
   return iterations;
 }
 

@@ -11,7 +11,7 @@ struct PasswordHash {
 };
 
 // The count given to new hashes: 600,000, OWASP's guidance for PBKDF2-HMAC-SHA256.
-// NELT3MARVA_PASSWORD_HASH_ITERATIONS (at least 1,000) lowers it for test suites that
+// NELT3MARVA_PBKDF2_ITERATIONS (at least 1,000) lowers it for test suites that
 // make many targets; nothing else should set it.
 unsigned long PasswordHashIterations();
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kIterationsSetting = "NELT3MARVA_PASSWORD_HASH_ITERATIONS";
+constexpr const char* kIterationsSetting = "NELT3MARVA_PBKDF2_ITERATIONS";
 
 TEST(PasswordHashTest, NewHashesTakeTheStrongCountUnlessTheTestSettingLowersIt) {
   {
