@@ -533,6 +533,7 @@ void EmbeddedEngine::AlterSession(const Statement& stmt) {
   } else if (p == "NLS_TERRITORY") {
     const std::string territory = UpperText(stmt.text);
     state_.numericCharacters = TerritoryNumericCharacters(territory);
+    state_.currency = TerritoryCurrency(territory);
     state_.territory = territory;
   } else if (p == "NLS_NUMERIC_CHARACTERS") {
     state_.numericCharacters = CheckedNumericCharacters(stmt.text);

@@ -20,6 +20,26 @@ const std::set<std::string>& ReservedWords() {
   return words;
 }
 
+// The SQL Language Reference's reserved words: no object or column may be named by one unquoted.
+const std::set<std::string>& OracleReservedWords() {
+  static const std::set<std::string> words = {
+      "ACCESS",     "ADD",        "ALL",        "ALTER",   "AND",        "ANY",        "AS",        "ASC",
+      "AUDIT",      "BETWEEN",    "BY",         "CHAR",    "CHECK",      "CLUSTER",    "COLUMN",    "COMMENT",
+      "COMPRESS",   "CONNECT",    "CREATE",     "CURRENT", "DATE",       "DECIMAL",    "DEFAULT",   "DELETE",
+      "DESC",       "DISTINCT",   "DROP",       "ELSE",    "EXCLUSIVE",  "EXISTS",     "FILE",      "FLOAT",
+      "FOR",        "FROM",       "GRANT",      "GROUP",   "HAVING",     "IDENTIFIED", "IMMEDIATE", "IN",
+      "INCREMENT",  "INDEX",      "INITIAL",    "INSERT",  "INTEGER",    "INTERSECT",  "INTO",      "IS",
+      "LEVEL",      "LIKE",       "LOCK",       "LONG",    "MAXEXTENTS", "MINUS",      "MLSLABEL",  "MODE",
+      "MODIFY",     "NOAUDIT",    "NOCOMPRESS", "NOT",     "NOWAIT",     "NULL",       "NUMBER",    "OF",
+      "OFFLINE",    "ON",         "ONLINE",     "OPTION",  "OR",         "ORDER",      "PCTFREE",   "PRIOR",
+      "PRIVILEGES", "PUBLIC",     "RAW",        "RENAME",  "RESOURCE",   "REVOKE",     "ROW",       "ROWID",
+      "ROWNUM",     "ROWS",       "SELECT",     "SESSION", "SET",        "SHARE",      "SIZE",      "SMALLINT",
+      "START",      "SUCCESSFUL", "SYNONYM",    "SYSDATE", "TABLE",      "THEN",       "TO",        "TRIGGER",
+      "UID",        "UNION",      "UNIQUE",     "UPDATE",  "USER",       "VALIDATE",   "VALUES",    "VARCHAR",
+      "VARCHAR2",   "VIEW",       "WHENEVER",   "WHERE",   "WITH"};
+  return words;
+}
+
 class Parser {
  public:
   explicit Parser(std::string_view text) : source_(text), tokens_(Tokenize(text)) {}
@@ -142,6 +162,19 @@ class Parser {
     if (t.kind == TokenKind::Name || t.kind == TokenKind::QuotedName) return Next().text;
     Fail(903, "invalid table name");
   }
+  // The name of a new table or view (ORA-00903 for a reserved word) or column
+  // (ORA-00904); a quoted name may be any.
+  std::vector<std::string> NewObjectName() {
+    const bool plain = Peek().kind == TokenKind::Name;
+    std::vector<std::string> name = DottedName();
+    if (plain && OracleReservedWords().count(name.back())) Fail(903, "invalid table name");
+    return name;
+  }
+  std::string NewColumnName() {
+    if (Peek().kind == TokenKind::Name && OracleReservedWords().count(Peek().text)) Fail(904, ": invalid identifier");
+    return NameToken();
+  }
+
   std::vector<std::string> DottedName() {
     std::vector<std::string> parts{NameToken()};
     while (Peek().IsSymbol(".") && (Peek(1).kind == TokenKind::Name || Peek(1).kind == TokenKind::QuotedName)) {
@@ -297,7 +330,7 @@ class Parser {
       AcceptWord("FORCE");
       ExpectWord("VIEW");
       s = NewStatement(StmtKind::CreateView);
-      s->name = DottedName();
+      s->name = NewObjectName();
       if (Accept("(")) {
         do s->columns.push_back(NameToken());
         while (Accept(","));
@@ -371,7 +404,7 @@ class Parser {
 
   StatementPtr CreateTable() {
     auto s = NewStatement(StmtKind::CreateTable);
-    s->name = DottedName();
+    s->name = NewObjectName();
     Expect("(");
     do {
       if (Peek().IsWord("CONSTRAINT") || Peek().IsWord("PRIMARY") || Peek().IsWord("UNIQUE") ||
@@ -380,7 +413,7 @@ class Parser {
         continue;
       }
       ColumnDef column;
-      column.name = NameToken();
+      column.name = NewColumnName();
       column.type = Type(TypeUse::Column);
       if (AcceptWord("DEFAULT")) {
         size_t start = pos_;

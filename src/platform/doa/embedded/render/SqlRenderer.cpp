@@ -235,6 +235,21 @@ void CheckOuterMarks(const Expr& conjunct) {
     ThrowOra(1719, "outer join operator (+) not allowed in operand of OR or IN");
 }
 
+// A sequence's nextval advances once per row however often the row names it: in
+// rendered texts given in the order SQLite works them out, every reference to a
+// sequence after its first reads the value the first one took (currval).
+void NextValueOncePerRow(const std::vector<std::string*>& inOrder) {
+  static const std::string kNext = "ora_nextval(";
+  std::set<std::string> seen;
+  for (std::string* sql : inOrder)
+    for (size_t at = sql->find(kNext); at != std::string::npos; at = sql->find(kNext, at + 1)) {
+      const size_t end = sql->find(')', at);
+      if (end == std::string::npos) break;
+      if (seen.insert(sql->substr(at + kNext.size(), end - at - kNext.size())).second) continue;
+      sql->replace(at, kNext.size(), "ora_currval(");
+    }
+}
+
 // Sets a flag for as long as it lives, then gives the flag back its value before.
 class FlagSet {
  public:
@@ -750,8 +765,9 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
             Wider(a[1].type, a[2].type)};
   }
   if (name == "TO_NUMBER") {
-    need(1, 1);
+    need(1, 2);
     args();
+    if (a.size() == 2) return {"ora_to_number(" + a[0].sql + ", " + a[1].sql + ")", OraType::Number()};
     return {IsNumber(a[0].type) ? a[0].sql : "ora_num(" + a[0].sql + ")", OraType::Number()};
   }
   if (name == "TO_CHAR") {
@@ -1372,6 +1388,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     addColumn(value.sql, column);
   }
   scope.lookupJoins = nullptr;
+  NextValueOncePerRow({&select});
   for (const std::string& join : lookupJoins) from += join;
 
   std::string head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "") + select;
@@ -1652,6 +1669,13 @@ CompiledSql SqlRenderer::Insert(const Statement& stmt) {
     }
     values = InsertValues(targets, given, firstParams, defaults.empty(), table, out);
     values.insert(values.end(), defaults.begin(), defaults.end());
+    // SQLite works the values out in the order of the table's columns.
+    std::vector<std::string*> inTableOrder;
+    for (size_t i = 0; i < targets.size(); ++i) inTableOrder.push_back(&values[i]);
+    std::stable_sort(inTableOrder.begin(), inTableOrder.end(), [&](const std::string* a, const std::string* b) {
+      return targets[static_cast<size_t>(a - values.data())] < targets[static_cast<size_t>(b - values.data())];
+    });
+    NextValueOncePerRow(inTableOrder);
     std::string cols, vals;
     for (size_t i = 0; i < names.size(); ++i) {
       AppendListItem(cols, ", ", names[i]);

@@ -23,5 +23,3 @@ TDateTime ParseDate(const std::string& text, const std::string& format, const Da
 // The elements of a format, in order, without punctuation, quoted text, FM and FX;
 // ORA-01821 for one the server does not know.
 std::vector<std::string> DateFormatElements(const std::string& format);
-// to_char(number, format) for the models made of 9, 0, "." , "," and FM.
-std::string FormatNumber(const Variant& number, const std::string& format);

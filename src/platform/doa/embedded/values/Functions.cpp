@@ -5,6 +5,7 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/values/DateCalendar.h"
 #include "platform/doa/embedded/values/DateFormat.h"
+#include "platform/doa/embedded/values/NumberFormat.h"
 #include "platform/doa/embedded/values/NumberFunctions.h"
 #include "platform/doa/embedded/values/NumberValue.h"
 #include "platform/doa/embedded/values/OraType.h"
@@ -198,10 +199,19 @@ Variant DateToChar(SessionState& s, const Args& a) {
   return Variant(FormatDate(DateOf(s, a[0]), format, LocaleOf(s)));
 }
 
+NumberFormatSymbols SymbolsOf(const SessionState& s) { return {s.DecimalSeparator(), s.GroupSeparator(), s.currency}; }
+
 Variant NumberToChar(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   if (a.size() < 2 || a[1].IsNull()) return Variant(TextOf(s, NumberOf(s, a[0])));
-  return Variant(FormatNumber(NumberOf(s, a[0]), a[1].AsText()));
+  return Variant(FormatNumber(DecimalOf(NumberOf(s, a[0])), a[1].AsText(), SymbolsOf(s)));
+}
+
+// to_number(text, format).
+Variant ToNumberByFormat(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  if (a[0].IsNumeric()) return a[0];
+  return NumberVariant(ParseNumber(a[0].AsText(), a[1].AsText(), SymbolsOf(s)));
 }
 
 Variant DateAdd(SessionState& s, const Args& a) {
@@ -554,6 +564,7 @@ constexpr Registration kRegistrations[] = {
     {"ora_to_date", -1, Call<ToDate>, false, ToDate},
     {"ora_date_to_char", -1, Call<DateToChar>, false, DateToChar},
     {"ora_num_to_char", -1, Call<NumberToChar>, false, NumberToChar},
+    {"ora_to_number", 2, Call<ToNumberByFormat>, false, ToNumberByFormat},
     {"ora_dec", 1, Call<number_functions::Literal>, true, number_functions::Literal},
     {"ora_add", 2, Call<number_functions::Add>, true, number_functions::Add},
     {"ora_sub", 2, Call<number_functions::Subtract>, true, number_functions::Subtract},

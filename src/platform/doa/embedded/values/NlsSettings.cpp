@@ -31,3 +31,11 @@ std::string CheckedNumericCharacters(const std::string& value) {
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '<' || c == '>') InvalidEnvironment();
   return value;
 }
+
+std::string TerritoryCurrency(const std::string& territory) {
+  if (territory == "UKRAINE") return "грн.";
+  if (territory == "RUSSIA" || territory == "CIS") return "р.";
+  if (territory == "AMERICA") return "$";
+  if (territory == "UNITED KINGDOM") return "£";
+  return "€";
+}

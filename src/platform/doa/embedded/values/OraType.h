@@ -45,6 +45,8 @@ struct TextFormats {
   std::string dateFormat = "DD.MM.RR";
   // NLS_NUMERIC_CHARACTERS: the decimal separator, then the group separator.
   std::string numericCharacters = ".,";
+  // NLS_CURRENCY: what the L of a number format writes.
+  std::string currency = "$";
   char DecimalSeparator() const { return numericCharacters[0]; }
   char GroupSeparator() const { return numericCharacters[1]; }
 };

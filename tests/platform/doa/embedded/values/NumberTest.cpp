@@ -216,3 +216,82 @@ TEST_F(NlsSessionTest, NumericCharactersFollowTerritoryAndTheirOwnSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+// to_char(number, format) and to_number(text, format), each case after the SQL
+// Language Reference's Format Models (number format elements and their examples).
+const NumberCase kFormatCases[] = {
+    {"digits", "to_char(1234.5, '9,999.99')", " 1,234.50"},
+    {"digits", "to_char(-1234.5, '9,999.99')", "-1,234.50"},
+    {"digits", "to_char(5, '9,999.99')", "     5.00"},
+    {"digits", "to_char(0.5, '99.99')", "   .50"},
+    {"digits", "to_char(0.5, '90.99')", "  0.50"},
+    {"digits", "to_char(0, '9999')", "    0"},
+    {"digits", "to_char(12, '0999')", " 0012"},
+    {"digits", "to_char(-12, '0999')", "-0012"},
+    {"digits", "to_char(1234.5, 'FM99999')", "1235"},
+    {"digits", "to_char(-1234.5, 'FM99999')", "-1235"},
+    {"digits", "to_char(1.005, 'FM9.99')", "1.01"},
+    {"digits", "to_char(1.5, 'FM99.99')", "1.5"},
+    {"digits", "to_char(1, 'FM99.99')", "1."},
+    {"digits", "to_char(1.5, 'FM99.00')", "1.50"},
+    {"overflow", "to_char(12345, '999')", "####"},
+    {"overflow", "to_char(1234.5, '99.9')", "#####"},
+    {"sign", "to_char(5, 'S9999')", "   +5"},
+    {"sign", "to_char(-5, 'S9999')", "   -5"},
+    {"sign", "to_char(5, '9999S')", "   5+"},
+    {"sign", "to_char(-5, '9999MI')", "   5-"},
+    {"sign", "to_char(5, '9999MI')", "   5 "},
+    {"sign", "to_char(-5, '9999PR')", "   <5>"},
+    {"sign", "to_char(5, '9999PR')", "    5 "},
+    {"sign", "to_char(-5, 'FM9999PR')", "<5>"},
+    {"currency", "to_char(5, '$9999')", "    $5"},
+    {"currency", "to_char(-5, 'FM$9,999.00')", "-$5.00"},
+    {"currency", "to_char(5, 'FML9999')", "$5"},
+    {"scientific", "to_char(1234.5, '9.9EEEE')", "  1.2E+03"},
+    {"scientific", "to_char(-0.00012, '9.99EEEE')", " -1.20E-04"},
+    {"scientific", "to_char(9.96, 'FM9.9EEEE')", "1.0E+01"},
+    {"hex", "to_char(255, 'XX')", " FF"},
+    {"hex", "to_char(255, 'FMxxx')", "ff"},
+    {"hex", "to_char(10, '0XX')", " 00A"},
+    {"shift", "to_char(12.345, '99999V99')", "    1235"},
+    {"shift", "to_char(12, '99V99')", " 1200"},
+    {"shift", "to_char(to_number('1200', '99V99'))", "12"},
+    {"digits", "to_char(-0.2, '99.99')", "  -.20"},
+    {"digits", "to_char(123.456, 'FM999.009')", "123.456"},
+    {"digits", "to_char(123.45, 'FM999.009')", "123.45"},
+    {"digits", "to_char(123, 'FM999.009')", "123.00"},
+    {"scientific", "to_char(123.456, '9.9EEEE')", "  1.2E+02"},
+    {"scientific", "to_char(1e123, '9.9EEEE')", " 1.0E+123"},
+    {"scientific", "to_char(123.456, 'FM9.9EEEE')", "1.2E+02"},
+    {"sign", "to_char(1234567890, '9999999999S')", "1234567890+"},
+    {"blank", "to_char(0, 'B9999')", "     "},
+    {"blank", "to_char(7, 'B9999')", "    7"},
+    {"group", "to_char(1234567.891, 'FM9G999G999D99')", "1,234,567.89"},
+    {"errors", "to_char(1, '9,')", "ORA-01481"},
+    {"errors", "to_char(1, '99Q')", "ORA-01481"},
+    {"errors", "to_char(1, '9MI9')", "ORA-01481"},
+    {"to_number", "to_char(to_number('1,234.50', '9,999.99'))", "1234.5"},
+    {"to_number", "to_char(to_number('-$12.5', '$99.99'))", "-12.5"},
+    {"to_number", "to_char(to_number('<12>', '99PR'))", "-12"},
+    {"to_number", "to_char(to_number('12-', '99MI'))", "-12"},
+    {"to_number", "to_char(to_number('FF', 'XX'))", "255"},
+    {"to_number", "to_char(to_number('1.2E+03', '9.9EEEE'))", "1200"},
+    {"to_number", "to_number('123', '99')", "ORA-01722"},
+    {"to_number", "to_number('1.234', '9.99')", "ORA-01722"},
+    {"to_number", "to_number('12a', '999')", "ORA-01722"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, NumberCases, ::testing::ValuesIn(kFormatCases));
+
+const NumberCase kNlsFormatCases[] = {
+    {"group", "to_char(1234567.891, 'FM9G999G999D99')", "1 234 567,89"},
+    {"group", "to_char(1234.5, '9,999.99')", " 1,234.50"},
+    {"group", "to_char(to_number('1 234,5', '9G999D9'))", "1234,5"},
+    {"currency", "to_char(5, 'FML9999')", "грн.5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(NlsFormats, NlsNumberCases, ::testing::ValuesIn(kNlsFormatCases));
+
+}  // namespace
