@@ -411,6 +411,13 @@ void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql
     }
     ThrowOra(1, "unique constraint (" + sql.owner + "." + sql.table + ") violated");
   }
+  const std::string check = "CHECK constraint failed: ";
+  if (StartsWith(message, check)) {
+    const std::string failed = message.substr(check.size());
+    for (const ConstraintInfo& c : catalog_->Constraints(sql.owner, sql.table))
+      if (c.kind == 'C' && LowerText(c.name) == failed)
+        ThrowOra(2290, "check constraint (" + c.owner + "." + c.name + ") violated");
+  }
   if (StartsWith(message, notNull)) {
     std::vector<std::string> columns = columnsAfter(notNull);
     std::string target = "(" + Quoted(sql.owner) + "." + Quoted(sql.table) + "." +
@@ -642,7 +649,6 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
   std::vector<std::string> clauses;
   bool hasPrimary = false;
   for (const ConstraintDef& def : stmt.constraints) {
-    if (def.kind == 'C') continue;  // check constraints are accepted and not enforced here
     ConstraintInfo c;
     c.owner = owner;
     c.table = name;
@@ -652,7 +658,13 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
     c.columns = def.columns;
     for (const std::string& column : c.columns) findColumn(column);
     std::string clause = "CONSTRAINT " + Quote(LowerText(c.name));
-    if (def.kind == 'P') {
+    if (def.kind == 'C') {
+      // SQLite's check fails for a false condition alone, as the server's does (null passes).
+      const ResolvedTable checked{owner, name, "", columns, true, true, {}};
+      EngineContext context(*this, nullptr);
+      SqlRenderer renderer(context);
+      clause += " CHECK (" + renderer.IndexKey(*def.check, checked) + ")";
+    } else if (def.kind == 'P') {
       if (hasPrimary) ThrowOra(2260, "table can have only one primary key");
       hasPrimary = true;
       for (const std::string& column : c.columns) findColumn(column).nullable = false;
@@ -822,6 +834,7 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
   if (!object || object->type != objectType) {
     if (type == "TABLE" || type == "VIEW") ThrowNoTable();
     if (type == "SEQUENCE") ThrowOra(2289, "sequence does not exist");
+    if (type == "INDEX") ThrowOra(1418, "specified index does not exist");
     if (type == "FUNCTION" || type == "PROCEDURE" || type == "PACKAGE" || type == "PACKAGE BODY")
       ThrowOra(4043, "object " + name + " does not exist");
     ThrowOra(950, "invalid DROP option");
@@ -832,6 +845,7 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
       if (c.owner != owner || c.table != name)
         ThrowOra(2449, "unique/primary keys in table referenced by foreign keys");
     db_->Exec("DROP TABLE " + Quote(object->sqliteName));
+    catalog_->DropIndexesOf(owner, name);  // SQLite dropped them with the table
   } else if (type == "VIEW") {
     db_->Exec("DROP VIEW " + Quote(object->sqliteName));
   } else if (type == "INDEX") {
@@ -934,6 +948,9 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
   table.columns = catalog_->Columns(object->owner, object->name);
   table.isTable = object->type == "TABLE";
   table.hasRowid = table.isTable;
+  // A view whose tables are gone is invalid, as on the server.
+  if (!table.isTable && !db_->Compiles("SELECT 1 FROM " + table.sqlFrom))
+    ThrowOra(4063, "view \"" + object->owner + "." + object->name + "\" has errors");
   if (table.isTable)
     for (const ConstraintInfo& c : catalog_->Constraints(object->owner, object->name))
       if (c.kind == 'P' || c.kind == 'U') table.uniqueKeys.push_back(c.columns);

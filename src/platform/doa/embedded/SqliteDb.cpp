@@ -57,6 +57,13 @@ std::unique_ptr<SqliteStatement> SqliteDb::Prepare(const std::string& sql) {
   return std::make_unique<SqliteStatement>(db_, stmt);
 }
 
+bool SqliteDb::Compiles(const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_OK;
+}
+
 bool SqliteDb::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 long long SqliteDb::Changes() const { return sqlite3_changes64(db_); }

@@ -63,6 +63,8 @@ class SqliteDb {
 
   void Exec(const std::string& sql);
   std::unique_ptr<SqliteStatement> Prepare(const std::string& sql);
+  // Whether SQLite compiles the statement (every table and column it names exists).
+  bool Compiles(const std::string& sql);
   bool InTransaction() const;
   long long Changes() const;
   sqlite3* Handle() const { return db_; }

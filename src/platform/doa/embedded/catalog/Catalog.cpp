@@ -103,6 +103,10 @@ void Catalog::DropObject(const std::string& owner, const std::string& name) {
   columns_.erase(owner + "." + name);
 }
 
+void Catalog::DropIndexesOf(const std::string& owner, const std::string& table) {
+  Run("delete from ora$objects where type = 'INDEX' and source = ?", {owner + "." + table});
+}
+
 std::string Catalog::FreeSqliteName(const std::string& owner, const std::string& name) {
   std::string lower = LowerText(name);
   auto taken = [&](const std::string& candidate) {

@@ -48,6 +48,8 @@ class Catalog final : public SequenceStore {
   void AddObject(const ObjectInfo& object);
   void SetPackageBody(const std::string& owner, const std::string& name, const std::string& body);
   void DropObject(const std::string& owner, const std::string& name);
+  // Forgets the indexes of a table that is gone.
+  void DropIndexesOf(const std::string& owner, const std::string& table);
   // A free SQLite name for a new table or view: the lower-case name when it is free.
   std::string FreeSqliteName(const std::string& owner, const std::string& name);
 

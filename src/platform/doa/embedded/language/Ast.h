@@ -130,10 +130,11 @@ struct ColumnDef {
 
 struct ConstraintDef {
   std::string name;  // "" when the statement gave none
-  char kind = 'P';   // P primary key, U unique, R foreign key, C check (kept, not enforced)
+  char kind = 'P';   // P primary key, U unique, R foreign key, C check
   std::vector<std::string> columns;
   std::vector<std::string> refTable;
   std::vector<std::string> refColumns;
+  std::shared_ptr<const Expr> check;  // the condition of a check
 };
 
 struct Assignment {

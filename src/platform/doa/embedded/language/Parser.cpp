@@ -438,24 +438,31 @@ class Parser {
       } else if (AcceptWord("NULL")) {
       } else if (AcceptWord("PRIMARY")) {
         ExpectWord("KEY");
-        s.constraints.push_back({name, 'P', {column.name}, {}, {}});
+        s.constraints.push_back({name, 'P', {column.name}, {}, {}, nullptr});
       } else if (AcceptWord("UNIQUE")) {
-        s.constraints.push_back({name, 'U', {column.name}, {}, {}});
+        s.constraints.push_back({name, 'U', {column.name}, {}, {}, nullptr});
       } else if (AcceptWord("REFERENCES")) {
-        ConstraintDef c{name, 'R', {column.name}, DottedName(), {}};
+        ConstraintDef c{name, 'R', {column.name}, DottedName(), {}, nullptr};
         if (Accept("(")) {
           c.refColumns.push_back(NameToken());
           Expect(")");
         }
         s.constraints.push_back(std::move(c));
       } else if (AcceptWord("CHECK")) {
-        SkipParenthesised();
+        s.constraints.push_back({name, 'C', {}, {}, {}, CheckCondition()});
       } else if (!name.empty()) {
         Fail(902, "invalid datatype");
       } else {
         return;
       }
     }
+  }
+
+  std::shared_ptr<const Expr> CheckCondition() {
+    Expect("(");
+    std::shared_ptr<const Expr> condition = Expression();
+    Expect(")");
+    return condition;
   }
 
   ConstraintDef TableConstraint() {
@@ -471,7 +478,7 @@ class Parser {
       c.kind = 'R';
     } else if (AcceptWord("CHECK")) {
       c.kind = 'C';
-      SkipParenthesised();
+      c.check = CheckCondition();
       return c;
     } else {
       Fail(902, "invalid datatype");

@@ -100,7 +100,8 @@ class SqlRenderer {
   // "select 1/0/null" for a PL/SQL condition.
   CompiledSql Condition(const Expr& expr);
   // A key of an index on `table`: a column or an expression over its columns,
-  // which SQLite uses wherever a query compares the same expression.
+  // which SQLite uses wherever a query compares the same expression; or the
+  // condition of a check constraint of the table, over its columns alike.
   std::string IndexKey(const Expr& key, const ResolvedTable& table);
 
   struct Typed {

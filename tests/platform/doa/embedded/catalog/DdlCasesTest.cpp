@@ -1,0 +1,86 @@
+#include "../EngineFixture.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Data definition as the server keeps it, case by case: each answer (a query's
+// rows, one a line, cells joined by "|"; "" for a statement that works; or the
+// error) is the one the SQL Language Reference (DROP TABLE, DROP INDEX, CREATE
+// TABLE constraints) and the Database Error Messages give.
+
+namespace {
+
+struct DdlCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::string statement;
+  std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const DdlCase& c) { return out << c.name; }
+
+// A table with an index, a view and a grant, dropped again.
+const std::vector<std::string> kDropped = {"create table a (x number constraint a_pk primary key, y number)",
+                                           "create index a_y on a (y)",
+                                           "create view v as select x, y from a",
+                                           "create role reader",
+                                           "grant select on a to reader",
+                                           "drop table a"};
+
+// A table with named and unnamed checks, on a column and on the table.
+const std::vector<std::string> kChecked = {
+    "create table c (n number constraint c_positive check (n > 0), s varchar2(5) check (s in ('a', 'b')), "
+    "constraint c_small check (n < 100))",
+    "insert into c values (5, 'a')"};
+
+const DdlCase kCases[] = {
+    // Dropping a table drops its indexes, constraints and grants; its views stay, invalid.
+    {"TableAndIndexMadeAgain", {kDropped[0], kDropped[1], kDropped[5], kDropped[0]}, "create index a_y on a (y)", ""},
+    {"IndexOfADroppedTable", kDropped, "drop index a_y", "ORA-01418: specified index does not exist"},
+    {"IndexNeverMade", {}, "drop index nothing", "ORA-01418: specified index does not exist"},
+    {"ConstraintNameFreeAgain", kDropped, "create table b (z number constraint a_pk primary key)", ""},
+    {"GrantsGoneWithTheTable",
+     {kDropped[0], kDropped[3], kDropped[4], kDropped[5], kDropped[0]},
+     "select count(*) from role_tab_privs where table_name = 'A'",
+     "0"},
+    {"ViewOverADroppedTable", kDropped, "select * from v", "ORA-04063: view \"MARVA.V\" has errors"},
+    {"ViewValidOnceTheTableIsBack",
+     {kDropped[0], kDropped[2], kDropped[5], kDropped[0]},
+     "select count(*) from v",
+     "0"},
+    // Check constraints: a false condition is refused, an unknown one (null) passes.
+    {"RowThatPassesTheChecks", kChecked, "insert into c values (99, 'b')", ""},
+    {"NamedColumnCheck", kChecked, "insert into c values (-1, 'a')",
+     "ORA-02290: check constraint (MARVA.C_POSITIVE) violated"},
+    {"UnnamedCheckHasASystemName", kChecked, "insert into c values (1, 'z')",
+     "ORA-02290: check constraint (MARVA.SYS_C000001) violated"},
+    {"TableCheck", kChecked, "insert into c values (100, 'a')", "ORA-02290: check constraint (MARVA.C_SMALL) violated"},
+    {"NullPassesAChecks", kChecked, "insert into c values (null, null)", ""},
+    {"UpdateChecked", kChecked, "update c set n = -n", "ORA-02290: check constraint (MARVA.C_POSITIVE) violated"},
+    {"RefusedRowIsNotStored",
+     {kChecked[0], kChecked[1],
+      "begin insert into c values (0, 'a'); exception when others "
+      "then null; end;"},
+     "select count(*) from c",
+     "1"},
+    {"CheckNameTaken", kChecked, "create table d (n number constraint c_small check (n > 1))",
+     "ORA-02264: name already used by an existing constraint"},
+    {"CheckOnAColumnNotThere",
+     {},
+     "create table d (n number, constraint d_c check (m > 1))",
+     "ORA-00904: \"M\": invalid identifier"},
+};
+
+class DdlCasesTest : public EngineTest, public ::testing::WithParamInterface<DdlCase> {};
+
+TEST_P(DdlCasesTest, AnswersAsTheServer) {
+  const DdlCase& c = GetParam();
+  for (const std::string& statement : c.setup) Exec(statement);
+  EXPECT_EQ(Outcome(c.statement), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ddl, DdlCasesTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DdlCase>& param) { return param.param.name; });
+
+}  // namespace
