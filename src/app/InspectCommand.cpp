@@ -54,7 +54,10 @@ std::string OneLine(std::string text) {
 
 void RegisterInspectCommand(CLI::App& app) {
   auto options = std::make_shared<InspectOptions>();
-  CLI::App* command = app.add_subcommand("inspect", "Show the fields and visible records of DBF tables");
+  CLI::App* command = app.add_subcommand(
+      "inspect",
+      "Show the fields and visible records of DBF tables. Exit 1: a table cannot be read (or is no regular file); 2: "
+      "the output could not be written (a closed pipe, a full disk)");
   command->add_option("PATH", options->path, "A DBF file, or a folder: every DBF file in it")->required();
   command
       ->add_option("--access", options->access,

@@ -164,7 +164,9 @@ void RegisterSqlCommand(CLI::App& app) {
       "sql",
       "Run one statement or block on a target and commit it; a select prints its rows as tab-separated text "
       "under a header line (nulls empty; tabs, line breaks and backslashes as \\t, \\r, \\n, \\\\), a block "
-      "prints NAME=value for each of its variables");
+      "prints NAME=value for each of its variables. Exit 1: a database error; 2: the output could not be written "
+      "(a closed pipe, a full disk), the statement committed all the same; 130, 143, 129: SIGINT, SIGTERM, SIGHUP "
+      "before the commit, nothing stored");
   command->add_option("--target", options->target, "The connect string: embedded:PATH, or an ODBC data source")
       ->required();
   command->add_option("--user", options->user, "The user to log on as")->required();

@@ -66,7 +66,9 @@ void RegisterTargetCommand(CLI::App& app) {
   CLI::App* target = app.add_subcommand("target", "Embedded Marva targets");
   target->require_subcommand(1);
   CLI::App* init = target->add_subcommand(
-      "init", "Make a new embedded target file with the Marva schema; an existing file is never overwritten");
+      "init",
+      "Make a new embedded target file with the Marva schema; an existing file is never overwritten, and the file "
+      "takes its name only when complete (nothing is left by a failure or a signal, which exits 128 + its number)");
   TMarvaTargetSettings& s = options->settings;
   init->add_option("PATH", s.path, "The new SQLite file")->required();
   init->add_option("--user", s.user, "The school user who imports (holds UM_MARVA_USER)")->required();
