@@ -592,7 +592,9 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
         if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
         if (stmt.incrementBy == 0) ThrowOra(4002, "INCREMENT must be a non-zero integer");
         catalog_->AddObject({owner, name, "SEQUENCE", "", "", ""});
-        catalog_->AddSequence(owner, name, stmt.startWith, stmt.incrementBy);
+        // A sequence that cycles starts again instead of failing: it keeps no limit here.
+        catalog_->AddSequence(owner, name, stmt.startWith, stmt.incrementBy, stmt.cycle ? std::nullopt : stmt.minValue,
+                              stmt.cycle ? std::nullopt : stmt.maxValue);
         break;
       }
       case StmtKind::CreateUser: {

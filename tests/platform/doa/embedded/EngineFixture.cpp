@@ -1,5 +1,20 @@
 #include "EngineFixture.h"
 
+namespace {
+
+// A statement's rows as Rows gives them: cells joined by "|", nulls as "<null>".
+std::vector<std::string> RowTexts(const EmbeddedStatement& stmt) {
+  std::vector<std::string> rows;
+  for (const auto& row : stmt.Rows()) {
+    std::string line;
+    for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].AsTextOr("<null>");
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+}  // namespace
+
 EngineTest::EngineTest() : path_((dir_ / "target.db").string()) {
   EmbeddedEngine::CreateFile(path_, "marva", "secret");
   engine_ = std::make_unique<EmbeddedEngine>(path_);
@@ -19,13 +34,7 @@ std::vector<std::string> EngineTest::Rows(const std::string& text, const std::ma
   auto stmt = engine_->Prepare(text);
   for (const auto& [name, value] : binds) stmt->SetVariable(name, value);
   stmt->Execute();
-  std::vector<std::string> rows;
-  for (const auto& row : stmt->Rows()) {
-    std::string line;
-    for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].AsTextOr("<null>");
-    rows.push_back(line);
-  }
-  return rows;
+  return RowTexts(*stmt);
 }
 
 std::string EngineTest::Error(const std::string& text, const std::map<std::string, Variant>& binds) {
@@ -42,16 +51,7 @@ std::string EngineTest::Outcome(const std::string& text) {
   try {
     auto stmt = engine_->Prepare(text);
     stmt->Execute();
-    std::vector<std::string> lines;
-    if (stmt->IsQuery()) {
-      for (const auto& row : stmt->Rows()) {
-        std::string line;
-        for (size_t i = 0; i < row.size(); ++i) line += (i ? "|" : "") + row[i].AsTextOr("<null>");
-        lines.push_back(line);
-      }
-    } else {
-      lines = engine_->TakeOutput();
-    }
+    const std::vector<std::string> lines = stmt->IsQuery() ? RowTexts(*stmt) : engine_->TakeOutput();
     for (const std::string& line : lines) out += (out.empty() ? "" : "\n") + line;
   } catch (const EOracleError& e) {
     return e.what();

@@ -99,6 +99,7 @@ void Catalog::DropObject(const std::string& owner, const std::string& name) {
   Run("delete from ora$columns where owner = ? and table_name = ?", {owner, name});
   Run("delete from ora$constraints where owner = ? and table_name = ?", {owner, name});
   Run("delete from ora$sequences where owner = ? and name = ?", {owner, name});
+  if (HasSequenceLimits()) Run("delete from ora$sequence_limits where owner = ? and name = ?", {owner, name});
   Run("delete from ora$tab_privs where owner = ? and table_name = ?", {owner, name});
   columns_.erase(owner + "." + name);
 }
@@ -214,9 +215,20 @@ bool Catalog::DropSynonym(const std::string& owner, const std::string& name) {
   return db_.Changes() > 0;
 }
 
-void Catalog::AddSequence(const std::string& owner, const std::string& name, long long start, long long increment) {
+void Catalog::AddSequence(const std::string& owner, const std::string& name, long long start, long long increment,
+                          std::optional<long long> minValue, std::optional<long long> maxValue) {
   Run("insert into ora$sequences values (?, ?, ?, ?)",
       {owner, name, static_cast<int64_t>(start), static_cast<int64_t>(increment)});
+  if (minValue || maxValue) {
+    Run("create table if not exists ora$sequence_limits(owner text, name text, min_value integer, "
+        "max_value integer, primary key (owner, name))",
+        {});
+    auto limit = [](std::optional<long long> value) {
+      return value ? Variant(static_cast<int64_t>(*value)) : Variant::Null();
+    };
+    Run("insert or replace into ora$sequence_limits values (?, ?, ?, ?)",
+        {owner, name, limit(minValue), limit(maxValue)});
+  }
   // Sessions holding values of a sequence of the same name made before know by this
   // count that theirs is gone.
   Run("insert into ora$counters values ('sequence', 1) on conflict(name) do update set value = value + 1", {});
@@ -240,7 +252,19 @@ SequenceStore::Block Catalog::ReserveValues(const std::string& key, long long co
   if (db_.Changes() == 0) ThrowOra(2289, "sequence does not exist");
   Block reserved = *NextInFile(key);
   reserved.first -= reserved.increment * count;
+  if (HasSequenceLimits()) {
+    auto limits =
+        Rows("select min_value, max_value from ora$sequence_limits where owner = ? and name = ?", {owner, name}, 2);
+    if (!limits.empty()) {
+      if (!limits[0][0].IsNull()) reserved.minValue = limits[0][0].AsInteger();
+      if (!limits[0][1].IsNull()) reserved.maxValue = limits[0][1].AsInteger();
+    }
+  }
   return reserved;
+}
+
+bool Catalog::HasSequenceLimits() {
+  return !Rows("select 1 from sqlite_master where name = 'ora$sequence_limits'", {}, 1).empty();
 }
 
 std::optional<SequenceStore::Block> Catalog::NextInFile(const std::string& key) {
@@ -251,7 +275,7 @@ std::optional<SequenceStore::Block> Catalog::NextInFile(const std::string& key) 
       "from ora$sequences where owner = ? and name = ?",
       {owner, name}, 3);
   if (rows.empty()) return std::nullopt;
-  return Block{rows[0][0].AsInteger(), rows[0][1].AsInteger(), rows[0][2].AsInteger()};
+  return Block{rows[0][0].AsInteger(), rows[0][1].AsInteger(), rows[0][2].AsInteger(), std::nullopt, std::nullopt};
 }
 
 long long Catalog::DataVersion() {

@@ -72,7 +72,9 @@ class Catalog final : public SequenceStore {
   bool DropSynonym(const std::string& owner, const std::string& name);
 
   // ---- sequences ----
-  void AddSequence(const std::string& owner, const std::string& name, long long start, long long increment);
+  // `minValue` and `maxValue`: the limits nextval may not pass (ORA-08004), if any.
+  void AddSequence(const std::string& owner, const std::string& name, long long start, long long increment,
+                   std::optional<long long> minValue = std::nullopt, std::optional<long long> maxValue = std::nullopt);
   SequenceStore::Block ReserveValues(const std::string& key, long long count) override;
   std::optional<SequenceStore::Block> NextInFile(const std::string& key) override;
   long long DataVersion() override;
@@ -106,6 +108,9 @@ class Catalog final : public SequenceStore {
 
  private:
   std::vector<std::vector<Variant>> Rows(const std::string& sql, const std::vector<Variant>& binds, int columns);
+  // Whether the file keeps the limits of sequences (ora$sequence_limits, made by the
+  // first sequence with a limit, so that files made before stay as they are).
+  bool HasSequenceLimits();
   void Run(const std::string& sql, const std::vector<Variant>& binds);
   std::vector<std::string> Grantees(const std::string& user);
 

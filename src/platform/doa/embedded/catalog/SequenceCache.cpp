@@ -1,5 +1,9 @@
 #include "platform/doa/embedded/catalog/SequenceCache.h"
 
+#include "platform/doa/embedded/OraErrors.h"
+
+#include <string>
+
 long long SequenceCache::Next(std::string_view key) {
   auto it = blocks_.find(key);
   const long long dataVersion = store_.DataVersion();
@@ -20,11 +24,22 @@ long long SequenceCache::Next(std::string_view key) {
     }
     const std::string name(key);
     SequenceStore::Block block = store_.ReserveValues(name, kBlockSize);
-    Cached cached{block.first, block.first + kBlockSize * block.increment, block.increment, block.generation, false,
-                  dataVersion};
+    Cached cached{block.first,     block.first + kBlockSize * block.increment,
+                  block.increment, block.generation,
+                  false,           dataVersion,
+                  block.minValue,  block.maxValue};
     it = blocks_.insert_or_assign(name, cached).first;
   }
-  long long value = it->second.next;
+  const Cached& cached = it->second;
+  const long long value = cached.next;
+  // A sequence that does not cycle stops at its limit, and stays there.
+  const bool above = cached.increment > 0 && cached.maxValue && value > *cached.maxValue;
+  const bool below = cached.increment < 0 && cached.minValue && value < *cached.minValue;
+  if (above || below) {
+    const std::string name(key.substr(key.find('.') + 1));
+    ThrowOra(8004, "sequence " + name + ".NEXTVAL " + (above ? "exceeds MAXVALUE" : "goes below MINVALUE") +
+                       " and cannot be instantiated");
+  }
   it->second.next += it->second.increment;
   return value;
 }

@@ -12,9 +12,10 @@
 class SequenceStore {
  public:
   struct Block {
-    long long first = 0;       // the first value
-    long long increment = 1;   // the sequence's step
-    long long generation = 0;  // counts the sequences ever created in the file
+    long long first = 0;                          // the first value
+    long long increment = 1;                      // the sequence's step
+    long long generation = 0;                     // counts the sequences ever created in the file
+    std::optional<long long> minValue, maxValue;  // the limits a value may not pass
   };
   // Takes `count` values of the sequence; ORA-02289 when there is no such sequence.
   virtual Block ReserveValues(const std::string& key, long long count) = 0;
@@ -85,6 +86,7 @@ class SequenceCache {
     long long generation = 0;
     bool committed = false;
     long long dataVersion = 0;  // the file's as the block was last found good
+    std::optional<long long> minValue, maxValue;
   };
   // Whether the file still holds the block's reservation (nothing undid it, no
   // sequence of that name began again below it).

@@ -187,6 +187,8 @@ struct Statement {
   std::string parameter;    // alter session parameter
   long long startWith = 1;  // sequence
   long long incrementBy = 1;
+  std::optional<long long> maxValue, minValue;  // sequence: its limits (none with CYCLE)
+  bool cycle = false;
   int lockWaitSeconds = -1;             // lock table: 0 for NOWAIT, n for WAIT n, -1 for neither
   std::vector<std::string> privileges;  // grant/revoke: privileges or roles
   std::vector<std::string> grantees;

@@ -584,7 +584,13 @@ class Parser {
       } else if (AcceptWord("INCREMENT")) {
         ExpectWord("BY");
         s->incrementBy = SignedInteger();
-      } else if (AcceptWord("MINVALUE") || AcceptWord("MAXVALUE") || AcceptWord("CACHE")) {
+      } else if (AcceptWord("MAXVALUE")) {
+        s->maxValue = SignedInteger();
+      } else if (AcceptWord("MINVALUE")) {
+        s->minValue = SignedInteger();
+      } else if (AcceptWord("CYCLE")) {
+        s->cycle = true;
+      } else if (AcceptWord("CACHE")) {
         SignedInteger();
       } else if (Peek().kind == TokenKind::Name && !IsReservedWord(Peek().text)) {
         Next();  // NOCACHE, NOCYCLE, ORDER ...: no effect here
