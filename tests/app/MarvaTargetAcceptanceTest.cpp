@@ -92,6 +92,7 @@ TEST_F(MarvaTargetAcceptanceTest, AUserWithoutTheRoleSeesNoneOfMarvasTables) {
     LogOn(dm, "MARVA", "Pass-3");
     dm.ossnMain.ExecSQL("create user guest identified by \"Guest-9\"");
     dm.ossnMain.ExecSQL("grant create synonym to guest");
+    dm.ossnMain.ExecSQL("grant create session to guest");
     dm.ossnMain.Commit();
   }
   TdmMain dm;

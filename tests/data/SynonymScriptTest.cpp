@@ -36,13 +36,17 @@ class SynonymScriptTest : public TargetTest {
         "create user teacher identified by pw1",
         "grant um_marva_user to teacher",
         "grant create synonym to teacher",
+        "grant create session to teacher",
         "create user chief identified by pw2",
         "grant um_marva_root_ro to chief",
         "grant create synonym to chief",
+        "grant create session to chief",
         "create user stranger identified by pw3",
         "grant create synonym to stranger",
+        "grant create session to stranger",
         "create user nosyn identified by pw4",
         "grant um_marva_user to nosyn",
+        "grant create session to nosyn",
         "create synonym selfpupil for marva.pupil",
     });
   }

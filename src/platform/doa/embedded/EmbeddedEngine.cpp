@@ -105,6 +105,9 @@ void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user
 void EmbeddedEngine::Logon(const std::string& user, const std::string& password) {
   std::string name = UpperText(Trim(user));
   if (!catalog_->CheckPassword(name, password)) ThrowOra(1017, "invalid username/password; logon denied");
+  if (catalog_->IsLocked(name)) ThrowOra(28000, "The account is locked.");
+  if (!catalog_->HasSystemPrivilege(name, "CREATE SESSION"))
+    ThrowOra(1045, "user " + name + " lacks CREATE SESSION privilege; logon denied");
   Logoff();
   state_.user = name;
   state_.dateFormat = "DD.MM.RR";
@@ -604,6 +607,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
           ThrowOra(1920, "user name '" + name + "' conflicts with another user or role name");
         if (stmt.text.empty()) ThrowOra(988, "missing or invalid password(s)");
         catalog_->AddUser(name, stmt.text);
+        if (stmt.accountLocked) catalog_->LockUser(name);
         break;
       }
       case StmtKind::CreateRole: {

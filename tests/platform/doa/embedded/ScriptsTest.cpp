@@ -114,6 +114,7 @@ TEST_F(ScriptsTest, SynonymScriptOfASimpleUser) {
   Exec("create user teacher identified by pw");
   Exec("grant um_marva_user to teacher");
   Exec("grant create synonym to teacher");
+  Exec("grant create session to teacher");
   const std::string script =
       "declare\n"
       "  cursor redundant is\n"

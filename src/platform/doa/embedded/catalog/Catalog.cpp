@@ -104,6 +104,16 @@ void Catalog::DropObject(const std::string& owner, const std::string& name) {
   columns_.erase(owner + "." + name);
 }
 
+void Catalog::LockUser(const std::string& name) {
+  Run("create table if not exists ora$locked_users(name text primary key)", {});
+  Run("insert or ignore into ora$locked_users values (?)", {name});
+}
+
+bool Catalog::IsLocked(const std::string& name) {
+  if (Rows("select 1 from sqlite_master where name = 'ora$locked_users'", {}, 1).empty()) return false;
+  return !Rows("select 1 from ora$locked_users where name = ?", {name}, 1).empty();
+}
+
 void Catalog::DropIndexesOf(const std::string& owner, const std::string& table) {
   Run("delete from ora$objects where type = 'INDEX' and source = ?", {owner + "." + table});
 }
@@ -324,6 +334,7 @@ void Catalog::DropGrantee(const std::string& name) {
   Run("delete from ora$role_grants where grantee = ? or role = ?", {name, name});
   Run("delete from ora$sys_privs where grantee = ?", {name});
   Run("delete from ora$tab_privs where grantee = ?", {name});
+  if (IsLocked(name)) Run("delete from ora$locked_users where name = ?", {name});
 }
 
 void Catalog::GrantRole(const std::string& grantee, const std::string& role) {

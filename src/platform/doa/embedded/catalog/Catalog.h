@@ -50,6 +50,10 @@ class Catalog final : public SequenceStore {
   void DropObject(const std::string& owner, const std::string& name);
   // Forgets the indexes of a table that is gone.
   void DropIndexesOf(const std::string& owner, const std::string& table);
+  // Users created ACCOUNT LOCK, who cannot log on (kept in a table of their own, made
+  // with the first of them, so that files made before it need no change).
+  void LockUser(const std::string& name);
+  bool IsLocked(const std::string& name);
   // A free SQLite name for a new table or view: the lower-case name when it is free.
   std::string FreeSqliteName(const std::string& owner, const std::string& name);
 

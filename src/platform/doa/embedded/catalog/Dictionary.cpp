@@ -58,7 +58,12 @@ const std::map<std::string, View>& Views() {
        {"(select name as \"object_name\", type as \"object_type\" from ora$objects where owner = ora_user())",
         {Text("OBJECT_NAME"), Text("OBJECT_TYPE", 23)}}},
       {"ALL_OBJECTS",
-       {"(select owner as \"owner\", name as \"object_name\", type as \"object_type\" from ora$objects)",
+       // The objects the user reaches: its own, those granted to it, its roles or PUBLIC
+       // (an index with its table), or all of them with DBA.
+       {"(select owner as \"owner\", name as \"object_name\", type as \"object_type\" from ora$objects o "
+        "where owner = ora_user() or 'DBA' in " USER_ROLES " or exists (select 1 from ora$tab_privs p where "
+        "p.owner || '.' || p.table_name = case when o.type = 'INDEX' then o.source else o.owner || '.' || o.name "
+        "end and (p.grantee in (ora_user(), 'PUBLIC') or p.grantee in " USER_ROLES ")))",
         {Text("OWNER"), Text("OBJECT_NAME"), Text("OBJECT_TYPE", 23)}}},
       {"USER_TABLES",
        {"(select name as \"table_name\" from ora$objects where owner = ora_user() and type = 'TABLE')",

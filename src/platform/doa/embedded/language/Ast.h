@@ -182,10 +182,11 @@ struct Statement {
   std::vector<std::string> target;  // create synonym ... for target
   bool orReplace = false;
   bool isPublic = false;
-  std::string objectType;   // drop: TABLE, VIEW, SYNONYM, SEQUENCE, USER, ROLE, PACKAGE...; create unit: kind
-  std::string text;         // password, alter session value, unit source
-  std::string parameter;    // alter session parameter
-  long long startWith = 1;  // sequence
+  bool accountLocked = false;  // create user ... account lock
+  std::string objectType;      // drop: TABLE, VIEW, SYNONYM, SEQUENCE, USER, ROLE, PACKAGE...; create unit: kind
+  std::string text;            // password, alter session value, unit source
+  std::string parameter;       // alter session parameter
+  long long startWith = 1;     // sequence
   long long incrementBy = 1;
   std::optional<long long> maxValue, minValue;  // sequence: its limits (none with CYCLE)
   bool cycle = false;

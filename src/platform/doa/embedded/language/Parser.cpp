@@ -361,7 +361,15 @@ class Parser {
       // Passwords keep the case they were written in, quoted or not.
       s->text = password.kind == TokenKind::Name ? std::string(source_.substr(password.offset, password.length))
                                                  : password.text;
-      while (Peek().kind == TokenKind::Name) Next();  // tablespace and quota clauses have no effect here
+      // Tablespace and quota clauses have no effect here; ACCOUNT LOCK keeps the user from logging on.
+      while (Peek().kind == TokenKind::Name) {
+        if (AcceptWord("ACCOUNT")) {
+          s->accountLocked = AcceptWord("LOCK");
+          if (!s->accountLocked) ExpectWord("UNLOCK");
+        } else {
+          Next();
+        }
+      }
     } else if (what.IsWord("INDEX") || (what.IsWord("UNIQUE") && Peek(1).IsWord("INDEX"))) {
       s = NewStatement(StmtKind::CreateIndex);
       bool unique = AcceptWord("UNIQUE");

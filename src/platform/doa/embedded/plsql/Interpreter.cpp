@@ -46,6 +46,9 @@ const std::map<std::string, int>& PredefinedExceptions() {
 
 constexpr int kHopShift = 20;
 constexpr int kIndexShift = 8;
+// The fields past a record's own name a cursor's attributes: %ISOPEN, %FOUND, %NOTFOUND, %ROWCOUNT.
+constexpr int kFirstAttributeField = 0xFC;
+constexpr const char* kCursorAttributes[] = {"%ISOPEN", "%FOUND", "%NOTFOUND", "%ROWCOUNT"};
 
 int VariableId(int hops, size_t index, size_t field) {
   return (hops << kHopShift) | static_cast<int>(index << kIndexShift) | static_cast<int>(field);
@@ -178,6 +181,18 @@ Variant* VariableSlot(PlFrame* frame, int id) {
   for (int hops = id >> kHopShift; hops > 0; --hops) frame = frame->parent;
   PlVariable& v = frame->variables[static_cast<size_t>((id >> kIndexShift) & 0xFFF)];
   int field = id & 0xFF;
+  if (field >= kFirstAttributeField) {
+    // A cursor's attribute, worked out as it is read.
+    const int attribute = field - kFirstAttributeField;
+    auto flag = [](std::optional<bool> value) { return value ? Variant(*value ? 1 : 0) : Variant::Null(); };
+    if (attribute != 0 && !v.open) ThrowOra(1001, "invalid cursor");
+    Variant& slot = v.attributes[attribute];
+    slot = attribute == 0   ? flag(v.open)
+           : attribute == 1 ? flag(v.found)
+           : attribute == 2 ? flag(v.found ? std::optional<bool>(!*v.found) : std::nullopt)
+                            : Variant(static_cast<int64_t>(v.fetched));
+    return &slot;
+  }
   return field == 0 ? &v.value : &v.fieldValues[static_cast<size_t>(field - 1)];
 }
 
@@ -192,7 +207,14 @@ std::optional<VariableRef> EngineContext::FindVariable(const std::vector<std::st
   for (PlFrame* f = frame_; f != nullptr; f = f->parent, ++hops) {
     for (size_t i = f->variables.size(); i-- > 0;) {
       const PlVariable& v = f->variables[i];
-      if (v.name != names[0] || v.cursor || v.isException) continue;
+      if (v.name != names[0] || v.isException) continue;
+      if (v.cursor) {
+        if (names.size() == 2)
+          for (int k = 0; k < 4; ++k)
+            if (names[1] == kCursorAttributes[k])
+              return VariableRef{VariableId(hops, i, static_cast<size_t>(kFirstAttributeField + k)), OraType::Number()};
+        continue;
+      }
       if (names.size() == 1 && !v.isRecord) return VariableRef{VariableId(hops, i, 0), v.type};
       if (names.size() == 2 && v.isRecord) {
         for (size_t k = 0; k < v.fields.size(); ++k)

@@ -37,6 +37,8 @@ struct PlVariable {
   std::vector<std::vector<Variant>> rows;
   size_t fetched = 0;
   std::optional<bool> found;
+  // %ISOPEN, %FOUND, %NOTFOUND and %ROWCOUNT as a statement reads them (VariableSlot).
+  Variant attributes[4];
 };
 
 // The variables of one block, routine or loop, with the frame around it lexically.

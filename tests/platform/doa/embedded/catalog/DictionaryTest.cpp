@@ -14,6 +14,7 @@ class DictionaryTest : public EngineTest {
     Exec("create user teacher identified by Pass1");
     Exec("grant um_marva_user to teacher");
     Exec("grant create synonym to teacher");
+    Exec("grant create session to teacher");
     engine_->Commit();
   }
 };

@@ -12,6 +12,7 @@ class SchoolUserTest : public MarvaTargetTest {
     auto marva = Connect("MARVA");
     Exec(*marva, "create user guest identified by \"Guest-1\"");
     Exec(*marva, "grant create synonym to guest");
+    Exec(*marva, "grant create session to guest");
     Exec(*marva, "create user root identified by \"Root-1\"");
     Exec(*marva, "grant um_marva_root_ro to root");
     marva->Commit();

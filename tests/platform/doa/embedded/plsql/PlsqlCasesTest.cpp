@@ -97,6 +97,10 @@ const PlsqlCase kCases[] = {
      "declare cursor c is select id, id * 2 dbl from t order by id; r c%rowtype; "
      "begin open c; fetch c into r; fetch c into r; close c; dbms_output.put_line(r.id || '/' || r.dbl); end;",
      "2/4"},
+    {"CursorAttributesInsideAnExpression", kNumbers,
+     "declare cursor c is select id from t order by id; begin for r in c loop "
+     "dbms_output.put_line('row ' || c%rowcount || case when c%isopen then ' open' end); end loop; end;",
+     "row 1 open\nrow 2 open\nrow 3 open"},
     // Conversions: VALUE_ERROR in PL/SQL, INVALID_NUMBER inside SQL.
     {"TextIntoANumberVariable",
      {},
