@@ -46,6 +46,7 @@ class FirstTargetLogonTest : public EngineTest {};
 
 TEST_F(FirstTargetLogonTest, AUserHashedWithoutACountStillLogsOn) {
   Exec("create user teacher identified by \"Secret-1\"");
+  Exec("grant create session to teacher");
   engine_.reset();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
