@@ -576,6 +576,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
       case StmtKind::CreateView: CreateView(stmt); break;
       case StmtKind::CreateUnit: CreateUnit(stmt); break;
       case StmtKind::Drop: Drop(stmt); break;
+      case StmtKind::Truncate: Truncate(stmt); break;
       case StmtKind::Grant:
       case StmtKind::Revoke: GrantOrRevoke(stmt); break;
       case StmtKind::CreateSynonym: {
@@ -805,6 +806,16 @@ void EmbeddedEngine::CreateUnit(const Statement& stmt) {
     RetiredUnits().push_back(std::move(it->second));
     units_.erase(it);
   }
+}
+
+void EmbeddedEngine::Truncate(const Statement& stmt) {
+  std::optional<ObjectInfo> table = FindReachable(stmt.name);
+  if (!table || table->type != "TABLE") ThrowNoTable();
+  if (table->owner != RightsUser()) RequireSystem("DROP ANY TABLE");
+  for (const ConstraintInfo& c : catalog_->ReferencingConstraints(table->owner, table->name))
+    if (c.owner != table->owner || c.table != table->name)
+      ThrowOra(2266, "unique/primary keys in table referenced by enabled foreign keys");
+  db_->Exec("DELETE FROM " + Quote(table->sqliteName));
 }
 
 void EmbeddedEngine::Drop(const Statement& stmt) {

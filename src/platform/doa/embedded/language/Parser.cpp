@@ -212,6 +212,13 @@ class Parser {
     if (t.IsWord("DELETE")) return Delete();
     if (t.IsWord("CREATE")) return Create();
     if (t.IsWord("DROP")) return Drop();
+    if (t.IsWord("TRUNCATE")) {
+      auto s = NewStatement(StmtKind::Truncate);
+      Next();
+      ExpectWord("TABLE");
+      s->name = DottedName();
+      return s;
+    }
     if (t.IsWord("GRANT") || t.IsWord("REVOKE")) return GrantOrRevoke();
     if (t.IsWord("ALTER")) return AlterSession();
     if (t.IsWord("LOCK")) return LockTable();

@@ -66,6 +66,13 @@ const DdlCase kCases[] = {
      "1"},
     {"CheckNameTaken", kChecked, "create table d (n number constraint c_small check (n > 1))",
      "ORA-02264: name already used by an existing constraint"},
+    // truncate table: the rows go, committed, and a table that others' foreign keys reference stays.
+    {"TruncateTable", {kChecked[0], kChecked[1], "truncate table c", "rollback"}, "select count(*) from c", "0"},
+    {"TruncateWhatIsNoTable", {}, "truncate table nothing", "ORA-00942: table or view does not exist"},
+    {"TruncateAReferencedTable",
+     {"create table parent (id number primary key)", "create table child (id number references parent)"},
+     "truncate table parent",
+     "ORA-02266: unique/primary keys in table referenced by enabled foreign keys"},
     {"CheckOnAColumnNotThere",
      {},
      "create table d (n number, constraint d_c check (m > 1))",
