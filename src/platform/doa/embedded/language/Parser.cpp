@@ -420,6 +420,10 @@ class Parser {
   StatementPtr CreateTable() {
     auto s = NewStatement(StmtKind::CreateTable);
     s->name = NewObjectName();
+    if (AcceptWord("AS")) {
+      s->query = QueryExpr();  // create table ... as select: its columns and rows
+      return s;
+    }
     Expect("(");
     do {
       if (Peek().IsWord("CONSTRAINT") || Peek().IsWord("PRIMARY") || Peek().IsWord("UNIQUE") ||

@@ -18,9 +18,7 @@ struct sqlite3_value;
 // What the Oracle functions inside SQLite need to know of their session.
 struct SessionState : TextFormats {
   std::string user;
-  std::string dateLanguage = "AMERICAN";
   std::string sort = "BINARY";
-  std::string territory = "AMERICA";
   std::string traceFileIdentifier;
   // Stored functions and package functions called from SQL: id, arguments.
   std::function<Variant(int, const std::vector<Variant>&)> callRoutine;
