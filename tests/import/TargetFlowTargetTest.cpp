@@ -87,7 +87,7 @@ TEST_F(TargetFlowTargetTest, AnUnreadableRegistryFileGivesTheDefaultsAndStaysAsI
   EXPECT_EQ(logon.Password, "");
   ASSERT_EQ(ui_->shown.size(), 1u);
   EXPECT_EQ(ui_->shown[0].text, "Файл реєстру " + (dir_ / "registry.reg").string() +
-                                    ", рядок 3: рядок ключа без закривної \"]\"\r\n"
+                                    ", рядок 3: рядок ключа без закривальної \"]\"\r\n"
                                     "Файл залишено без змін; вхід починається з типових значень.");
 
   // A logon that asks to be remembered still connects; only the remembering is left out.

@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryHive.h"
 
 #include "core/CodePage.h"
+#include "core/SystemErrorText.h"
 #include "core/Text.h"
 
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -186,9 +186,9 @@ class THiveParser {
   }
 
   TRegKey& OpenHeaderKey(TRegKey& root, std::string_view header) {
-    if (header.back() != ']') Fail("рядок ключа без закривної \"]\"");
+    if (header.back() != ']') Fail("рядок ключа без закривальної \"]\"");
     std::string_view path = header.substr(1, header.size() - 2);
-    if (StartsWith(path, "-")) Fail("вилучення ключів не буває у файлі реєстру");
+    if (StartsWith(path, "-")) Fail("вилучення ключів не можуть бути частиною реєстру");
     std::vector<std::string> parts = SplitKeyPath(path);
     if (parts.empty() || !SameName(parts.front(), kRootName)) Fail("ключ поза " + std::string(kRootName));
     TRegKey* key = &root;
@@ -201,7 +201,7 @@ class THiveParser {
 
   // Reads a quoted text from `text` at `pos`, moving `pos` past the closing quote.
   std::string ReadQuoted(std::string_view text, size_t& pos) const {
-    if (pos >= text.size() || text[pos] != '"') Fail("тут має бути текст у лапках");
+    if (pos >= text.size() || text[pos] != '"') Fail("очікувався текст у лапках");
     std::string out;
     for (++pos; pos < text.size(); ++pos) {
       char c = text[pos];
@@ -212,7 +212,7 @@ class THiveParser {
       if (c == '\\' && pos + 1 < text.size()) c = text[++pos];
       out += c;
     }
-    Fail("текст без закривних лапок");
+    Fail("текст у лапках без закривальної лапки");
   }
 
   TRegValue ParseValueLine(std::string_view line) {
@@ -223,25 +223,25 @@ class THiveParser {
     } else {
       value.name = ReadQuoted(line, pos);
     }
-    if (pos >= line.size() || line[pos] != '=') Fail("після назви значення має бути \"=\"");
+    if (pos >= line.size() || line[pos] != '=') Fail("після назви значення очікувався \"=\"");
     std::string_view data = TrimView(line.substr(pos + 1));
     if (StartsWith(data, "\"")) {
       size_t dataPos = 0;
       value.text = ReadQuoted(data, dataPos);
-      if (dataPos != data.size()) Fail("текст після закривних лапок");
+      if (dataPos != data.size()) Fail("текст після закривальної лапки");
     } else if (StartsWith(data, "dword:")) {
       value.type = TRegDataType::rdInteger;
       value.dword = ParseDword(data.substr(6));
     } else if (StartsWith(data, "hex(1):")) {
       value.text = ParseHexString(data.substr(7));
     } else {
-      Fail("значення типу, якого програма не зберігає (лише рядки та dword)");
+      Fail("значення типу, якого програма не зберігає (лише рядок і dword)");
     }
     return value;
   }
 
   uint32_t ParseDword(std::string_view digits) const {
-    if (digits.size() != 8) Fail("dword має бути з 8 шістнадцяткових цифр");
+    if (digits.size() != 8) Fail("dword потребує 8 шістнадцяткових цифр");
     uint32_t result = 0;
     for (char c : digits) result = (result << 4) | HexDigit(c);
     return result;
@@ -260,7 +260,7 @@ class THiveParser {
     std::string line;
     while (!bytesText.empty() && bytesText.back() == '\\') {
       bytesText.pop_back();
-      if (!NextLine(line)) Fail("шістнадцяткові дані тривають за кінцем файлу");
+      if (!NextLine(line)) Fail("шістнадцяткові дані продовжуються за кінцем файлу");
       bytesText += TrimView(line);
     }
     std::string bytes;
@@ -268,7 +268,7 @@ class THiveParser {
     std::string item;
     while (std::getline(stream, item, ',')) {
       std::string_view byte = TrimView(item);
-      if (byte.size() != 2) Fail("шістнадцятковий байт має бути з двох цифр");
+      if (byte.size() != 2) Fail("шістнадцятковий байт потребує двох цифр");
       bytes.push_back(static_cast<char>((HexDigit(byte[0]) << 4) | HexDigit(byte[1])));
     }
     if (bytes.size() % 2 != 0) Fail("текст UTF-16 з непарною кількістю байтів");
@@ -286,7 +286,7 @@ class THiveParser {
 };
 
 [[noreturn]] void FailIo(const std::string& what, const std::filesystem::path& file) {
-  throw ERegistryError("Cannot " + what + " registry file " + file.string() + ": " + std::strerror(errno));
+  throw ERegistryError("Не вдалося " + what + " файл реєстру " + file.string() + ": " + SystemErrorText(errno));
 }
 
 void WriteAllAndSync(int fd, const std::string& bytes, const std::filesystem::path& file) {
@@ -294,10 +294,10 @@ void WriteAllAndSync(int fd, const std::string& bytes, const std::filesystem::pa
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailIo("write", file);
+    if (n < 0) FailIo("записати", file);
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) FailIo("sync", file);
+  if (::fsync(fd) != 0) FailIo("зберегти на диск", file);
 }
 
 // The rename is only durable once the folder's entry is on disk too.
@@ -346,7 +346,7 @@ TRegKey* TRegKey::FindSubKey(std::string_view name) const {
 
 TRegKey& TRegKey::AddSubKey(const std::string& name) {
   if (NeedsHexForm(name) || name.find_first_of("[]") != std::string::npos)
-    throw ERegistryError("Invalid registry key name '" + name + "'");
+    throw ERegistryError("Неприпустима назва ключа реєстру '" + name + "'");
   subKeys_.push_back(std::make_unique<TRegKey>(name));
   return *subKeys_.back();
 }
@@ -404,7 +404,7 @@ std::unique_ptr<TRegKey> LoadHive(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (!std::filesystem::exists(file)) return NewHive();
-    FailIo("read", file);
+    FailIo("прочитати", file);
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -439,7 +439,7 @@ void SaveHive(const TRegKey& root, const std::filesystem::path& file) {
   std::filesystem::path temporary = file;
   temporary += ".tmp" + std::to_string(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) FailIo("create", temporary);
+  if (fd < 0) FailIo("створити", temporary);
   try {
     WriteAllAndSync(fd, FormatHive(root), temporary);
   } catch (...) {
@@ -452,7 +452,7 @@ void SaveHive(const TRegKey& root, const std::filesystem::path& file) {
     int renameError = errno;
     ::unlink(temporary.c_str());
     errno = renameError;
-    FailIo("replace", file);
+    FailIo("замінити", file);
   }
   SyncFolder(folder);
 }
