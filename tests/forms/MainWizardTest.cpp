@@ -20,8 +20,10 @@
 #include "shared/ConnectParams.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWindow>
@@ -597,13 +599,23 @@ TEST_F(MainWizardTest, TheKeyboardReachesTheFolderChoice) {
   for (const Opening opening : {Opening{Qt::Key_Down, Qt::AltModifier}, Opening{Qt::Key_F4, Qt::NoModifier},
                                 Opening{Qt::Key_Return, Qt::ControlModifier}}) {
     std::string title;
-    WhenModal([&title](QWidget& window) {
+    QStringList qtTexts;
+    WhenModal([&title, &qtTexts](QWidget& window) {
       title = FromQt(window.windowTitle());
+      // Qt's own texts of the dialog come from Qt's Ukrainian translation.
+      if (auto* lookIn = window.findChild<QLabel*>("lookInLabel")) qtTexts << lookIn->text();
+      if (auto* buttons = window.findChild<QDialogButtonBox*>("buttonBox"))
+        qtTexts << buttons->button(QDialogButtonBox::Cancel)->text();
       PressKey(window, Qt::Key_Escape);
     });
     wizard_->dbeNelt3Directory->setFocus();
     PressKey(*wizard_, opening.key, opening.modifiers);
     EXPECT_EQ(title, "Виберіть каталог") << opening.key;
+    ASSERT_EQ(qtTexts.size(), 2);
+    for (const QString& text : qtTexts) {
+      EXPECT_TRUE(text.contains(QRegularExpression("[а-яіїєґА-ЯІЇЄҐ]"))) << FromQt(text);
+      EXPECT_NE(QString(text).remove(QChar('&')), "Cancel");
+    }
   }
   // The chosen folder enables Next, all from the keyboard.
   WhenModal([this](QWidget& window) {

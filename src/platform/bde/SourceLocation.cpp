@@ -23,8 +23,8 @@ TSourceLocation ResolveConnection(const std::string& databaseName) {
   std::error_code error;
   if (auto folder = DataSourceFolder(databaseName)) {
     if (!std::filesystem::is_directory(*folder, error))
-      throw EDBEngineError(EDBEngineError::kUnknownDatabase, "Data source " + databaseName + " names the folder " +
-                                                                 folder->string() + ", which does not exist");
+      throw EDBEngineError(EDBEngineError::kUnknownDatabase, "Джерело даних " + databaseName + " вказує на каталог " +
+                                                                 folder->string() + ", якого не існує");
     return {*folder, TUnmarkedText::DosByText};
   }
   // An empty name is the working folder, as for a table opened without a folder part.
@@ -32,7 +32,7 @@ TSourceLocation ResolveConnection(const std::string& databaseName) {
       databaseName.empty() ? std::filesystem::path(".") : std::filesystem::path(databaseName);
   if (std::filesystem::is_directory(folder, error)) return {folder, TUnmarkedText::Windows1251};
   throw EDBEngineError(EDBEngineError::kUnknownDatabase,
-                       "Unknown database: '" + databaseName + "' is neither a folder nor an open database");
+                       "Невідома база даних: '" + databaseName + "' не є ні каталогом, ні відкритою базою даних");
 }
 
 TSourceLocation ResolveDatabaseName(const std::string& databaseName) {

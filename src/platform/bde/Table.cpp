@@ -16,7 +16,7 @@ std::filesystem::path TableFile(const std::filesystem::path& folder, const std::
   const std::string fileName =
       SameText(std::filesystem::path(tableName).extension().string(), ".dbf") ? tableName : tableName + ".dbf";
   if (auto found = FindFileNoCase(folder, fileName)) return *found;
-  ThrowEngineError(kErrTableMissing, folder / fileName, "table does not exist");
+  ThrowEngineError(kErrTableMissing, folder / fileName, "таблиця не існує");
 }
 
 void TTable::CheckInactive(const char* property) const {

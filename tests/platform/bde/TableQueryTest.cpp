@@ -153,7 +153,7 @@ TEST_F(SourceFolderTest, UnknownDatabaseAndMissingTable) {
     FAIL();
   } catch (const EDBEngineError& e) {
     EXPECT_NE(e.NativeError(), EDBEngineError::kUnknownDatabase);
-    EXPECT_NE(std::string(e.what()).find("kadr.dbf: table does not exist"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("kadr.dbf: таблиця не існує"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(table.Active());
 }

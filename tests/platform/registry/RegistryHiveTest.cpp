@@ -74,20 +74,20 @@ TEST(RegistryHiveTest, BrokenHiveTextGivesAnErrorWithFileAndLine) {
   };
   const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n";
   const std::vector<Case> cases = {
-      {"", "the file does not begin with"},
-      {"REGEDIT4\r\n", "line 1: the file does not begin with"},
-      {head + "\"a\"=\"b\"\r\n", "line 3: a value before the first key"},
-      {head + "[HKEY_LOCAL_MACHINE\\Software]\r\n", "line 3: a key outside HKEY_CURRENT_USER"},
-      {head + "[HKEY_CURRENT_USER\\Software\r\n", "line 3: a key line without its closing"},
-      {head + "[-HKEY_CURRENT_USER\\Software]\r\n", "key deletions are not part of a hive"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex:01,02\r\n", "line 4: a value of a type"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=dword:12\r\n", "dword needs 8 hexadecimal digits"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=dword:1234567g\r\n", "not a hexadecimal digit"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=\"open\r\n", "a quoted text without its closing quote"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=\"b\"c\r\n", "text after the closing quote"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"\"b\"\r\n", "\"=\" expected"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):41,\\\r\n", "hex data continued past the end"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):41\r\n", "odd number of bytes"},
+      {"", "файл не починається з"},
+      {"REGEDIT4\r\n", "рядок 1: файл не починається з"},
+      {head + "\"a\"=\"b\"\r\n", "рядок 3: значення перед першим ключем"},
+      {head + "[HKEY_LOCAL_MACHINE\\Software]\r\n", "рядок 3: ключ поза HKEY_CURRENT_USER"},
+      {head + "[HKEY_CURRENT_USER\\Software\r\n", "рядок 3: рядок ключа без закривальної"},
+      {head + "[-HKEY_CURRENT_USER\\Software]\r\n", "вилучення ключів не можуть бути частиною реєстру"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex:01,02\r\n", "рядок 4: значення типу"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=dword:12\r\n", "dword потребує 8 шістнадцяткових цифр"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=dword:1234567g\r\n", "не шістнадцяткова цифра"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=\"open\r\n", "текст у лапках без закривальної лапки"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=\"b\"c\r\n", "текст після закривальної лапки"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"\"b\"\r\n", "очікувався \"=\""},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):41,\\\r\n", "шістнадцяткові дані продовжуються за кінцем"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):41\r\n", "непарною кількістю байтів"},
   };
   for (const Case& c : cases) {
     try {
@@ -95,7 +95,7 @@ TEST(RegistryHiveTest, BrokenHiveTextGivesAnErrorWithFileAndLine) {
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const ERegistryError& error) {
       std::string message = error.what();
-      EXPECT_NE(message.find("Registry file /home/u/.config/nelt3-marva/HKEY_CURRENT_USER.reg, line"),
+      EXPECT_NE(message.find("Файл реєстру /home/u/.config/nelt3-marva/HKEY_CURRENT_USER.reg, рядок"),
                 std::string::npos)
           << message;
       EXPECT_NE(message.find(c.message), std::string::npos) << message;

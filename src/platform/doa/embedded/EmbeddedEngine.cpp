@@ -34,6 +34,16 @@ std::string ColumnList(const std::vector<std::string>& names) {
   return out;
 }
 
+// A name as a column may have it without quotes: a select item's heading that is
+// no such name is an expression without an alias.
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
 [[noreturn]] void NameInUse() { ThrowOra(955, "name is already used by an existing object"); }
 [[noreturn]] void Insufficient() { ThrowOra(1031, "insufficient privileges"); }
 
@@ -577,6 +587,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
       case StmtKind::CreateView: CreateView(stmt); break;
       case StmtKind::CreateUnit: CreateUnit(stmt); break;
       case StmtKind::Drop: Drop(stmt); break;
+      case StmtKind::Truncate: Truncate(stmt); break;
       case StmtKind::Grant:
       case StmtKind::Revoke: GrantOrRevoke(stmt); break;
       case StmtKind::CreateSynonym: {
@@ -642,6 +653,21 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
   if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
   std::vector<ColumnInfo> columns;
   std::set<std::string> seen;
+  std::string rowsOf;  // the select of create table ... as select
+  if (stmt.query) {
+    EngineContext context(*this, nullptr);
+    SqlRenderer renderer(context);
+    const CompiledSql select = renderer.Select(*stmt.query);
+    if (!select.params.empty()) ThrowOra(1027, "bind variables not allowed for data definition operations");
+    for (const ResultColumn& c : select.columns) {
+      if (!IsPlainName(c.name)) ThrowOra(998, "must name this expression with a column alias");
+      if (c.type.kind == OraType::Kind::Unknown || (c.type.IsText() && c.type.width == 0))
+        ThrowOra(1723, "zero-length columns are not allowed");
+      if (!seen.insert(c.name).second) ThrowOra(957, "duplicate column name");
+      columns.push_back({c.name, c.type, c.nullable, ""});
+    }
+    rowsOf = select.sql;
+  }
   for (const ColumnDef& def : stmt.columnDefs) {
     if (!seen.insert(def.name).second) ThrowOra(957, "duplicate column name");
     if (!def.type.anchor.empty()) ThrowOra(902, "invalid datatype");
@@ -729,6 +755,7 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
     sql += ", " + clause;
   }
   db_->Exec(sql + ")");
+  if (!rowsOf.empty()) db_->Exec("INSERT INTO " + Quote(sqliteName) + " SELECT * FROM (" + rowsOf + ")");
   catalog_->AddObject({owner, name, "TABLE", sqliteName, "", ""});
   catalog_->AddColumns(owner, name, columns);
   for (const ConstraintInfo& c : constraints) catalog_->AddConstraint(c);
@@ -806,6 +833,16 @@ void EmbeddedEngine::CreateUnit(const Statement& stmt) {
     RetiredUnits().push_back(std::move(it->second));
     units_.erase(it);
   }
+}
+
+void EmbeddedEngine::Truncate(const Statement& stmt) {
+  std::optional<ObjectInfo> table = FindReachable(stmt.name);
+  if (!table || table->type != "TABLE") ThrowNoTable();
+  if (table->owner != RightsUser()) RequireSystem("DROP ANY TABLE");
+  for (const ConstraintInfo& c : catalog_->ReferencingConstraints(table->owner, table->name))
+    if (c.owner != table->owner || c.table != table->name)
+      ThrowOra(2266, "unique/primary keys in table referenced by enabled foreign keys");
+  db_->Exec("DELETE FROM " + Quote(table->sqliteName));
 }
 
 void EmbeddedEngine::Drop(const Statement& stmt) {

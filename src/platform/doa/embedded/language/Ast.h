@@ -156,6 +156,7 @@ enum class StmtKind {
   CreateRole,
   CreateUnit,  // function, procedure, package or package body: kept as source
   Drop,
+  Truncate,  // truncate table name
   Grant,
   Revoke,
   AlterSession,

@@ -212,6 +212,13 @@ class Parser {
     if (t.IsWord("DELETE")) return Delete();
     if (t.IsWord("CREATE")) return Create();
     if (t.IsWord("DROP")) return Drop();
+    if (t.IsWord("TRUNCATE")) {
+      auto s = NewStatement(StmtKind::Truncate);
+      Next();
+      ExpectWord("TABLE");
+      s->name = DottedName();
+      return s;
+    }
     if (t.IsWord("GRANT") || t.IsWord("REVOKE")) return GrantOrRevoke();
     if (t.IsWord("ALTER")) return AlterSession();
     if (t.IsWord("LOCK")) return LockTable();
@@ -413,6 +420,10 @@ class Parser {
   StatementPtr CreateTable() {
     auto s = NewStatement(StmtKind::CreateTable);
     s->name = NewObjectName();
+    if (AcceptWord("AS")) {
+      s->query = QueryExpr();  // create table ... as select: its columns and rows
+      return s;
+    }
     Expect("(");
     do {
       if (Peek().IsWord("CONSTRAINT") || Peek().IsWord("PRIMARY") || Peek().IsWord("UNIQUE") ||

@@ -1073,7 +1073,8 @@ bool Interpreter::BuiltInCall(const Expr& call, PlContext& ctx) {
   if (name == "DBMS_OUTPUT.PUT_LINE") {
     Variant v = arg(0);
     engine_.output_.push_back(v.GetType() == Variant::Type::DateTime
-                                  ? FormatDate(v.AsDateTime(), engine_.state_.dateFormat)
+                                  ? FormatDate(v.AsDateTime(), engine_.state_.dateFormat,
+                                               DateLocaleOf(engine_.state_.dateLanguage, engine_.state_.territory))
                               : v.IsNumeric() ? NumberToText(v, engine_.state_.DecimalSeparator())
                                               : v.AsText());
     return true;

@@ -19,9 +19,7 @@ struct sqlite3_value;
 struct SessionState : TextFormats {
   std::string user;
   std::string databaseName;  // sys_context's DB_NAME: the database file's name without its extension
-  std::string dateLanguage = "AMERICAN";
   std::string sort = "BINARY";
-  std::string territory = "AMERICA";
   std::string traceFileIdentifier;
   // Stored functions and package functions called from SQL: id, arguments.
   std::function<Variant(int, const std::vector<Variant>&)> callRoutine;

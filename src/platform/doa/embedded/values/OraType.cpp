@@ -233,12 +233,14 @@ Variant ConvertTo(const OraType& type, const Variant& value, const TextFormats& 
     case OraType::Kind::Number: return ToNumber(value, type, formats.DecimalSeparator());
     case OraType::Kind::Date:
       if (value.GetType() == Variant::Type::Text)
-        return Variant::FromDateTime(ParseDate(value.AsText(), formats.dateFormat));
+        return Variant::FromDateTime(
+            ParseDate(value.AsText(), formats.dateFormat, DateLocaleOf(formats.dateLanguage, formats.territory)));
       ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
     default: {
       std::string text;
       if (value.GetType() == Variant::Type::DateTime)
-        text = FormatDate(value.AsDateTime(), formats.dateFormat);
+        text =
+            FormatDate(value.AsDateTime(), formats.dateFormat, DateLocaleOf(formats.dateLanguage, formats.territory));
       else if (value.IsNumeric())
         text = NumberToText(value, formats.DecimalSeparator());
       else

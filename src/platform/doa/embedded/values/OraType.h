@@ -43,6 +43,8 @@ std::optional<TDateTime> IsoToDate(std::string_view text);
 // What the session's conversions between texts and other values follow.
 struct TextFormats {
   std::string dateFormat = "DD.MM.RR";
+  std::string dateLanguage = "AMERICAN";  // NLS_DATE_LANGUAGE: the names of months and days
+  std::string territory = "AMERICA";      // NLS_TERRITORY: the first day of the week among others
   // NLS_NUMERIC_CHARACTERS: the decimal separator, then the group separator.
   std::string numericCharacters = ".,";
   // NLS_CURRENCY: what the L of a number format writes.

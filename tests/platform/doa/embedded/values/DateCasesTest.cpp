@@ -96,6 +96,11 @@ const DateCase kCases[] = {
      "16.03.2024"},
     {"UkrainianSessionKnowsNoEnglishNames", kUkrainian, "select to_date('16 March 2024', 'DD Month YYYY') from dual",
      "ORA-01843: not a valid month"},
+    {"PlsqlWritesADateInTheSessionsLanguage",
+     {kUkrainian[0], kUkrainian[1], "alter session set nls_date_format = 'DD Month YYYY'"},
+     "declare d date := date '2024-03-16'; s varchar2(40); begin s := d; dbms_output.put_line(s); d := '17 "
+     "Березень 2024'; dbms_output.put_line(to_char(d, 'DD.MM.YYYY')); end;",
+     "16 Березень 2024\n17.03.2024"},
     {"UnknownDateLanguage",
      {},
      "alter session set nls_date_language = KLINGON",
