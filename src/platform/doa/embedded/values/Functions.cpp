@@ -3,6 +3,7 @@
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/values/DatabaseCharset.h"
 #include "platform/doa/embedded/values/DateCalendar.h"
 #include "platform/doa/embedded/values/DateFormat.h"
 #include "platform/doa/embedded/values/NumberFormat.h"
@@ -385,9 +386,13 @@ Variant Length(SessionState& s, const Args& a) {
 
 Variant Chr(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
-  std::string out;
-  AppendUtf8(out, static_cast<char32_t>(NumberOf(s, a[0]).AsInteger()));
-  return Variant(out);
+  return Variant(DatabaseCharacter(DecimalOf(NumberOf(s, a[0])).Truncated(0).AsInt64().value_or(0)));
+}
+
+Variant Ascii(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  const std::optional<int64_t> code = DatabaseCode(TextOf(s, a[0]));
+  return code ? Variant(*code) : Variant::Null();
 }
 
 // trunc and round of a date: by the day without a format, null for a null one.
@@ -551,6 +556,7 @@ double PowerOfTen(int64_t digits) {
 
 // A whole number that goes into a number column unchanged (within its precision).
 bool WholeNumberFitsAsItIs(int64_t x, int64_t precision, int64_t scale, bool hasScale) {
+  if (hasScale && scale < 0) return false;  // rounded to tens, hundreds ...
   const bool checked = precision > 0 && hasScale;
   return !checked || std::fabs(static_cast<double>(x)) < PowerOfTen(precision - scale);
 }
@@ -684,6 +690,7 @@ constexpr Registration kRegistrations[] = {
     {"ora_instr", -1, Call<Instr>, true, Instr},
     {"ora_length", 1, Call<Length>, true, Length},
     {"ora_chr", 1, Call<Chr>, true, Chr},
+    {"ora_ascii", 1, Call<Ascii>, true, Ascii},
     {"ora_trunc_date", -1, Call<TruncDate>, false, TruncDate},
     {"ora_round_date", -1, Call<RoundDate>, false, RoundDate},
     {"ora_next_day", 2, Call<NextDay>, false, NextDay},
