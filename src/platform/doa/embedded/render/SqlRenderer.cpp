@@ -723,7 +723,6 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     return t;
   }
   if (name == "SYS_CONTEXT") return textFunction("ora_sys_context", 2, 2, OraType::Varchar2(256));
-  if (name == "ASCII") return textFunction("ora_ascii", 1, 1, OraType::Number(), true);
   if (name == "REPLACE") {
     Typed t = textFunction("ora_replace", 2, 3, OraType(), true);
     t.type = OraType::Varchar2(std::max(4000, textWidth(0)));

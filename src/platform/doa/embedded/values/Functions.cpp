@@ -271,12 +271,6 @@ Variant Translate(SessionState& s, const Args& a) {
   return out.empty() ? Variant::Null() : Variant(EncodeUtf8(out));
 }
 
-// The code of the first character: chr's inverse.
-Variant Ascii(SessionState& s, const Args& a) {
-  if (a[0].IsNull()) return Variant::Null();
-  return Variant(static_cast<int64_t>(DecodeUtf8(TextOf(s, a[0]))[0]));
-}
-
 // The regexp_ functions: a null text or pattern gives null; a position or occurrence
 // out of range is the server's ORA-01428.
 int64_t WholeArgument(const SessionState& s, const Args& a, size_t i, int64_t absent, int64_t lowest) {
@@ -679,7 +673,6 @@ constexpr Registration kRegistrations[] = {
     {"ora_rtrim", -1, Call<TrimTrailing>, true, TrimTrailing},
     {"ora_trim_set", 3, Call<TrimFrom>, true, TrimFrom},
     {"ora_translate", 3, Call<Translate>, true, Translate},
-    {"ora_ascii", 1, Call<Ascii>, true, Ascii},
     {"ora_replace", -1, Call<Replace>, true, Replace},
     {"ora_regexp_like", -1, Call<RegexpLike>, true, RegexpLike},
     {"ora_regexp_substr", -1, Call<RegexpSubstr>, true, RegexpSubstr},

@@ -98,7 +98,6 @@ const SqlCase kCases[] = {
      "9XXX999"},
     {"TranslateCyrillic", {}, "select translate('абвг', 'аг', 'я') from dual", "ябв"},
     {"TranslateToNull", {}, "select translate('abc', 'a', '') from dual", "<null>"},
-    {"AsciiOfTheFirstCharacter", {}, "select ascii('A'), ascii('abc'), ascii(null) from dual", "65|97|<null>"},
     {"TrimLeadingFrom", {}, "select trim(leading '0' from '0009872348900') from dual", "9872348900"},
     {"TrimTrailingFrom", {}, "select trim(trailing '0' from '0009872348900') from dual", "00098723489"},
     {"TrimBothFrom", {}, "select trim(both '0' from '0009872348900') from dual", "98723489"},
