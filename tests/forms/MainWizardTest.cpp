@@ -647,6 +647,30 @@ TEST_F(MainWizardTest, ACancelledLogonLeavesOnlyCancel) {
   EXPECT_FALSE(wizard_->isVisible());
 }
 
+// A registry file that cannot be parsed: a warning naming its file and line, then
+// the logon dialog with the defaults; the file is left as it is.
+TEST_F(MainWizardTest, AnUnreadableRegistryFileIsReportedAndTheLogonStartsFromTheDefaults) {
+  const std::filesystem::path hive = dir_.Path() / "registry.reg";
+  const std::string broken = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\r\n";
+  WriteFileBytes(hive, broken);
+  std::string warning, server;
+  WhenModal([&](QWidget& window) {
+    warning = As<TfrmMessageDlg>(window).MessageText();
+    PressKey(window, Qt::Key_Return);
+    WhenModal([&server](QWidget& dialog) {
+      server = FromQt(As<TfrmNelt3MarvaConnect>(dialog).etServer->text());
+      PressKey(dialog, Qt::Key_Escape);
+    });
+  });
+  QApplication::processEvents();
+  EXPECT_EQ(warning.rfind("Файл реєстру " + hive.string() + ", рядок 3: рядок ключа без закривальної \"]\"", 0), 0u)
+      << warning;
+  EXPECT_EQ(server, "XE");
+  EXPECT_FALSE(dm_.ossnMain.Connected());
+  ExpectButtons({false, "Далі >", false, true});
+  EXPECT_EQ(ReadFileBytes(hive), broken);
+}
+
 TEST_F(MainWizardTest, AFailedLogonIsShownAndEndsTheWizard) {
   std::string caption, message;
   LogOn("не той пароль", [&caption, &message] {

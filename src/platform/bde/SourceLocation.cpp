@@ -12,9 +12,15 @@ std::optional<std::filesystem::path> DataSourceFolder(const std::string& name) {
   // into other registry keys either.
   if (Trim(name).empty() || name.find_first_of("\\/") != std::string::npos) return std::nullopt;
   TRegistry registry;
-  if (!registry.OpenKey("Software\\ODBC\\ODBC.INI\\" + name, false)) return std::nullopt;
-  if (!SameText(registry.ReadString("SourceType"), "DBF")) return std::nullopt;
-  const std::string folder = registry.ReadString("SourceDB");
+  std::string folder;
+  try {
+    if (!registry.OpenKey("Software\\ODBC\\ODBC.INI\\" + name, false)) return std::nullopt;
+    if (!SameText(registry.ReadString("SourceType"), "DBF")) return std::nullopt;
+    folder = registry.ReadString("SourceDB");
+  } catch (const ERegistryFileError&) {
+    // A hive file this program cannot read names no data source; the logon has said so.
+    return std::nullopt;
+  }
   if (Trim(folder).empty()) return std::nullopt;
   return std::filesystem::path(folder);
 }

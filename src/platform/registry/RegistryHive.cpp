@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryHive.h"
 
+#include "core/CodePage.h"
 #include "core/SystemErrorText.h"
 #include "core/Text.h"
 
@@ -10,11 +11,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
 
 constexpr std::string_view kSignature = "Windows Registry Editor Version 5.00";
+// The older export, in the ANSI code page of the Windows it came from.
+constexpr std::string_view kAnsiSignature = "REGEDIT4";
 constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
 constexpr std::string_view kLineBreak = "\r\n";
 
@@ -86,12 +90,36 @@ void FormatKey(const TRegKey& key, const std::string& fullPath, std::string& out
 
 // ---- reading ----
 
+// UTF-16 code units to UTF-8; a lone surrogate is refused (nullopt).
+std::optional<std::string> Utf16ToUtf8(const std::u16string& units) {
+  std::u32string codePoints;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t unit = units[i];
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] >= 0xE000) return std::nullopt;
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00);
+    } else if (unit >= 0xDC00 && unit < 0xE000) {
+      return std::nullopt;
+    }
+    codePoints += unit;
+  }
+  return EncodeUtf8(codePoints);
+}
+
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    units += static_cast<char16_t>(bigEndian ? (first << 8) | second : first | (second << 8));
+  }
+  return units;
+}
+
 class THiveParser {
  public:
-  THiveParser(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+  THiveParser(std::string_view bytes, const std::string& fileName) : fileName_(fileName) { Decode(bytes); }
 
   std::unique_ptr<TRegKey> Parse() {
-    if (StartsWith(text_, "\xEF\xBB\xBF")) text_.remove_prefix(3);
     auto root = std::make_unique<TRegKey>(std::string(kRootName));
     TRegKey* current = nullptr;
     bool signatureSeen = false;
@@ -100,7 +128,7 @@ class THiveParser {
       std::string_view trimmed = TrimView(line);
       if (trimmed.empty() || trimmed.front() == ';') continue;
       if (!signatureSeen) {
-        if (trimmed != kSignature) Fail("файл не починається з \"" + std::string(kSignature) + "\"");
+        if (trimmed != kSignature && trimmed != kAnsiSignature) FailSignature();
         signatureSeen = true;
       } else if (trimmed.front() == '[') {
         current = &OpenHeaderKey(*root, trimmed);
@@ -109,11 +137,34 @@ class THiveParser {
         current->SetValue(ParseValueLine(trimmed));
       }
     }
-    if (!signatureSeen) Fail("файл не починається з \"" + std::string(kSignature) + "\"");
+    if (!signatureSeen) FailSignature();
     return root;
   }
 
  private:
+  // The file's text as UTF-8, by its byte-order mark or its first line.
+  void Decode(std::string_view bytes) {
+    lineNumber_ = 1;  // what is wrong with the whole text is said of its first line
+    const bool littleEndian = StartsWith(bytes, "\xFF\xFE"), bigEndian = StartsWith(bytes, "\xFE\xFF");
+    if (littleEndian || bigEndian) {
+      if (bytes.size() % 2 != 0) Fail("текст UTF-16 з непарною кількістю байтів");
+      std::optional<std::string> text = Utf16ToUtf8(Utf16Units(bytes.substr(2), bigEndian));
+      if (!text) Fail("текст UTF-16 з непарним сурогатом");
+      text_ = std::move(*text);
+    } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+      text_ = bytes.substr(3);
+    } else if (StartsWith(bytes, kAnsiSignature)) {
+      text_ = ToUtf8(bytes, CodePage::Windows1251);
+    } else {
+      text_ = bytes;
+    }
+    lineNumber_ = 0;
+  }
+
+  [[noreturn]] void FailSignature() const {
+    Fail("файл не починається з \"" + std::string(kSignature) + "\" або \"" + std::string(kAnsiSignature) + "\"");
+  }
+
   static std::string_view TrimView(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
@@ -131,7 +182,7 @@ class THiveParser {
   }
 
   [[noreturn]] void Fail(const std::string& what) const {
-    throw ERegistryError("Файл реєстру " + fileName_ + ", рядок " + std::to_string(lineNumber_) + ": " + what);
+    throw ERegistryFileError("Файл реєстру " + fileName_ + ", рядок " + std::to_string(lineNumber_) + ": " + what);
   }
 
   TRegKey& OpenHeaderKey(TRegKey& root, std::string_view header) {
@@ -212,30 +263,23 @@ class THiveParser {
       if (!NextLine(line)) Fail("шістнадцяткові дані продовжуються за кінцем файлу");
       bytesText += TrimView(line);
     }
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     std::stringstream stream(bytesText);
     std::string item;
     while (std::getline(stream, item, ',')) {
       std::string_view byte = TrimView(item);
       if (byte.size() != 2) Fail("шістнадцятковий байт потребує двох цифр");
-      bytes.push_back(static_cast<uint8_t>((HexDigit(byte[0]) << 4) | HexDigit(byte[1])));
+      bytes.push_back(static_cast<char>((HexDigit(byte[0]) << 4) | HexDigit(byte[1])));
     }
     if (bytes.size() % 2 != 0) Fail("текст UTF-16 з непарною кількістю байтів");
-    std::u32string codePoints;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      char32_t unit = static_cast<char32_t>(bytes[i] | (bytes[i + 1] << 8));
-      if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-        char32_t low = static_cast<char32_t>(bytes[i + 2] | (bytes[i + 3] << 8));
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-      codePoints += unit;
-    }
-    if (!codePoints.empty() && codePoints.back() == U'\0') codePoints.pop_back();
-    return EncodeUtf8(codePoints);
+    std::u16string units = Utf16Units(bytes, false);
+    if (!units.empty() && units.back() == u'\0') units.pop_back();
+    std::optional<std::string> text = Utf16ToUtf8(units);
+    if (!text) Fail("текст UTF-16 з непарним сурогатом");
+    return *text;
   }
 
-  std::string_view text_;
+  std::string text_;
   std::string fileName_;
   size_t position_ = 0;
   int lineNumber_ = 0;
@@ -362,13 +406,15 @@ std::unique_ptr<TRegKey> LoadHive(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file)) return NewHive();
     FailIo("прочитати", file);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseHive(text.str(), file.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  // An empty file holds no keys of its own: the hive a new user has.
+  if (bytes.str().empty()) return NewHive();
+  return ParseHive(bytes.str(), file.string());
 }
 
-std::unique_ptr<TRegKey> ParseHive(std::string_view text, const std::string& fileName) {
-  return THiveParser(text, fileName).Parse();
+std::unique_ptr<TRegKey> ParseHive(std::string_view bytes, const std::string& fileName) {
+  return THiveParser(bytes, fileName).Parse();
 }
 
 std::string FormatHive(const TRegKey& root) {
