@@ -701,6 +701,28 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     t.type = OraType::Varchar2(textWidth(0));
     return t;
   }
+  if (name == "%TRIM") {
+    args();
+    const std::string& side = e.args[0]->text;
+    Typed text = AsText(a[2]), set = AsText(a[1]);
+    return {"ora_trim_set(" + text.sql + ", " + set.sql + ", " + QuoteLiteral(side) + ")",
+            OraType::Varchar2(TextWidth(a[2].type))};
+  }
+  if (name == "TRANSLATE") {
+    Typed t = textFunction("ora_translate", 3, 3, OraType(), true);
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "REGEXP_LIKE") return textFunction("ora_regexp_like", 2, 3, OraType::Number(), true);
+  if (name == "REGEXP_INSTR") return textFunction("ora_regexp_instr", 2, 7, OraType::Number(), true);
+  if (name == "REGEXP_COUNT") return textFunction("ora_regexp_count", 2, 4, OraType::Number(), true);
+  if (name == "REGEXP_SUBSTR" || name == "REGEXP_REPLACE") {
+    const bool substr = name == "REGEXP_SUBSTR";
+    Typed t = textFunction(substr ? "ora_regexp_substr" : "ora_regexp_replace", 2, 6, OraType(), true);
+    t.type = OraType::Varchar2(substr ? textWidth(0) : 4000);
+    return t;
+  }
+  if (name == "SYS_CONTEXT") return textFunction("ora_sys_context", 2, 2, OraType::Varchar2(256));
   if (name == "REPLACE") {
     Typed t = textFunction("ora_replace", 2, 3, OraType(), true);
     t.type = OraType::Varchar2(std::max(4000, textWidth(0)));
