@@ -80,7 +80,7 @@ std::optional<std::string> TakeEnvironmentPassword() {
 // path, also when SIGINT, SIGTERM or SIGHUP ends the prompt (EInterrupted).
 std::string PromptWithoutEcho(const std::string& prompt) {
   termios saved{};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) throw Exception("Cannot switch off the echo of the terminal");
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) throw Exception("Не вдалося вимкнути відлуння термінала");
   termios silent = saved;
   silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   const TInterruptionGuard guard;

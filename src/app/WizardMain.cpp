@@ -6,6 +6,8 @@
 #include "data/dataSynonym.h"
 #include "forms/ApplicationErrors.h"
 #include "forms/OracleMessageDOA.h"
+#include "forms/ProgramIcon.h"
+#include "forms/QtTranslations.h"
 #include "forms/QtUiServices.h"
 #include "forms/fMainNeltMarva.h"
 #include "import/MarvaDataKinds.h"
@@ -14,6 +16,8 @@
 #include "shared/RandomGenerator.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
 
 #include <exception>
 
@@ -21,7 +25,25 @@ int main(int argc, char** argv) {
   DisableCoreDumps();
   ConfigureSqliteProcess();
   QApplication app(argc, argv);
+  QApplication::setApplicationName("nelt3-marva");
+  QApplication::setApplicationVersion(NELT3_VERSION);
+  // Taskbars and docks find the desktop entry, and so the icon, by this name.
+  QGuiApplication::setDesktopFileName("nelt3-marva");
+  QApplication::setWindowIcon(QIcon(kProgramIcon));
   SetApplicationTitle("Импорт из NELT в АС \"Marva\"");
+  LoadQtTranslations();
+  // The wizard takes no options of its own: --help and --version, and Qt's.
+  QCommandLineParser options;
+  options.setApplicationDescription(
+      "Майстер імпорту навчальних класів та учнів з каталогу NELT3 в базу даних школи АС \"Marva\".");
+  // Qt's own help and version options are not all in its Ukrainian texts.
+  const QCommandLineOption help({"h", "help"}, "Показати цю довідку й вийти.");
+  const QCommandLineOption version({"v", "version"}, "Показати версію програми й вийти.");
+  options.addOption(help);
+  options.addOption(version);
+  options.process(app);
+  if (options.isSet(help)) options.showHelp(0);
+  if (options.isSet(version)) options.showVersion();
   InstallQtUiServices();
   InstallStatementWindow();
   // The key generator's pool is stirred from the program's first idle moment on.

@@ -1,6 +1,7 @@
 #include "core/WholeFile.h"
 
 #include "core/Errors.h"
+#include "core/SystemErrorText.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const fs::path& target, int error) {
-  throw Exception("Cannot create file \"" + target.string() + "\". " + std::strerror(error));
+  throw Exception("Не вдалося створити файл \"" + target.string() + "\". " + SystemErrorText(error));
 }
 
 fs::path FolderOf(const fs::path& target) {

@@ -13,6 +13,8 @@ void ShowApplicationException(std::exception_ptr error) {
   } catch (const EAbort&) {
   } catch (const std::exception& e) {
     QMessageBox::critical(QApplication::activeWindow(), ToQt(ApplicationTitle()), ToQtDisplay(e.what()));
+  } catch (...) {
+    QMessageBox::critical(QApplication::activeWindow(), ToQt(ApplicationTitle()), "Невідома помилка.");
   }
 }
 

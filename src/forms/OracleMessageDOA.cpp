@@ -72,7 +72,7 @@ TfrmMessageDOA::TfrmMessageDOA()
 
 void TfrmMessageDOA::FillFromQueryInfo(const TDebugQueryInfo* info) {
   memDetail->setPlainText(info ? ForDisplay(info->Text) : QString());
-  setWindowTitle(info ? ToQt(info->WindowCaption) : QString());
+  setWindowTitle(ShownCaption(info ? info->WindowCaption : std::string()));
 }
 
 void TfrmMessageDOA::spbPreviousQueryClick() {

@@ -206,7 +206,14 @@ void TfrmMainNeltMarva::FormCreate() {
 }
 
 void TfrmMainNeltMarva::ConnectToDatabase() {
-  TLogonValues logon = RememberedLogon();
+  TLogonValues logon;
+  try {
+    logon = RememberedLogon();
+  } catch (...) {
+    // No logon dialog and no connection: the wizard offers nothing but Cancel.
+    btnNext->setEnabled(false);
+    throw;
+  }
   bool remember = false;
   if (!ShowConnectDialog(logon.User, logon.Password, logon.Server, remember)) {
     btnNext->setEnabled(false);

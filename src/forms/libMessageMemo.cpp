@@ -42,7 +42,7 @@ TfrmMessageMemo::TfrmMessageMemo()
 
 void TfrmMessageMemo::Execute(const std::string& caption, const std::string& text) {
   TfrmMessageMemo memo;
-  memo.setWindowTitle(ToQt(caption));
+  memo.setWindowTitle(ShownCaption(caption));
   memo.memDetail->setPlainText(ToQtDisplay(text));
   memo.exec();
 }

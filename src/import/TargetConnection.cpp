@@ -5,6 +5,7 @@
 #include "data/dataMain.h"
 #include "data/dataSynonym.h"
 #include "platform/doa/TargetPasswords.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/UiServices.h"
 #include "shared/ConnectParams.h"
 #include "shared/libDOA.h"
@@ -12,13 +13,26 @@
 
 TLogonValues RememberedLogon() {
   TLogonValues logon;
-  ReadConnectParams(kConnectParamsKey, logon.User, logon.Server, logon.Password);
+  try {
+    ReadConnectParams(kConnectParamsKey, logon.User, logon.Server, logon.Password);
+  } catch (const ERegistryFileError& error) {
+    // A hive file this program cannot read is left as it is; the logon starts afresh.
+    logon = {kDefaultLogonUser, "", kDefaultLogonServer};
+    MessageDialog(std::string(error.what()) + "\r\nФайл залишено без змін; вхід починається з типових значень.",
+                  mkWarning, mbOK, "Попередження");
+  }
   return logon;
 }
 
 void RememberLogon(const TLogonValues& logon) {
   const std::string server = WithoutPasswords(logon.Server);
-  SaveConnectParams(kConnectParamsKey, logon.User, server);
+  try {
+    SaveConnectParams(kConnectParamsKey, logon.User, server);
+  } catch (const ERegistryFileError& error) {
+    MessageDialog(std::string(error.what()) + "\r\nКористувача не запам'ятовано: файл залишено без змін.", mkWarning,
+                  mbOK, "Попередження");
+    return;
+  }
   if (server != logon.Server) MessageDialog(kPasswordNotRemembered, mkInformation, mbOK, "Інформація");
 }
 

@@ -3,8 +3,8 @@
 #include "platform/registry/Registry.h"
 
 void ReadConnectParams(const std::string& keyPath, std::string& user, std::string& server, std::string& password) {
-  user = "Admin";
-  server = "XE";
+  user = kDefaultLogonUser;
+  server = kDefaultLogonServer;
   password.clear();
   TRegistry registry;
   if (!registry.OpenKey(keyPath, false)) return;

@@ -7,6 +7,9 @@
 // by SaveConnectParams, and PASSWORD, which is only ever read: the program never
 // stores a password.
 
+inline constexpr const char* kDefaultLogonUser = "Admin";
+inline constexpr const char* kDefaultLogonServer = "XE";
+
 // Reads USER_NAME (default "Admin"), SERVER (default "XE") and PASSWORD (default
 // empty); a default applies only to a value that does not exist. Registry errors
 // pass on.

@@ -79,8 +79,10 @@ TEST_F(BadTargetCliTest, DamagedFilesAndFoldersAreRefusedWithAMessageAndLeftAsTh
   ExpectRefused(RunCli(Sql(path), environment_), 1, path + ": unable to open database file", "sql on a folder");
   ExpectRefused(RunCli(Import(path), environment_), 2, path + ": unable to open database file", "import on a folder");
   ExpectRefused(RunCli(Init(path), environment_), 1, "already exists", "target init on a folder");
-  ExpectRefused(RunCli(Init((dir_ / "no folder" / "t.db").string()), environment_), 1, "No such file or directory",
-                "target init in a missing folder");
+  ExpectRefused(
+      RunCli(Init((dir_ / "no folder" / "t.db").string()), environment_), 1,
+      "Не вдалося створити файл \"" + (dir_ / "no folder" / "t.db").string() + "\". Немає такого файлу або каталогу",
+      "target init in a missing folder");
   EXPECT_TRUE(fs::is_empty(path));
 }
 
@@ -95,8 +97,8 @@ TEST_F(BadTargetCliTest, OnAReadOnlyMountEveryCommandEndsWithAMessage) {
   ExpectRefused(sql->run, 1, path + ": unable to open database file", "sql on a read-only mount");
   ExpectRefused(RunCliWithMounts(readOnly, Import(path), environment_)->run, 2, path + ": unable to open database file",
                 "import on a read-only mount");
-  ExpectRefused(RunCliWithMounts(readOnly, Init(folder + "/new.db"), environment_)->run, 1, "Read-only file system",
-                "target init on a read-only mount");
+  ExpectRefused(RunCliWithMounts(readOnly, Init(folder + "/new.db"), environment_)->run, 1,
+                "Файлова система лише для читання", "target init on a read-only mount");
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_EQ(fs::directory_iterator(folder)->path(), path);
 }

@@ -206,7 +206,7 @@ TEST_P(ImportCliTest, ALinkNamedLikeTheReportIsReplacedNeverWrittenThrough) {
 
 // The rows are committed: the exit code says so, and a re-run would find them all.
 TEST_P(ImportCliTest, AReportFileThatCannotBeWrittenAfterTheCommitIsAWarningWithExitZero) {
-  const std::string warning = "Попередження: Увага! Звіт не збережено у файл: Cannot create file \"" +
+  const std::string warning = "Попередження: Увага! Звіт не збережено у файл: Не вдалося створити файл \"" +
                               (source_ / "nelt3_marva.log").string() + "\". ";
   const std::string arguments = ImportArguments("--kind 2");
   // A read-only folder, where this machine lets us mount one; as root permissions alone stop nothing.
@@ -214,7 +214,8 @@ TEST_P(ImportCliTest, AReportFileThatCannotBeWrittenAfterTheCommitIsAWarningWith
       RunCliWithMounts([&] { return MountReadOnly(source_.string()); }, arguments, environment_);
   if (readOnly) {
     EXPECT_EQ(readOnly->run.exitCode, 0) << readOnly->run.err;
-    EXPECT_EQ(readOnly->run.err.rfind(warning + "Read-only file system.\n", 0), 0u) << readOnly->run.err;
+    EXPECT_EQ(readOnly->run.err, warning + "Файлова система лише для читання.\n" +
+                                       "Навчальні класи: записано, додано 6, оновлено 0\n");
     EXPECT_NE(readOnly->run.out.find("Перевірка даних в навчальних класах"), std::string::npos);
     EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
     EXPECT_FALSE(fs::exists(source_ / "nelt3_marva.log"));
@@ -223,7 +224,9 @@ TEST_P(ImportCliTest, AReportFileThatCannotBeWrittenAfterTheCommitIsAWarningWith
   fs::create_directory(source_ / "nelt3_marva.log");
   const CliRun run = Import("--kind 1");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err.rfind(warning + "Is a directory.\n", 0), 0u) << run.err;
+  EXPECT_EQ(run.err, warning + "Це каталог.\n" +
+                         "Навчальні класи: записано, додано 0, оновлено 6\n"
+                         "Учні: записано 11, вже були в БД 0, пропущено 1\n");
   EXPECT_NE(run.out.find("\"табельний номер\" - 203"), std::string::npos) << run.out;
   EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
 }

@@ -122,8 +122,8 @@ TEST_F(InspectCliTest, BadInputGivesOneErrorLineNamingTheFile) {
   const CliRun missingMemo = RunCli("inspect " + ShellQuoted(dir_.Path().string()));
   EXPECT_NE(missingMemo.exitCode, 0);
   EXPECT_EQ(missingMemo.out, "");
-  EXPECT_EQ(missingMemo.err,
-            "nelt3-marva-cli: " + (dir_ / "kadr.DBF").string() + ": memo file kadr.fpt not found beside the table\n");
+  EXPECT_EQ(missingMemo.err, "nelt3-marva-cli: " + (dir_ / "kadr.DBF").string() +
+                                 ": файл приміток kadr.fpt не знайдено поруч із таблицею\n");
 
   WriteFileBytes(dir_ / "cut.dbf", ReadFileBytes(dir_ / "stamps.dbf").substr(0, 300));
   const CliRun truncated = RunCli("inspect " + ShellQuoted((dir_ / "cut.dbf").string()) + " --format json");
@@ -249,7 +249,7 @@ TEST_F(InspectCliTest, AnythingButARegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {fifo, std::string("/dev/zero")}) {
     TerminalSession session("inspect " + ShellQuoted(path), {});
-    ASSERT_TRUE(session.WaitFor("not a regular file", 10)) << path << ": " << session.Shown();
+    ASSERT_TRUE(session.WaitFor("це не звичайний файл", 10)) << path << ": " << session.Shown();
     const int status = session.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << path;
     EXPECT_NE(session.Shown().find("nelt3-marva-cli: " + path + ": "), std::string::npos) << session.Shown();

@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -100,7 +102,7 @@ void WriteLargeFolder(const fs::path& folder, uint32_t pupils) {
 
 TEST_F(InterruptionCliTest, ASignalDuringAnImportRollsBackRemovesTheDataSourceAndRestoresTheTerminal) {
   const fs::path source = dir_ / "nelt3";
-  WriteLargeFolder(source, 20000);
+  WriteLargeFolder(source, 30000);
   const std::string import = "import --access odbc --source " + ShellQuoted(source.string()) + " --target " +
                              ShellQuoted("embedded:" + target_) + " --user Admin";
   struct Moment {
@@ -134,6 +136,39 @@ TEST_F(InterruptionCliTest, ASignalDuringAnImportRollsBackRemovesTheDataSourceAn
   }
   // The classes, each kind its own transaction, were written before the pupils' turn came.
   EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
+}
+
+// Signals at moments spread over the build: the new target is there whole, or not
+// at all, and nothing else is left beside it.
+TEST_F(InterruptionCliTest, ASignalDuringTargetInitLeavesNoHalfMadeTarget) {
+  int stopped = 0;
+  int run = 0;
+  for (const int delayMs : {20, 60, 120, 200, 300}) {
+    for (const Interruption& interruption : kInterruptions) {
+      const std::string name = "n" + std::to_string(++run) + ".db";
+      const fs::path path = dir_ / name;
+      TerminalSession session("target init " + ShellQuoted(path.string()) + " --user Admin", Password());
+      ASSERT_TRUE(session.Started());
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+      ::kill(session.Pid(), interruption.signal);
+      const int code = ExitCodeOf(session.Wait());
+      const std::string what = std::string(interruption.name) + " after " + std::to_string(delayMs) + " ms";
+      if (code == 0) {
+        const CliRun rows = RunCli("sql --target " + ShellQuoted("embedded:" + path.string()) +
+                                       " --user Admin 'select count(*) n from marva.cabinet'",
+                                   Password());
+        EXPECT_EQ(rows.out, "N\n1\n") << what << ": " << rows.err;
+      } else {
+        ++stopped;
+        // Stopped by its own hand, or by the signal itself before the program set its handlers.
+        EXPECT_TRUE(code == interruption.exitCode || code == -interruption.signal) << what << ": " << code;
+        EXPECT_FALSE(fs::exists(path)) << what;
+      }
+      for (const auto& entry : fs::directory_iterator(dir_.Path()))
+        EXPECT_NE(entry.path().filename().string().rfind("." + name, 0), 0u) << what << " left " << entry.path();
+    }
+  }
+  EXPECT_GT(stopped, 0) << "no signal came while the target was being made";
 }
 
 // A process killed by a signal that dumps core, while it holds the password.

@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 
+#include "forms/QtTranslations.h"
 #include "forms/QtUiServices.h"
 
 #include <qpa/qwindowsysteminterface.h>
@@ -18,6 +19,7 @@ void EnsureQtApp() {
   static QApplication* app = [] {
     auto* created = new QApplication(argc, argv);
     InstallQtUiServices();
+    LoadQtTranslations();
     return created;
   }();
   (void)app;

@@ -20,8 +20,10 @@
 #include "shared/ConnectParams.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWindow>
@@ -597,13 +599,23 @@ TEST_F(MainWizardTest, TheKeyboardReachesTheFolderChoice) {
   for (const Opening opening : {Opening{Qt::Key_Down, Qt::AltModifier}, Opening{Qt::Key_F4, Qt::NoModifier},
                                 Opening{Qt::Key_Return, Qt::ControlModifier}}) {
     std::string title;
-    WhenModal([&title](QWidget& window) {
+    QStringList qtTexts;
+    WhenModal([&title, &qtTexts](QWidget& window) {
       title = FromQt(window.windowTitle());
+      // Qt's own texts of the dialog come from Qt's Ukrainian translation.
+      if (auto* lookIn = window.findChild<QLabel*>("lookInLabel")) qtTexts << lookIn->text();
+      if (auto* buttons = window.findChild<QDialogButtonBox*>("buttonBox"))
+        qtTexts << buttons->button(QDialogButtonBox::Cancel)->text();
       PressKey(window, Qt::Key_Escape);
     });
     wizard_->dbeNelt3Directory->setFocus();
     PressKey(*wizard_, opening.key, opening.modifiers);
     EXPECT_EQ(title, "Виберіть каталог") << opening.key;
+    ASSERT_EQ(qtTexts.size(), 2);
+    for (const QString& text : qtTexts) {
+      EXPECT_TRUE(text.contains(QRegularExpression("[а-яіїєґА-ЯІЇЄҐ]"))) << FromQt(text);
+      EXPECT_NE(QString(text).remove(QChar('&')), "Cancel");
+    }
   }
   // The chosen folder enables Next, all from the keyboard.
   WhenModal([this](QWidget& window) {
@@ -633,6 +645,30 @@ TEST_F(MainWizardTest, ACancelledLogonLeavesOnlyCancel) {
   Click(*wizard_->bbtnCancel);
   EXPECT_EQ(question, "Ви впевнені, що хочете перервати роботу майстра?");
   EXPECT_FALSE(wizard_->isVisible());
+}
+
+// A registry file that cannot be parsed: a warning naming its file and line, then
+// the logon dialog with the defaults; the file is left as it is.
+TEST_F(MainWizardTest, AnUnreadableRegistryFileIsReportedAndTheLogonStartsFromTheDefaults) {
+  const std::filesystem::path hive = dir_.Path() / "registry.reg";
+  const std::string broken = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\r\n";
+  WriteFileBytes(hive, broken);
+  std::string warning, server;
+  WhenModal([&](QWidget& window) {
+    warning = As<TfrmMessageDlg>(window).MessageText();
+    PressKey(window, Qt::Key_Return);
+    WhenModal([&server](QWidget& dialog) {
+      server = FromQt(As<TfrmNelt3MarvaConnect>(dialog).etServer->text());
+      PressKey(dialog, Qt::Key_Escape);
+    });
+  });
+  QApplication::processEvents();
+  EXPECT_EQ(warning.rfind("Файл реєстру " + hive.string() + ", рядок 3: рядок ключа без закривальної \"]\"", 0), 0u)
+      << warning;
+  EXPECT_EQ(server, "XE");
+  EXPECT_FALSE(dm_.ossnMain.Connected());
+  ExpectButtons({false, "Далі >", false, true});
+  EXPECT_EQ(ReadFileBytes(hive), broken);
 }
 
 TEST_F(MainWizardTest, AFailedLogonIsShownAndEndsTheWizard) {

@@ -39,7 +39,8 @@ TEST_F(OracleMessageDOATest, FirstWindowHasNoPreviousStatement) {
     doa.spbPreviousQuery->click();
     EXPECT_TRUE(doa.spbPreviousQuery->isChecked());
     EXPECT_EQ(doa.memDetail->toPlainText(), "");
-    EXPECT_EQ(doa.windowTitle(), "");
+    // Blank on the desktop, not the program's name.
+    EXPECT_EQ(doa.windowTitle(), " ");
     EXPECT_FALSE(doa.spbSendToPLSQL->isEnabled());
     EXPECT_FALSE(doa.cbCopyToClipboard->isEnabled());
     doa.spbPreviousQuery->click();
@@ -90,7 +91,7 @@ TEST_F(OracleMessageDOATest, StatementWithoutOwnerOrNameHasNoCaption) {
   TDebugStatement query;
   query.Text = "begin null; end;";
   WhenModal([](QWidget& window) {
-    EXPECT_EQ(window.windowTitle(), "");
+    EXPECT_EQ(window.windowTitle(), " ");
     PressKey(window, Qt::Key_A, Qt::ControlModifier, {}, 0x41);
     auto& doa = As<TfrmMessageDOA>(window);
     EXPECT_EQ(doa.memDetail->textCursor().selectedText(), "begin null; end;");

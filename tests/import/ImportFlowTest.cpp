@@ -133,7 +133,7 @@ TEST_F(ImportFlowTest, ATableWrittenTwiceInDifferentCaseIsRefusedNamingBothFiles
       table.Open();
       ADD_FAILURE() << "opened " << c.twice;
     } catch (const EDBEngineError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.first + " and " + c.second), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.first + " і " + c.second), std::string::npos) << error.what();
     }
     std::filesystem::remove(folder_ / c.first);
   }

@@ -75,6 +75,30 @@ TEST_F(TargetFlowTargetTest, AFailedLogonIsShownAndTheSessionStaysClosed) {
   EXPECT_EQ(RememberedLogon().Server, "XE");
 }
 
+// A registry file this program cannot read: the logon starts from the defaults, the
+// user is told which file and line, and the file is never written over.
+TEST_F(TargetFlowTargetTest, AnUnreadableRegistryFileGivesTheDefaultsAndStaysAsItIs) {
+  const std::string broken = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ardel\r\n\"USER_NAME\"=\"x\"\r\n";
+  WriteFileBytes(dir_ / "registry.reg", broken);
+  ui_->shown.clear();
+  const TLogonValues logon = RememberedLogon();
+  EXPECT_EQ(logon.User, "Admin");
+  EXPECT_EQ(logon.Server, "XE");
+  EXPECT_EQ(logon.Password, "");
+  ASSERT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->shown[0].text, "Файл реєстру " + (dir_ / "registry.reg").string() +
+                                    ", рядок 3: рядок ключа без закривальної \"]\"\r\n"
+                                    "Файл залишено без змін; вхід починається з типових значень.");
+
+  // A logon that asks to be remembered still connects; only the remembering is left out.
+  ui_->shown.clear();
+  EXPECT_EQ(ConnectToDatabase(dm_, synonyms_, {kUser, kPassword, "embedded:" + targetPath_}, true),
+            TConnectOutcome::Connected);
+  ASSERT_EQ(ui_->shown.size(), 1u);
+  EXPECT_THAT(ui_->shown[0].text, HasSubstr("Користувача не запам'ятовано: файл залишено без змін."));
+  EXPECT_EQ(ReadFileBytes(dir_ / "registry.reg"), broken);
+}
+
 TEST_F(TargetFlowTargetTest, ARememberedLogonKeepsUserAndTargetButNoPassword) {
   ASSERT_EQ(ConnectToDatabase(dm_, synonyms_, {kUser, kPassword, "embedded:" + targetPath_}, true),
             TConnectOutcome::Connected);

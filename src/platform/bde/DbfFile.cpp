@@ -136,10 +136,10 @@ void DbfFile::ReadHeader(TUnmarkedText unmarked) {
   const std::string_view bytes = file_.Bytes();
   if (bytes.size() < kFileHeaderSize)
     ThrowEngineError(kErrCorruptTable, path_,
-                     "file is too short for a table header (" + std::to_string(bytes.size()) + " bytes)");
+                     "файл закороткий для заголовка таблиці (" + std::to_string(bytes.size()) + " байт)");
   const auto version = static_cast<uint8_t>(bytes[0]);
   if (!IsKnownVersion(version))
-    ThrowEngineError(kErrCorruptTable, path_, "not a dBase or FoxPro table (version byte " + Hex(version) + ")");
+    ThrowEngineError(kErrCorruptTable, path_, "це не таблиця dBase або FoxPro (байт версії " + Hex(version) + ")");
   visualFoxPro_ = IsVisualFoxPro(version);
   recordCount_ = LittleEndian32(bytes.data() + 4);
   headerLength_ = LittleEndian16(bytes.data() + 8);
@@ -153,9 +153,9 @@ void DbfFile::ReadHeader(TUnmarkedText unmarked) {
   }
 
   if (headerLength_ > bytes.size())
-    ThrowEngineError(
-        kErrCorruptTable, path_,
-        "header length " + std::to_string(headerLength_) + " exceeds the file size " + std::to_string(bytes.size()));
+    ThrowEngineError(kErrCorruptTable, path_,
+                     "довжина заголовка " + std::to_string(headerLength_) + " більша за розмір файлу " +
+                         std::to_string(bytes.size()));
   ReadFieldDescriptors(headerLength_);
 
   uint64_t width = 1;
@@ -163,14 +163,14 @@ void DbfFile::ReadHeader(TUnmarkedText unmarked) {
   if (nullFlags_) width += nullFlags_->width;
   if (width != recordLength_)
     ThrowEngineError(kErrCorruptTable, path_,
-                     "record length " + std::to_string(recordLength_) + " does not match its fields (" +
-                         std::to_string(width) + " bytes)");
+                     "довжина запису " + std::to_string(recordLength_) + " не відповідає його полям (" +
+                         std::to_string(width) + " байт)");
   const uint64_t needed = uint64_t{headerLength_} + uint64_t{recordCount_} * recordLength_;
   if (needed > bytes.size())
     ThrowEngineError(kErrCorruptTable, path_,
-                     "file is truncated: the header counts " + std::to_string(recordCount_) + " records of " +
-                         std::to_string(recordLength_) + " bytes, which need " + std::to_string(needed) +
-                         " bytes, the file has " + std::to_string(bytes.size()));
+                     "файл обрізано: заголовок лічить " + std::to_string(recordCount_) + " записів по " +
+                         std::to_string(recordLength_) + " байт, їм потрібно " + std::to_string(needed) +
+                         " байт, а файл має " + std::to_string(bytes.size()));
   OpenMemoFile(version);
   if (!marked) ChooseUnmarkedCodePage(unmarked);
 }
@@ -231,7 +231,7 @@ void DbfFile::ReadFieldDescriptors(size_t headerLength) {
       break;
     }
     if (pos + kDescriptorSize > headerLength)
-      ThrowEngineError(kErrCorruptTable, path_, "field list runs past the header length");
+      ThrowEngineError(kErrCorruptTable, path_, "список полів виходить за довжину заголовка");
     const char* d = bytes.data() + pos;
     DbfField field;
     field.name.assign(d, strnlen(d, 11));
@@ -244,7 +244,7 @@ void DbfFile::ReadFieldDescriptors(size_t headerLength) {
     pos += kDescriptorSize;
 
     const std::string number = std::to_string(fields_.size() + 1);
-    if (Trim(field.name).empty()) ThrowEngineError(kErrCorruptTable, path_, "field " + number + " has no name");
+    if (Trim(field.name).empty()) ThrowEngineError(kErrCorruptTable, path_, "поле " + number + " не має назви");
     if (!IsValidUtf8(field.name)) field.name = "FIELD" + number;
     if (visualFoxPro_ && field.type == '0') {
       // The hidden null-flags field; one bit per nullable field.
@@ -253,21 +253,22 @@ void DbfFile::ReadFieldDescriptors(size_t headerLength) {
     }
     if (!WidthFits(field))
       ThrowEngineError(kErrCorruptTable, path_,
-                       "field " + field.name + " has type " + TypeByteText(field.type) + " and width " +
-                           std::to_string(field.width) + ", which do not go together");
+                       "поле " + field.name + " має тип " + TypeByteText(field.type) + " і ширину " +
+                           std::to_string(field.width) + ", які не поєднуються");
     if (visualFoxPro_ && (flags & 0x02) != 0) field.nullBit = nextNullBit++;
     fields_.push_back(std::move(field));
   }
-  if (!ended) ThrowEngineError(kErrCorruptTable, path_, "field list has no end mark within the header");
+  if (!ended) ThrowEngineError(kErrCorruptTable, path_, "список полів не має позначки кінця в межах заголовка");
   for (size_t i = 0; i < fields_.size(); ++i)
     for (size_t j = i + 1; j < fields_.size(); ++j)
       if (SameText(fields_[i].name, fields_[j].name))
-        ThrowEngineError(kErrCorruptTable, path_, "field " + fields_[i].name + " appears twice");
-  if (fields_.empty()) ThrowEngineError(kErrCorruptTable, path_, "table has no fields");
+        ThrowEngineError(kErrCorruptTable, path_, "поле " + fields_[i].name + " трапляється двічі");
+  if (fields_.empty()) ThrowEngineError(kErrCorruptTable, path_, "таблиця не має полів");
   if (nullFlags_ && nextNullBit > nullFlags_->width * 8)
-    ThrowEngineError(kErrCorruptTable, path_, "null flags field is too narrow for the nullable fields");
+    ThrowEngineError(kErrCorruptTable, path_,
+                     "поле ознак порожніх значень завузьке для полів, що можуть бути порожніми");
   if (!nullFlags_ && nextNullBit > 0)
-    ThrowEngineError(kErrCorruptTable, path_, "nullable fields without a null flags field");
+    ThrowEngineError(kErrCorruptTable, path_, "поля, що можуть бути порожніми, без поля ознак порожніх значень");
 }
 
 void DbfFile::OpenMemoFile(uint8_t version) {
@@ -284,7 +285,7 @@ void DbfFile::OpenMemoFile(uint8_t version) {
   } else if (auto alternative = FindFileNoCase(folder, other)) {
     memo_ = std::make_unique<MemoFile>(*alternative, fox ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
   } else {
-    ThrowEngineError(kErrMemoMissing, path_, "memo file " + preferred + " not found beside the table");
+    ThrowEngineError(kErrMemoMissing, path_, "файл приміток " + preferred + " не знайдено поруч із таблицею");
   }
 }
 
@@ -298,7 +299,7 @@ const char* DbfFile::RecordBytes(uint32_t record) const {
   if (record >= recordCount_)
     ThrowEngineError(
         kErrCorruptTable, path_,
-        "record " + std::to_string(record + 1) + " asked for, the table has " + std::to_string(recordCount_));
+        "запитано запис " + std::to_string(record + 1) + ", а таблиця має " + std::to_string(recordCount_));
   return file_.Bytes().data() + headerLength_ + uint64_t{record} * recordLength_;
 }
 
@@ -307,8 +308,8 @@ bool DbfFile::IsDeleted(uint32_t record) const {
   if (flag == ' ') return false;
   if (flag == '*') return true;
   ThrowEngineError(kErrCorruptTable, path_,
-                   "record " + std::to_string(record + 1) + " has the deletion flag " +
-                       Hex(static_cast<unsigned char>(flag)) + " (neither blank nor '*')");
+                   "запис " + std::to_string(record + 1) + " має ознаку вилучення " +
+                       Hex(static_cast<unsigned char>(flag)) + " (ні пропуск, ні '*')");
 }
 
 bool DbfFile::FlaggedNull(const char* recordBytes, int bit) const {
@@ -351,6 +352,11 @@ void DbfFile::ReadChanges(uint32_t record, uint32_t other, std::vector<DbfValue>
     repeated[f] = sameFlag && std::memcmp(bytes + field.offset, otherBytes + field.offset, field.width) == 0;
     if (!repeated[f]) DecodeField(record, bytes, field, values[f]);
   }
+}
+
+std::string DbfFile::StoredText(uint32_t record, size_t field) const {
+  const DbfField& f = fields_.at(field);
+  return ToUtf8(TrimBlanks(std::string_view(RecordBytes(record) + f.offset, f.width)), CodePage::Windows1251);
 }
 
 void DbfFile::ReadFields(uint32_t record, std::span<const size_t> fieldIndexes, std::vector<DbfValue>& values) const {

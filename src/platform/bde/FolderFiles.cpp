@@ -23,8 +23,8 @@ std::optional<fs::path> FindFileNoCase(const fs::path& folder, std::string_view 
   if (files.empty()) return std::nullopt;
   if (files.size() > 1)
     ThrowEngineError(kErrAmbiguousFile, folder,
-                     "the files " + files[0].filename().string() + " and " + files[1].filename().string() +
-                         " differ only in letter case; which of them is meant cannot be told");
+                     "файли " + files[0].filename().string() + " і " + files[1].filename().string() +
+                         " відрізняються лише регістром літер; не можна визначити, який із них мається на увазі");
   return files.front();
 }
 

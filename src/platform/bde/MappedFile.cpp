@@ -1,5 +1,6 @@
 #include "platform/bde/MappedFile.h"
 
+#include "core/SystemErrorText.h"
 #include "platform/bde/EngineErrors.h"
 
 #include <fcntl.h>
@@ -7,12 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const char* what) {
-  ThrowEngineError(kErrOpenFailed, path, std::string(what) + ": " + std::strerror(errno));
+  ThrowEngineError(kErrOpenFailed, path, std::string(what) + ": " + SystemErrorText(errno));
 }
 
 }  // namespace
@@ -20,23 +20,23 @@ namespace {
 MappedFile::MappedFile(const std::filesystem::path& path) {
   // Not blocking: opening a FIFO would otherwise wait for a writer before the check below refuses it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) Fail(path, "cannot open");
+  if (fd < 0) Fail(path, "не вдалося відкрити");
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     ::close(fd);
-    Fail(path, "cannot read its size");
+    Fail(path, "не вдалося прочитати розмір");
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
     errno = EINVAL;
-    Fail(path, "not a regular file");
+    Fail(path, "це не звичайний файл");
   }
   size_ = static_cast<size_t>(info.st_size);
   if (size_ > 0) {
     void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) {
       ::close(fd);
-      Fail(path, "cannot map");
+      Fail(path, "не вдалося відобразити в пам'ять");
     }
     // Tables are read front to back; let the kernel read ahead generously.
     ::madvise(mapped, size_, MADV_SEQUENTIAL);

@@ -16,7 +16,7 @@ constexpr char kDbt4BlockMark[] = {'\xFF', '\xFF', '\x08', '\x00'};
 MemoFile::MemoFile(const std::filesystem::path& path, Format format) : path_(path), file_(path), format_(format) {
   if (file_.Size() < kHeaderSize)
     ThrowEngineError(kErrCorruptMemo, path_,
-                     "memo file header is cut short (" + std::to_string(file_.Size()) + " bytes, 512 expected)");
+                     "заголовок файлу приміток обрізано (" + std::to_string(file_.Size()) + " байт, а має бути 512)");
   const char* header = file_.Bytes().data();
   if (format_ == Format::Fpt) {
     blockSize_ = BigEndian16(header + 6);
@@ -25,27 +25,27 @@ MemoFile::MemoFile(const std::filesystem::path& path, Format format) : path_(pat
     const uint16_t size = LittleEndian16(header + 20);
     blockSize_ = size == 0 ? 512 : size;
   }
-  if (blockSize_ == 0) ThrowEngineError(kErrCorruptMemo, path_, "memo file header gives a block size of 0");
+  if (blockSize_ == 0) ThrowEngineError(kErrCorruptMemo, path_, "заголовок файлу приміток задає розмір блоку 0");
 }
 
 std::string_view MemoFile::Read(uint64_t block) const {
   const uint64_t offset = block * blockSize_;
   if (block == 0 || offset < kHeaderSize || offset >= file_.Size())
     ThrowEngineError(kErrCorruptMemo, path_,
-                     "memo block " + std::to_string(block) + " lies outside the memo file (" +
-                         std::to_string(file_.Size()) + " bytes, blocks of " + std::to_string(blockSize_) + ")");
+                     "блок приміток " + std::to_string(block) + " лежить поза файлом приміток (" +
+                         std::to_string(file_.Size()) + " байт, блоки по " + std::to_string(blockSize_) + ")");
   return format_ == Format::Fpt ? ReadFpt(offset, block) : ReadDbt(offset, block);
 }
 
 std::string_view MemoFile::ReadFpt(uint64_t offset, uint64_t block) const {
   const std::string_view bytes = file_.Bytes();
   if (bytes.size() - offset < 8)
-    ThrowEngineError(kErrCorruptMemo, path_, "memo block " + std::to_string(block) + " is cut short");
+    ThrowEngineError(kErrCorruptMemo, path_, "блок приміток " + std::to_string(block) + " обрізано");
   const uint64_t length = BigEndian32(bytes.data() + offset + 4);
   if (length > bytes.size() - offset - 8)
     ThrowEngineError(kErrCorruptMemo, path_,
-                     "memo block " + std::to_string(block) + " claims " + std::to_string(length) +
-                         " bytes, more than the memo file holds");
+                     "блок приміток " + std::to_string(block) + " заявляє " + std::to_string(length) +
+                         " байт, більше, ніж має файл приміток");
   return bytes.substr(offset + 8, length);
 }
 
@@ -57,8 +57,8 @@ std::string_view MemoFile::ReadDbt(uint64_t offset, uint64_t block) const {
     const uint64_t length = LittleEndian32(rest.data() + 4);
     if (length < 8 || length > rest.size())
       ThrowEngineError(kErrCorruptMemo, path_,
-                       "memo block " + std::to_string(block) + " claims " + std::to_string(length) +
-                           " bytes, which the memo file does not hold");
+                       "блок приміток " + std::to_string(block) + " заявляє " + std::to_string(length) +
+                           " байт, яких файл приміток не має");
     return rest.substr(8, length - 8);
   }
   // dBase III: the text runs to the end mark 0x1A; the last memo of a file may

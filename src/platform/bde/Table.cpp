@@ -16,7 +16,7 @@ std::filesystem::path TableFile(const std::filesystem::path& folder, const std::
   const std::string fileName =
       SameText(std::filesystem::path(tableName).extension().string(), ".dbf") ? tableName : tableName + ".dbf";
   if (auto found = FindFileNoCase(folder, fileName)) return *found;
-  ThrowEngineError(kErrTableMissing, folder / fileName, "table does not exist");
+  ThrowEngineError(kErrTableMissing, folder / fileName, "таблиця не існує");
 }
 
 void TTable::CheckInactive(const char* property) const {
@@ -79,7 +79,7 @@ void TTable::InternalOpen() {
       if (repeated[field] == 0 && !FitsWholeNumberField(decoded[field]))
         throw EDBEngineError(kErrCorruptTable,
                              SourceValueMessage(filePath_, std::to_string(record + 1), file.Fields()[field].name,
-                                                decoded[field].ToVariant().AsText(), "це не ціле число"));
+                                                file.StoredText(record, field), "це не ціле число"));
     std::vector<Variant> values;
     values.reserve(fieldCount);
     for (size_t field = 0; field < fieldCount; ++field)

@@ -21,24 +21,24 @@ TRegKey* FindKey(TRegKey& root, const std::vector<std::string>& parts) {
   return key;
 }
 
-std::string TypeLabel(TRegDataType type) { return type == TRegDataType::rdString ? "a string" : "an integer"; }
+std::string TypeLabel(TRegDataType type) { return type == TRegDataType::rdString ? "рядок" : "ціле число"; }
 
-std::string ValueLabel(const std::string& name) { return name.empty() ? "(default)" : name; }
+std::string ValueLabel(const std::string& name) { return name.empty() ? "(за замовчуванням)" : name; }
 
 // The current key inside a freshly loaded hive; the key may have been deleted
 // through another accessor since it was opened.
 TRegKey& CurrentKey(TRegKey& root, bool hasCurrentKey, const std::string& currentPath) {
-  if (!hasCurrentKey) throw ERegistryError("No registry key is open");
+  if (!hasCurrentKey) throw ERegistryError("Не відкрито жодного ключа реєстру");
   TRegKey* key = FindKey(root, SplitKeyPath(currentPath));
-  if (key == nullptr) throw ERegistryError("Registry key '" + currentPath + "' no longer exists");
+  if (key == nullptr) throw ERegistryError("Ключа реєстру '" + currentPath + "' більше не існує");
   return *key;
 }
 
 const TRegValue* ValueOfType(const TRegKey& key, const std::string& name, TRegDataType type) {
   const TRegValue* value = key.FindValue(name);
   if (value != nullptr && value->type != type)
-    throw ERegistryError("Invalid data type for '" + ValueLabel(name) + "': it holds " + TypeLabel(value->type) +
-                         ", not " + TypeLabel(type));
+    throw ERegistryError("Неправильний тип даних для '" + ValueLabel(name) + "': воно містить " +
+                         TypeLabel(value->type) + ", а не " + TypeLabel(type));
   return value;
 }
 
@@ -94,7 +94,7 @@ bool TRegistry::KeyExists(const std::string& path) const {
 
 bool TRegistry::DeleteKey(const std::string& path) {
   std::vector<std::string> parts = SplitKeyPath(path);
-  if (parts.empty()) throw ERegistryError("The root key of the registry cannot be deleted");
+  if (parts.empty()) throw ERegistryError("Кореневий ключ реєстру не можна вилучити");
   std::string last = parts.back();
   parts.pop_back();
   bool deleted = false;

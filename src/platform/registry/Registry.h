@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// The current user's registry: one hive file in the ".reg" export format (UTF-8),
-// keys with string and integer values. Every call reads the hive file afresh and
+// The current user's registry: one hive file in the ".reg" export format (written
+// as version 5.00 in UTF-8; read also as REGEDIT4 in Windows-1251 and as 5.00 in
+// UTF-16 with its byte-order mark), keys with string and integer values. Every call reads the hive file afresh and
 // every change writes it back at once, atomically, so several accessors in one
 // process (or a crash in the middle of a write) never see a half-written hive.
 //
@@ -21,6 +22,13 @@
 class ERegistryError : public Exception {
  public:
   using Exception::Exception;
+};
+
+// A hive file whose text is not a registry export this program reads; the message
+// names the file and the line, in Ukrainian. The file is left as it is.
+class ERegistryFileError : public ERegistryError {
+ public:
+  using ERegistryError::ERegistryError;
 };
 
 // NELT3MARVA_REGISTRY when set, else $XDG_CONFIG_HOME/nelt3-marva/HKEY_CURRENT_USER.reg,

@@ -1,5 +1,7 @@
 #include "platform/registry/RegistryHive.h"
 
+#include "core/CodePage.h"
+#include "core/SystemErrorText.h"
 #include "core/Text.h"
 
 #include <fcntl.h>
@@ -8,13 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
 
 constexpr std::string_view kSignature = "Windows Registry Editor Version 5.00";
+// The older export, in the ANSI code page of the Windows it came from.
+constexpr std::string_view kAnsiSignature = "REGEDIT4";
 constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
 constexpr std::string_view kLineBreak = "\r\n";
 
@@ -86,12 +90,36 @@ void FormatKey(const TRegKey& key, const std::string& fullPath, std::string& out
 
 // ---- reading ----
 
+// UTF-16 code units to UTF-8; a lone surrogate is refused (nullopt).
+std::optional<std::string> Utf16ToUtf8(const std::u16string& units) {
+  std::u32string codePoints;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t unit = units[i];
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] >= 0xE000) return std::nullopt;
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00);
+    } else if (unit >= 0xDC00 && unit < 0xE000) {
+      return std::nullopt;
+    }
+    codePoints += unit;
+  }
+  return EncodeUtf8(codePoints);
+}
+
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian) {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    units += static_cast<char16_t>(bigEndian ? (first << 8) | second : first | (second << 8));
+  }
+  return units;
+}
+
 class THiveParser {
  public:
-  THiveParser(std::string_view text, const std::string& fileName) : text_(text), fileName_(fileName) {}
+  THiveParser(std::string_view bytes, const std::string& fileName) : fileName_(fileName) { Decode(bytes); }
 
   std::unique_ptr<TRegKey> Parse() {
-    if (StartsWith(text_, "\xEF\xBB\xBF")) text_.remove_prefix(3);
     auto root = std::make_unique<TRegKey>(std::string(kRootName));
     TRegKey* current = nullptr;
     bool signatureSeen = false;
@@ -100,20 +128,43 @@ class THiveParser {
       std::string_view trimmed = TrimView(line);
       if (trimmed.empty() || trimmed.front() == ';') continue;
       if (!signatureSeen) {
-        if (trimmed != kSignature) Fail("the file does not begin with \"" + std::string(kSignature) + "\"");
+        if (trimmed != kSignature && trimmed != kAnsiSignature) FailSignature();
         signatureSeen = true;
       } else if (trimmed.front() == '[') {
         current = &OpenHeaderKey(*root, trimmed);
       } else {
-        if (current == nullptr) Fail("a value before the first key");
+        if (current == nullptr) Fail("значення перед першим ключем");
         current->SetValue(ParseValueLine(trimmed));
       }
     }
-    if (!signatureSeen) Fail("the file does not begin with \"" + std::string(kSignature) + "\"");
+    if (!signatureSeen) FailSignature();
     return root;
   }
 
  private:
+  // The file's text as UTF-8, by its byte-order mark or its first line.
+  void Decode(std::string_view bytes) {
+    lineNumber_ = 1;  // what is wrong with the whole text is said of its first line
+    const bool littleEndian = StartsWith(bytes, "\xFF\xFE"), bigEndian = StartsWith(bytes, "\xFE\xFF");
+    if (littleEndian || bigEndian) {
+      if (bytes.size() % 2 != 0) Fail("текст UTF-16 з непарною кількістю байтів");
+      std::optional<std::string> text = Utf16ToUtf8(Utf16Units(bytes.substr(2), bigEndian));
+      if (!text) Fail("текст UTF-16 з непарним сурогатом");
+      text_ = std::move(*text);
+    } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+      text_ = bytes.substr(3);
+    } else if (StartsWith(bytes, kAnsiSignature)) {
+      text_ = ToUtf8(bytes, CodePage::Windows1251);
+    } else {
+      text_ = bytes;
+    }
+    lineNumber_ = 0;
+  }
+
+  [[noreturn]] void FailSignature() const {
+    Fail("файл не починається з \"" + std::string(kSignature) + "\" або \"" + std::string(kAnsiSignature) + "\"");
+  }
+
   static std::string_view TrimView(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
@@ -131,15 +182,15 @@ class THiveParser {
   }
 
   [[noreturn]] void Fail(const std::string& what) const {
-    throw ERegistryError("Registry file " + fileName_ + ", line " + std::to_string(lineNumber_) + ": " + what);
+    throw ERegistryFileError("Файл реєстру " + fileName_ + ", рядок " + std::to_string(lineNumber_) + ": " + what);
   }
 
   TRegKey& OpenHeaderKey(TRegKey& root, std::string_view header) {
-    if (header.back() != ']') Fail("a key line without its closing \"]\"");
+    if (header.back() != ']') Fail("рядок ключа без закривальної \"]\"");
     std::string_view path = header.substr(1, header.size() - 2);
-    if (StartsWith(path, "-")) Fail("key deletions are not part of a hive");
+    if (StartsWith(path, "-")) Fail("вилучення ключів не можуть бути частиною реєстру");
     std::vector<std::string> parts = SplitKeyPath(path);
-    if (parts.empty() || !SameName(parts.front(), kRootName)) Fail("a key outside " + std::string(kRootName));
+    if (parts.empty() || !SameName(parts.front(), kRootName)) Fail("ключ поза " + std::string(kRootName));
     TRegKey* key = &root;
     for (size_t i = 1; i < parts.size(); ++i) {
       TRegKey* next = key->FindSubKey(parts[i]);
@@ -150,7 +201,7 @@ class THiveParser {
 
   // Reads a quoted text from `text` at `pos`, moving `pos` past the closing quote.
   std::string ReadQuoted(std::string_view text, size_t& pos) const {
-    if (pos >= text.size() || text[pos] != '"') Fail("a quoted text expected");
+    if (pos >= text.size() || text[pos] != '"') Fail("очікувався текст у лапках");
     std::string out;
     for (++pos; pos < text.size(); ++pos) {
       char c = text[pos];
@@ -161,7 +212,7 @@ class THiveParser {
       if (c == '\\' && pos + 1 < text.size()) c = text[++pos];
       out += c;
     }
-    Fail("a quoted text without its closing quote");
+    Fail("текст у лапках без закривальної лапки");
   }
 
   TRegValue ParseValueLine(std::string_view line) {
@@ -172,25 +223,25 @@ class THiveParser {
     } else {
       value.name = ReadQuoted(line, pos);
     }
-    if (pos >= line.size() || line[pos] != '=') Fail("\"=\" expected after the value name");
+    if (pos >= line.size() || line[pos] != '=') Fail("після назви значення очікувався \"=\"");
     std::string_view data = TrimView(line.substr(pos + 1));
     if (StartsWith(data, "\"")) {
       size_t dataPos = 0;
       value.text = ReadQuoted(data, dataPos);
-      if (dataPos != data.size()) Fail("text after the closing quote");
+      if (dataPos != data.size()) Fail("текст після закривальної лапки");
     } else if (StartsWith(data, "dword:")) {
       value.type = TRegDataType::rdInteger;
       value.dword = ParseDword(data.substr(6));
     } else if (StartsWith(data, "hex(1):")) {
       value.text = ParseHexString(data.substr(7));
     } else {
-      Fail("a value of a type this program does not keep (string and dword only)");
+      Fail("значення типу, якого програма не зберігає (лише рядок і dword)");
     }
     return value;
   }
 
   uint32_t ParseDword(std::string_view digits) const {
-    if (digits.size() != 8) Fail("dword needs 8 hexadecimal digits");
+    if (digits.size() != 8) Fail("dword потребує 8 шістнадцяткових цифр");
     uint32_t result = 0;
     for (char c : digits) result = (result << 4) | HexDigit(c);
     return result;
@@ -200,7 +251,7 @@ class THiveParser {
     if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
     if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
     if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
-    Fail("not a hexadecimal digit: \"" + std::string(1, c) + "\"");
+    Fail("не шістнадцяткова цифра: \"" + std::string(1, c) + "\"");
   }
 
   // hex(1) bytes, continued over lines ending in "\" as regedit wraps them.
@@ -209,40 +260,33 @@ class THiveParser {
     std::string line;
     while (!bytesText.empty() && bytesText.back() == '\\') {
       bytesText.pop_back();
-      if (!NextLine(line)) Fail("hex data continued past the end of the file");
+      if (!NextLine(line)) Fail("шістнадцяткові дані продовжуються за кінцем файлу");
       bytesText += TrimView(line);
     }
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     std::stringstream stream(bytesText);
     std::string item;
     while (std::getline(stream, item, ',')) {
       std::string_view byte = TrimView(item);
-      if (byte.size() != 2) Fail("a hex byte needs two digits");
-      bytes.push_back(static_cast<uint8_t>((HexDigit(byte[0]) << 4) | HexDigit(byte[1])));
+      if (byte.size() != 2) Fail("шістнадцятковий байт потребує двох цифр");
+      bytes.push_back(static_cast<char>((HexDigit(byte[0]) << 4) | HexDigit(byte[1])));
     }
-    if (bytes.size() % 2 != 0) Fail("a UTF-16 text with an odd number of bytes");
-    std::u32string codePoints;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      char32_t unit = static_cast<char32_t>(bytes[i] | (bytes[i + 1] << 8));
-      if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-        char32_t low = static_cast<char32_t>(bytes[i + 2] | (bytes[i + 3] << 8));
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-      codePoints += unit;
-    }
-    if (!codePoints.empty() && codePoints.back() == U'\0') codePoints.pop_back();
-    return EncodeUtf8(codePoints);
+    if (bytes.size() % 2 != 0) Fail("текст UTF-16 з непарною кількістю байтів");
+    std::u16string units = Utf16Units(bytes, false);
+    if (!units.empty() && units.back() == u'\0') units.pop_back();
+    std::optional<std::string> text = Utf16ToUtf8(units);
+    if (!text) Fail("текст UTF-16 з непарним сурогатом");
+    return *text;
   }
 
-  std::string_view text_;
+  std::string text_;
   std::string fileName_;
   size_t position_ = 0;
   int lineNumber_ = 0;
 };
 
 [[noreturn]] void FailIo(const std::string& what, const std::filesystem::path& file) {
-  throw ERegistryError("Cannot " + what + " registry file " + file.string() + ": " + std::strerror(errno));
+  throw ERegistryError("Не вдалося " + what + " файл реєстру " + file.string() + ": " + SystemErrorText(errno));
 }
 
 void WriteAllAndSync(int fd, const std::string& bytes, const std::filesystem::path& file) {
@@ -250,10 +294,10 @@ void WriteAllAndSync(int fd, const std::string& bytes, const std::filesystem::pa
   while (written < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailIo("write", file);
+    if (n < 0) FailIo("записати", file);
     written += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) FailIo("sync", file);
+  if (::fsync(fd) != 0) FailIo("зберегти на диск", file);
 }
 
 // The rename is only durable once the folder's entry is on disk too.
@@ -302,7 +346,7 @@ TRegKey* TRegKey::FindSubKey(std::string_view name) const {
 
 TRegKey& TRegKey::AddSubKey(const std::string& name) {
   if (NeedsHexForm(name) || name.find_first_of("[]") != std::string::npos)
-    throw ERegistryError("Invalid registry key name '" + name + "'");
+    throw ERegistryError("Неприпустима назва ключа реєстру '" + name + "'");
   subKeys_.push_back(std::make_unique<TRegKey>(name));
   return *subKeys_.back();
 }
@@ -360,15 +404,17 @@ std::unique_ptr<TRegKey> LoadHive(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (!std::filesystem::exists(file)) return NewHive();
-    FailIo("read", file);
+    FailIo("прочитати", file);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseHive(text.str(), file.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  // An empty file holds no keys of its own: the hive a new user has.
+  if (bytes.str().empty()) return NewHive();
+  return ParseHive(bytes.str(), file.string());
 }
 
-std::unique_ptr<TRegKey> ParseHive(std::string_view text, const std::string& fileName) {
-  return THiveParser(text, fileName).Parse();
+std::unique_ptr<TRegKey> ParseHive(std::string_view bytes, const std::string& fileName) {
+  return THiveParser(bytes, fileName).Parse();
 }
 
 std::string FormatHive(const TRegKey& root) {
@@ -393,7 +439,7 @@ void SaveHive(const TRegKey& root, const std::filesystem::path& file) {
   std::filesystem::path temporary = file;
   temporary += ".tmp" + std::to_string(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) FailIo("create", temporary);
+  if (fd < 0) FailIo("створити", temporary);
   try {
     WriteAllAndSync(fd, FormatHive(root), temporary);
   } catch (...) {
@@ -406,7 +452,7 @@ void SaveHive(const TRegKey& root, const std::filesystem::path& file) {
     int renameError = errno;
     ::unlink(temporary.c_str());
     errno = renameError;
-    FailIo("replace", file);
+    FailIo("замінити", file);
   }
   SyncFolder(folder);
 }

@@ -49,10 +49,13 @@ std::vector<std::string> SplitKeyPath(std::string_view path);
 // A hive as a new user has it: only the ODBC data source list key.
 std::unique_ptr<TRegKey> NewHive();
 
-// The hive in `file`, or NewHive() when the file does not exist; ERegistryError
-// naming the file and line when the text is not a hive we can read.
+// The hive in `file`, or NewHive() when the file does not exist or is empty;
+// ERegistryFileError naming the file and line when the text is not a hive we can read.
 std::unique_ptr<TRegKey> LoadHive(const std::filesystem::path& file);
-std::unique_ptr<TRegKey> ParseHive(std::string_view text, const std::string& fileName);
+// `bytes` as a file holds them: "Windows Registry Editor Version 5.00" in UTF-8
+// (with or without its byte-order mark) or UTF-16 (little or big endian, with its
+// mark), or "REGEDIT4" in the Windows ANSI code page, Windows-1251 here.
+std::unique_ptr<TRegKey> ParseHive(std::string_view bytes, const std::string& fileName);
 
 // Reads the hive, lets `change` change it and, when it says it did (returns true),
 // saves it, all under an exclusive advisory lock (flock) on the companion file

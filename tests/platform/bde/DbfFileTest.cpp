@@ -284,14 +284,14 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
   const size_t record = 1 + 8 + 4 + 8 + 1 + 10;
 
   const std::vector<Corruption> cases = {
-      {"empty file", [](std::string& t, std::string&) { t.clear(); }, "too short"},
-      {"unknown version", [](std::string& t, std::string&) { t[0] = 0x44; }, "version byte 0x44"},
-      {"truncated records", [](std::string& t, std::string&) { t.resize(t.size() - 20); }, "truncated"},
-      {"more records counted", [](std::string& t, std::string&) { t[4] = 9; }, "truncated"},
-      {"record length", [](std::string& t, std::string&) { t[10] = 40; }, "does not match its fields"},
-      {"header length past end", [](std::string& t, std::string&) { t[9] = 0x7F; }, "exceeds the file size"},
-      {"no end of field list", [=](std::string& t, std::string&) { t[header - 1] = 'X'; }, "field list"},
-      {"date width", [](std::string& t, std::string&) { t[32 + 64 + 16] = 6; }, "do not go together"},
+      {"empty file", [](std::string& t, std::string&) { t.clear(); }, "закороткий"},
+      {"unknown version", [](std::string& t, std::string&) { t[0] = 0x44; }, "байт версії 0x44"},
+      {"truncated records", [](std::string& t, std::string&) { t.resize(t.size() - 20); }, "обрізано"},
+      {"more records counted", [](std::string& t, std::string&) { t[4] = 9; }, "обрізано"},
+      {"record length", [](std::string& t, std::string&) { t[10] = 40; }, "не відповідає його полям"},
+      {"header length past end", [](std::string& t, std::string&) { t[9] = 0x7F; }, "більша за розмір файлу"},
+      {"no end of field list", [=](std::string& t, std::string&) { t[header - 1] = 'X'; }, "список полів"},
+      {"date width", [](std::string& t, std::string&) { t[32 + 64 + 16] = 6; }, "не поєднуються"},
       {"field named twice",
        [](std::string& t, std::string&) {
          t[32 + 32] = 'N';
@@ -300,15 +300,15 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
          t[32 + 35] = 'E';
          t[32 + 36] = 0;
        },
-       "appears twice"},
+       "трапляється двічі"},
       {"unknown field type", [](std::string& t, std::string&) { t[32 + 11] = 'Z'; },
-       "field NAME has type 'Z' and width 8, which do not go together"},
+       "поле NAME має тип 'Z' і ширину 8, які не поєднуються"},
       // Unprintable type bytes in hex: a NUL would cut the message short.
       {"type byte 0", [](std::string& t, std::string&) { t[32 + 11] = 0; },
-       "field NAME has type 0x00 and width 8, which do not go together"},
+       "поле NAME має тип 0x00 і ширину 8, які не поєднуються"},
       {"type byte of a control character", [](std::string& t, std::string&) { t[32 + 11] = 0x1B; },
-       "field NAME has type 0x1B and width 8"},
-      {"deletion flag", [=](std::string& t, std::string&) { t[header] = 'x'; }, "deletion flag 0x78"},
+       "поле NAME має тип 0x1B і ширину 8"},
+      {"deletion flag", [=](std::string& t, std::string&) { t[header] = 'x'; }, "ознаку вилучення 0x78"},
       {"number", [=](std::string& t, std::string&) { t[header + 1 + 8 + 2] = 'x'; }, "це не число"},
       {"number nan", [=](std::string& t, std::string&) { t.replace(header + 1 + 8, 4, " nan"); }, "це не число"},
       {"date",
@@ -321,16 +321,16 @@ TEST(DbfFileTest, CorruptFilesGiveEngineErrorsNamingTheFile) {
       {"memo pointer text", [=](std::string& t, std::string&) { t[header + record - 2] = '/'; },
        "це не номер блоку примітки"},
       {"memo pointer past end", [=](std::string& t, std::string&) { t[header + record - 2] = '9'; },
-       "outside the memo file", true},
-      {"memo length past end", [](std::string&, std::string& m) { m[512 + 4] = 0x10; }, "more than the memo file holds",
+       "поза файлом приміток", true},
+      {"memo length past end", [](std::string&, std::string& m) { m[512 + 4] = 0x10; }, "більше, ніж має файл приміток",
        true},
-      {"memo header cut", [](std::string&, std::string& m) { m.resize(100); }, "cut short", true},
+      {"memo header cut", [](std::string&, std::string& m) { m.resize(100); }, "обрізано", true},
       {"memo block size 0",
        [](std::string&, std::string& m) {
          m[6] = 0;
          m[7] = 0;
        },
-       "block size of 0", true},
+       "розмір блоку 0", true},
   };
   for (const Corruption& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,12 +349,12 @@ TEST(DbfFileTest, MissingMemoFileIsAnErrorAtOpen) {
   DbfWriter writer(DbfWriter::kFoxPro2Memo);
   writer.Field("NOTE", 'M', 10).Record({"x"});
   std::filesystem::remove(writer.Write(dir / "kadr.DBF"));
-  ExpectEngineError(dir / "kadr.DBF", dir / "kadr.DBF", "memo file kadr.fpt not found");
+  ExpectEngineError(dir / "kadr.DBF", dir / "kadr.DBF", "файл приміток kadr.fpt не знайдено");
 }
 
 TEST(DbfFileTest, MissingFileIsAnEngineError) {
   TempDir dir;
-  ExpectEngineError(dir / "none.DBF", dir / "none.DBF", "cannot open");
+  ExpectEngineError(dir / "none.DBF", dir / "none.DBF", "не вдалося відкрити");
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(SourceFolderTest, UnknownDatabaseAndMissingTable) {
     FAIL();
   } catch (const EDBEngineError& e) {
     EXPECT_NE(e.NativeError(), EDBEngineError::kUnknownDatabase);
-    EXPECT_NE(std::string(e.what()).find("kadr.dbf: table does not exist"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("kadr.dbf: таблиця не існує"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(table.Active());
 }
@@ -316,6 +316,42 @@ TEST_F(DataSourceTest, DataSourcesThatAreNotDbfFoldersAreUnknown) {
       EXPECT_EQ(e.NativeError(), EDBEngineError::kUnknownDatabase);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A whole-number field (N without decimals) holds what a whole number can be; any
+// other value stops the opening with the message naming value, field, record, file.
+TEST(TableWholeNumberTest, AValueAWholeNumberCannotBeIsRefusedNotRounded) {
+  for (const char* stored : {"12.5", "1e308", "-1e19"}) {
+    SCOPED_TRACE(stored);
+    TempDir dir;
+    DbfWriter writer(DbfWriter::kDBase3);
+    writer.Field("TABN", 'N', 6).Record({7}).Record({Variant(std::string(stored))});
+    writer.Write(dir / "kadr.dbf");
+    TTable table;
+    table.SetDatabaseName(dir.Path().string());
+    table.SetTableName("kadr");
+    try {
+      table.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EDBEngineError& error) {
+      EXPECT_EQ(error.Message(), std::string("Невірне значення \"") + stored + "\" поля \"TABN\" в записі 2 файлу \"" +
+                                     (dir / "kadr.dbf").string() + "\": це не ціле число.");
+    }
+  }
+  // A float that is a whole number is one.
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kDBase3);
+  writer.Field("TABN", 'N', 6).Record({Variant(std::string("12.0"))});
+  writer.Write(dir / "kadr.dbf");
+  TTable table;
+  table.SetDatabaseName(dir.Path().string());
+  table.SetTableName("kadr");
+  table.Open();
+  EXPECT_EQ(table.FieldByName("TABN").Value(), Variant(12));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/registry/RegistryHive.h"
 
 #include "TempDir.h"
+#include "core/CodePage.h"
+#include "core/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,69 @@ TEST(RegistryHiveTest, ReadsWhatRegeditWrites) {
   EXPECT_EQ(root->SubKeys().size(), 1u);
 }
 
+// The text of a hive in the encodings the two .reg formats come in.
+std::string Utf16(const std::string& utf8, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char32_t c : DecodeUtf8(utf8)) {
+    const auto high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+TEST(RegistryHiveTest, ReadsBothExportFormatsInTheirEncodings) {
+  const std::string keys =
+      "\r\n[HKEY_CURRENT_USER\\Software\\Ardel\\NELT3MARVA]\r\n"
+      "\"USER_NAME\"=\"Адмін\"\r\n\"SERVER\"=\"embedded:/srv/школа.db\"\r\n";
+  const std::string v5 = "Windows Registry Editor Version 5.00\r\n" + keys;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"REGEDIT4 in Windows-1251", FromUtf8("REGEDIT4\r\n" + keys, CodePage::Windows1251)},
+      {"5.00 in UTF-8", v5},
+      {"5.00 in UTF-8 with its mark", "\xEF\xBB\xBF" + v5},
+      {"5.00 in UTF-16 little endian", Utf16(v5, false)},
+      {"5.00 in UTF-16 big endian", Utf16(v5, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir / "user.reg", c.bytes);
+    TRegistry registry(dir / "user.reg");
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ardel\\NELT3MARVA\\", false));
+    EXPECT_EQ(registry.ReadString("USER_NAME"), "Адмін");
+    EXPECT_EQ(registry.ReadString("SERVER"), "embedded:/srv/школа.db");
+    // A change writes the file back in the form this program writes.
+    registry.WriteString("USER_NAME", "Інший");
+    EXPECT_EQ(ReadFileBytes(dir / "user.reg").rfind(v5.substr(0, 38), 0), 0u);
+    EXPECT_EQ(registry.ReadString("USER_NAME"), "Інший");
+    EXPECT_EQ(registry.ReadString("SERVER"), "embedded:/srv/школа.db");
+  }
+}
+
+TEST(RegistryHiveTest, AnEmptyFileIsTheHiveOfANewUser) {
+  TempDir dir;
+  WriteFileBytes(dir / "user.reg", "");
+  TRegistry registry(dir / "user.reg");
+  EXPECT_FALSE(registry.KeyExists("Software\\Ardel"));
+  EXPECT_TRUE(registry.KeyExists("Software\\ODBC\\ODBC.INI\\ODBC Data Sources"));
+  ASSERT_TRUE(registry.OpenKey("Software\\Ardel", true));
+  registry.WriteString("A", "1");
+  EXPECT_EQ(registry.ReadString("A"), "1");
+}
+
+TEST(RegistryHiveTest, AFileThatCannotBeParsedIsNeverWrittenOver) {
+  TempDir dir;
+  const std::string broken = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\r\n";
+  WriteFileBytes(dir / "user.reg", broken);
+  TRegistry registry(dir / "user.reg");
+  EXPECT_THROW(registry.OpenKey("Software\\Ardel", true), ERegistryFileError);
+  EXPECT_THROW(registry.DeleteKey("Software"), ERegistryFileError);
+  EXPECT_EQ(ReadFileBytes(dir / "user.reg"), broken);
+}
+
 TEST(RegistryHiveTest, FormattedHiveReadsBackTheSame) {
   auto root = NewHive();
   TRegKey& key = root->AddSubKey("Кирилиця").AddSubKey("ключ");
@@ -74,28 +139,31 @@ TEST(RegistryHiveTest, BrokenHiveTextGivesAnErrorWithFileAndLine) {
   };
   const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n";
   const std::vector<Case> cases = {
-      {"", "the file does not begin with"},
-      {"REGEDIT4\r\n", "line 1: the file does not begin with"},
-      {head + "\"a\"=\"b\"\r\n", "line 3: a value before the first key"},
-      {head + "[HKEY_LOCAL_MACHINE\\Software]\r\n", "line 3: a key outside HKEY_CURRENT_USER"},
-      {head + "[HKEY_CURRENT_USER\\Software\r\n", "line 3: a key line without its closing"},
-      {head + "[-HKEY_CURRENT_USER\\Software]\r\n", "key deletions are not part of a hive"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex:01,02\r\n", "line 4: a value of a type"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=dword:12\r\n", "dword needs 8 hexadecimal digits"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=dword:1234567g\r\n", "not a hexadecimal digit"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=\"open\r\n", "a quoted text without its closing quote"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=\"b\"c\r\n", "text after the closing quote"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"\"b\"\r\n", "\"=\" expected"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):41,\\\r\n", "hex data continued past the end"},
-      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):41\r\n", "odd number of bytes"},
+      {"", "рядок 0: файл не починається з \"Windows Registry Editor Version 5.00\" або \"REGEDIT4\""},
+      {"REGEDIT5\r\n", "рядок 1: файл не починається з"},
+      {head + "\"a\"=\"b\"\r\n", "рядок 3: значення перед першим ключем"},
+      {head + "[HKEY_LOCAL_MACHINE\\Software]\r\n", "рядок 3: ключ поза HKEY_CURRENT_USER"},
+      {head + "[HKEY_CURRENT_USER\\Software\r\n", "рядок 3: рядок ключа без закривальної"},
+      {head + "[-HKEY_CURRENT_USER\\Software]\r\n", "вилучення ключів не можуть бути частиною реєстру"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex:01,02\r\n", "рядок 4: значення типу, якого програма не зберігає"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=dword:12\r\n", "dword потребує 8 шістнадцяткових цифр"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=dword:1234567g\r\n", "не шістнадцяткова цифра"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=\"open\r\n", "текст у лапках без закривальної лапки"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=\"b\"c\r\n", "текст після закривальної лапки"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"\"b\"\r\n", "після назви значення очікувався \"=\""},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):41,\\\r\n", "шістнадцяткові дані продовжуються за кінцем файлу"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):41\r\n", "непарною кількістю байтів"},
+      {head + "[HKEY_CURRENT_USER]\r\n\"a\"=hex(1):00,d8,00,00\r\n", "рядок 4: текст UTF-16 з непарним сурогатом"},
+      {std::string("\xFF\xFEW\0i", 5), "рядок 1: текст UTF-16 з непарною кількістю байтів"},
+      {std::string("\xFF\xFE\x00\xDC", 4), "рядок 1: текст UTF-16 з непарним сурогатом"},
   };
   for (const Case& c : cases) {
     try {
       ParseHive(c.text, "/home/u/.config/nelt3-marva/HKEY_CURRENT_USER.reg");
       ADD_FAILURE() << "no error for " << c.text;
-    } catch (const ERegistryError& error) {
+    } catch (const ERegistryFileError& error) {
       std::string message = error.what();
-      EXPECT_NE(message.find("Registry file /home/u/.config/nelt3-marva/HKEY_CURRENT_USER.reg, line"),
+      EXPECT_NE(message.find("Файл реєстру /home/u/.config/nelt3-marva/HKEY_CURRENT_USER.reg, рядок"),
                 std::string::npos)
           << message;
       EXPECT_NE(message.find(c.message), std::string::npos) << message;

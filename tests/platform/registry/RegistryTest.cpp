@@ -124,7 +124,7 @@ TEST_F(RegistryTest, WrongTypeGivesAReadableError) {
     registry.ReadString("Port", "unused");
     FAIL() << "no error";
   } catch (const ERegistryError& error) {
-    EXPECT_STREQ(error.what(), "Invalid data type for 'Port': it holds an integer, not a string");
+    EXPECT_STREQ(error.what(), "Неправильний тип даних для 'Port': воно містить ціле число, а не рядок");
   }
   EXPECT_THROW(registry.ReadInteger("Name"), ERegistryError);
 }

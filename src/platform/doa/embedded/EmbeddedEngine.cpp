@@ -66,6 +66,7 @@ const std::set<std::string>& ObjectPrivileges() {
 EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   if (!std::filesystem::exists(path)) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
   db_ = std::make_unique<SqliteDb>(path);
+  state_.databaseName = std::filesystem::path(path).stem().string();
   auto check = db_->Prepare("select 1 from sqlite_master where name = 'ora$users'");
   if (!check->Step()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
   // Write-ahead logging lets other sessions read while one writes, as on the server.

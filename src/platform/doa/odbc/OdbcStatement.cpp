@@ -103,6 +103,7 @@ bool TOdbcStatement::Fetch(std::vector<Variant>& row) {
   if (rc == SQL_NO_DATA) return false;
   CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "fetch a row");
   row.clear();
+  row.reserve(columns_.size());  // the caller mostly moves the row away, and its room with it
   for (size_t i = 0; i < columns_.size(); ++i)
     row.push_back(ReadOdbcValue(statement_, static_cast<SQLUSMALLINT>(i + 1), columns_[i]));
   return true;

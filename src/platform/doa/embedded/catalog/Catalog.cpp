@@ -317,12 +317,12 @@ bool Catalog::RoleExists(const std::string& name) {
 
 void Catalog::AddUser(const std::string& name, const std::string& password) {
   PasswordHash hash = HashPassword(password);
-  Run("insert into ora$users values (?, ?, ?, ?)", {name, hash.salt, hash.hash, DateToIso(Now())});
+  Run("insert into ora$users values (?, ?, ?, ?)", {name, hash.salt, StoredHashText(hash), DateToIso(Now())});
 }
 
 bool Catalog::CheckPassword(const std::string& name, const std::string& password) {
   auto rows = Rows("select salt, hash from ora$users where name = ?", {name}, 2);
-  return !rows.empty() && VerifyPassword(password, {rows[0][0].AsText(), rows[0][1].AsText()});
+  return !rows.empty() && VerifyPassword(password, StoredHash(rows[0][0].AsText(), rows[0][1].AsText()));
 }
 
 void Catalog::AddRole(const std::string& name) { Run("insert into ora$roles values (?)", {name}); }

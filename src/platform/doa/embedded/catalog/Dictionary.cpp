@@ -49,6 +49,12 @@ const std::map<std::string, View>& Views() {
         "union all select 'NLS_TERRITORY', ora_nls('NLS_TERRITORY') union all "
         "select 'NLS_NUMERIC_CHARACTERS', ora_nls('NLS_NUMERIC_CHARACTERS'))",
         {Text("PARAMETER", 30), Text("VALUE", 64)}}},
+      // The character set chr and ascii count in (values/DatabaseCharset.h).
+      {"NLS_DATABASE_PARAMETERS",
+       {"(select 'NLS_CHARACTERSET' as \"parameter\", 'CL8MSWIN1251' as \"value\" union all "
+        "select 'NLS_NCHAR_CHARACTERSET', 'AL16UTF16' union all select 'NLS_LANGUAGE', 'AMERICAN' union all "
+        "select 'NLS_TERRITORY', 'AMERICA' union all select 'NLS_NUMERIC_CHARACTERS', '.,')",
+        {Text("PARAMETER", 30), Text("VALUE", 64)}}},
       {"SESSION_ROLES", {"(select role as \"role\" from " USER_ROLES ")", {Text("ROLE")}}},
       {"USER_TAB_PRIVS",
        {"(select grantee as \"grantee\", owner as \"owner\", table_name as \"table_name\", privilege as "

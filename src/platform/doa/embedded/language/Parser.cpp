@@ -1077,6 +1077,7 @@ class Parser {
       }
       if (t.text == "CAST" && Peek(1).IsSymbol("(")) return Cast();
       if (t.text == "EXTRACT" && Peek(1).IsSymbol("(")) return Extract();
+      if (t.text == "TRIM" && Peek(1).IsSymbol("(")) return Trim();
       if (IsReservedWord(t.text) && t.text != "USER") Fail(936, "missing expression");
     }
     std::vector<std::string> names = DottedName();
@@ -1136,6 +1137,47 @@ class Parser {
     ExpectWord("FROM");
     e->args.push_back(Expression());
     Expect(")");
+    return e;
+  }
+
+  // trim(s), or trim([leading | trailing | both] [c] from s) as "%TRIM"(side, c, s): the
+  // side a String "LEADING", "TRAILING" or "BOTH", c a blank when not written.
+  ExprPtr Trim() {
+    SourcePos pos = Pos();
+    Next();
+    Expect("(");
+    auto side = NewExpr(ExprKind::String, Pos());
+    side->text = "BOTH";
+    const bool sideWritten = Peek().IsWord("LEADING") || Peek().IsWord("TRAILING") || Peek().IsWord("BOTH");
+    if (sideWritten) side->text = Next().text;
+    ExprPtr set;
+    ExprPtr text;
+    if (sideWritten && AcceptWord("FROM")) {
+      set = NewExpr(ExprKind::String, Pos());
+      set->text = " ";
+      text = Expression();
+    } else {
+      ExprPtr first = Expression();
+      if (AcceptWord("FROM")) {
+        set = std::move(first);
+        text = Expression();
+      } else if (sideWritten) {
+        Fail(907, "missing right parenthesis");
+      } else {
+        text = std::move(first);
+      }
+    }
+    Expect(")");
+    auto e = NewExpr(ExprKind::Call, pos);
+    if (!set) {
+      e->names = {"TRIM"};
+      e->args.push_back(std::move(text));
+      return e;
+    }
+    e->names = {"%TRIM"};
+    e->args.push_back(std::move(side));
+    e->args.push_back(std::move(set));
+    e->args.push_back(std::move(text));
     return e;
   }
 

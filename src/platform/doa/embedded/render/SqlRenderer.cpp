@@ -587,9 +587,15 @@ SqlRenderer::Typed SqlRenderer::RenderCast(const Expr& e, Scope* scope) {
     case OraType::Kind::Date:
       if (IsNumber(x.type)) inconsistent("DATE", "NUMBER");
       return {IsDate(x.type) ? x.sql : "ora_date(" + x.sql + ")", target};
-    case OraType::Kind::Number:
+    case OraType::Kind::Number: {
       if (IsDate(x.type)) inconsistent("NUMBER", "DATE");
-      return {IsNumber(x.type) ? x.sql : "ora_num(" + x.sql + ")", target};
+      const std::string number = IsNumber(x.type) ? x.sql : "ora_num(" + x.sql + ")";
+      // A precision and scale round and limit the value as a column of the type does.
+      if (!target.hasScale) return {number, target};
+      return {"ora_numcol(" + number + ", " + std::to_string(target.precision) + ", " + std::to_string(target.scale) +
+                  ", 1)",
+              target};
+    }
     default:
       if (IsNumber(x.type)) return {"ora_num_to_char(" + x.sql + ")", target};
       return {AsText(x).sql, target};
@@ -695,6 +701,28 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     t.type = OraType::Varchar2(textWidth(0));
     return t;
   }
+  if (name == "%TRIM") {
+    args();
+    const std::string& side = e.args[0]->text;
+    Typed text = AsText(a[2]), set = AsText(a[1]);
+    return {"ora_trim_set(" + text.sql + ", " + set.sql + ", " + QuoteLiteral(side) + ")",
+            OraType::Varchar2(TextWidth(a[2].type))};
+  }
+  if (name == "TRANSLATE") {
+    Typed t = textFunction("ora_translate", 3, 3, OraType(), true);
+    t.type = OraType::Varchar2(textWidth(0));
+    return t;
+  }
+  if (name == "REGEXP_LIKE") return textFunction("ora_regexp_like", 2, 3, OraType::Number(), true);
+  if (name == "REGEXP_INSTR") return textFunction("ora_regexp_instr", 2, 7, OraType::Number(), true);
+  if (name == "REGEXP_COUNT") return textFunction("ora_regexp_count", 2, 4, OraType::Number(), true);
+  if (name == "REGEXP_SUBSTR" || name == "REGEXP_REPLACE") {
+    const bool substr = name == "REGEXP_SUBSTR";
+    Typed t = textFunction(substr ? "ora_regexp_substr" : "ora_regexp_replace", 2, 6, OraType(), true);
+    t.type = OraType::Varchar2(substr ? textWidth(0) : 4000);
+    return t;
+  }
+  if (name == "SYS_CONTEXT") return textFunction("ora_sys_context", 2, 2, OraType::Varchar2(256));
   if (name == "REPLACE") {
     Typed t = textFunction("ora_replace", 2, 3, OraType(), true);
     t.type = OraType::Varchar2(std::max(4000, textWidth(0)));
@@ -708,6 +736,7 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   if (name == "INSTR") return textFunction("ora_instr", 2, 4, OraType::Number(), true);
   if (name == "LENGTH") return textFunction("ora_length", 1, 1, OraType::Number(), true);
   if (name == "CHR") return textFunction("ora_chr", 1, 1, OraType::Varchar2(1));
+  if (name == "ASCII") return textFunction("ora_ascii", 1, 1, OraType::Number());
   if (name == "ABS") return textFunction("ora_abs", 1, 1, OraType::Number());
   if (name == "POWER") return textFunction("ora_power", 2, 2, OraType::Number());
   if (name == "SQRT") return textFunction("ora_sqrt", 1, 1, OraType::Number());

@@ -3,12 +3,14 @@
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/values/DatabaseCharset.h"
 #include "platform/doa/embedded/values/DateCalendar.h"
 #include "platform/doa/embedded/values/DateFormat.h"
 #include "platform/doa/embedded/values/NumberFormat.h"
 #include "platform/doa/embedded/values/NumberFunctions.h"
 #include "platform/doa/embedded/values/NumberValue.h"
 #include "platform/doa/embedded/values/OraType.h"
+#include "platform/doa/embedded/values/Regexp.h"
 
 #include <sqlite3.h>
 
@@ -245,6 +247,75 @@ Variant TrimBoth(SessionState& s, const Args& a) { return TrimSide(s, a, true, t
 Variant TrimLeading(SessionState& s, const Args& a) { return TrimSide(s, a, true, false); }
 Variant TrimTrailing(SessionState& s, const Args& a) { return TrimSide(s, a, false, true); }
 
+// trim(side c from s): c must be one character.
+Variant TrimFrom(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  if (CharLength(TextOf(s, a[1])) != 1) ThrowOra(30001, "trim set should have only one character");
+  const std::string side = a[2].AsText();
+  return TrimSide(s, a, side != "TRAILING", side != "LEADING");
+}
+
+// Each character of the second text becomes the one at its place in the third; one
+// beyond the third's length is dropped.
+Variant Translate(SessionState& s, const Args& a) {
+  if (AnyNull(a, 3)) return Variant::Null();
+  const std::u32string from = DecodeUtf8(TextOf(s, a[1])), to = DecodeUtf8(TextOf(s, a[2]));
+  std::u32string out;
+  for (char32_t c : DecodeUtf8(TextOf(s, a[0]))) {
+    const size_t at = from.find(c);
+    if (at == std::u32string::npos)
+      out += c;
+    else if (at < to.size())
+      out += to[at];
+  }
+  return out.empty() ? Variant::Null() : Variant(EncodeUtf8(out));
+}
+
+// The regexp_ functions: a null text or pattern gives null; a position or occurrence
+// out of range is the server's ORA-01428.
+int64_t WholeArgument(const SessionState& s, const Args& a, size_t i, int64_t absent, int64_t lowest) {
+  if (i >= a.size() || a[i].IsNull()) return absent;
+  const int64_t n = static_cast<int64_t>(std::trunc(NumberOf(s, a[i]).AsFloat()));
+  if (n < lowest) ThrowOra(1428, "argument '" + std::to_string(n) + "' is out of range");
+  return n;
+}
+std::string MatchParameter(const SessionState& s, const Args& a, size_t i) {
+  return i < a.size() && !a[i].IsNull() ? TextOf(s, a[i]) : "";
+}
+Variant TextOrNull(std::optional<std::string> text) {
+  return text && !text->empty() ? Variant(*text) : Variant::Null();
+}
+
+Variant RegexpLike(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  return Variant(static_cast<int64_t>(OraRegexp(TextOf(s, a[1]), MatchParameter(s, a, 2)).Like(TextOf(s, a[0]))));
+}
+Variant RegexpSubstr(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  OraRegexp pattern(TextOf(s, a[1]), MatchParameter(s, a, 4));
+  return TextOrNull(pattern.Substr(TextOf(s, a[0]), WholeArgument(s, a, 2, 1, 1), WholeArgument(s, a, 3, 1, 1),
+                                   WholeArgument(s, a, 5, 0, 0)));
+}
+Variant RegexpInstr(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  OraRegexp pattern(TextOf(s, a[1]), MatchParameter(s, a, 5));
+  return Variant(pattern.Instr(TextOf(s, a[0]), WholeArgument(s, a, 2, 1, 1), WholeArgument(s, a, 3, 1, 1),
+                               WholeArgument(s, a, 4, 0, 0) > 0, WholeArgument(s, a, 6, 0, 0)));
+}
+Variant RegexpReplace(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  if (a[1].IsNull()) return Variant(TextOf(s, a[0]));
+  OraRegexp pattern(TextOf(s, a[1]), MatchParameter(s, a, 5));
+  const std::string replacement = a.size() > 2 && !a[2].IsNull() ? TextOf(s, a[2]) : "";
+  return TextOrNull(
+      pattern.Replace(TextOf(s, a[0]), replacement, WholeArgument(s, a, 3, 1, 1), WholeArgument(s, a, 4, 0, 0)));
+}
+Variant RegexpCount(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  OraRegexp pattern(TextOf(s, a[1]), MatchParameter(s, a, 3));
+  return Variant(pattern.Count(TextOf(s, a[0]), WholeArgument(s, a, 2, 1, 1)));
+}
+
 Variant Replace(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
   std::string text = TextOf(s, a[0]);
@@ -309,9 +380,13 @@ Variant Length(SessionState& s, const Args& a) {
 
 Variant Chr(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
-  std::string out;
-  AppendUtf8(out, static_cast<char32_t>(NumberOf(s, a[0]).AsInteger()));
-  return Variant(out);
+  return Variant(DatabaseCharacter(DecimalOf(NumberOf(s, a[0])).Truncated(0).AsInt64().value_or(0)));
+}
+
+Variant Ascii(SessionState& s, const Args& a) {
+  if (a[0].IsNull()) return Variant::Null();
+  const std::optional<int64_t> code = DatabaseCode(TextOf(s, a[0]));
+  return code ? Variant(*code) : Variant::Null();
 }
 
 // trunc and round of a date: by the day without a format, null for a null one.
@@ -408,6 +483,19 @@ Variant NlsParameter(SessionState& s, const Args& a) {
   return Variant::Null();
 }
 
+// sys_context('USERENV', parameter): the session's own facts; other namespaces hold
+// no values here.
+Variant SysContext(SessionState& s, const Args& a) {
+  if (AnyNull(a, 2)) return Variant::Null();
+  if (UpperText(TextOf(s, a[0])) != "USERENV") return Variant::Null();
+  const std::string name = UpperText(TextOf(s, a[1]));
+  if (name == "SESSION_USER" || name == "CURRENT_USER" || name == "CURRENT_SCHEMA") return Variant(s.user);
+  if (name == "DB_NAME") return Variant(s.databaseName);
+  if (name == "NLS_DATE_FORMAT" || name == "NLS_SORT" || name == "NLS_DATE_LANGUAGE" || name == "NLS_TERRITORY")
+    return NlsParameter(s, {Variant(name)});
+  ThrowOra(2003, "invalid USERENV parameter");
+}
+
 // ora_text(value, width, column): a value stored into a text column.
 Variant TextColumn(SessionState& s, const Args& a) {
   if (a[0].IsNull()) return Variant::Null();
@@ -462,6 +550,7 @@ double PowerOfTen(int64_t digits) {
 
 // A whole number that goes into a number column unchanged (within its precision).
 bool WholeNumberFitsAsItIs(int64_t x, int64_t precision, int64_t scale, bool hasScale) {
+  if (hasScale && scale < 0) return false;  // rounded to tens, hundreds ...
   const bool checked = precision > 0 && hasScale;
   return !checked || std::fabs(static_cast<double>(x)) < PowerOfTen(precision - scale);
 }
@@ -582,11 +671,19 @@ constexpr Registration kRegistrations[] = {
     {"ora_trim", 1, CallOnText<TrimBoth, TrimBlanks>, true, OnTextWithoutSqlite<TrimBoth, TrimBlanks>},
     {"ora_ltrim", -1, Call<TrimLeading>, true, TrimLeading},
     {"ora_rtrim", -1, Call<TrimTrailing>, true, TrimTrailing},
+    {"ora_trim_set", 3, Call<TrimFrom>, true, TrimFrom},
+    {"ora_translate", 3, Call<Translate>, true, Translate},
     {"ora_replace", -1, Call<Replace>, true, Replace},
+    {"ora_regexp_like", -1, Call<RegexpLike>, true, RegexpLike},
+    {"ora_regexp_substr", -1, Call<RegexpSubstr>, true, RegexpSubstr},
+    {"ora_regexp_instr", -1, Call<RegexpInstr>, true, RegexpInstr},
+    {"ora_regexp_replace", -1, Call<RegexpReplace>, true, RegexpReplace},
+    {"ora_regexp_count", -1, Call<RegexpCount>, true, RegexpCount},
     {"ora_substr", -1, Call<Substr>, true, Substr},
     {"ora_instr", -1, Call<Instr>, true, Instr},
     {"ora_length", 1, Call<Length>, true, Length},
     {"ora_chr", 1, Call<Chr>, true, Chr},
+    {"ora_ascii", 1, Call<Ascii>, true, Ascii},
     {"ora_trunc_date", -1, Call<TruncDate>, false, TruncDate},
     {"ora_round_date", -1, Call<RoundDate>, false, RoundDate},
     {"ora_next_day", 2, Call<NextDay>, false, NextDay},
@@ -609,6 +706,7 @@ constexpr Registration kRegistrations[] = {
     {"ora_sysdate", 0, Call<Sysdate>, true, nullptr},
     {"ora_user", 0, Call<User>, false, nullptr},
     {"ora_nls", 1, Call<NlsParameter>, false, nullptr},
+    {"ora_sys_context", 2, Call<SysContext>, false, nullptr},
     {"ora_text", -1, TextColumnCall, false, nullptr},
     {"ora_numcol", 4, NumberColumnCall, true, nullptr},
     {"ora_call", -1, Call<CallRoutine>, false, nullptr},

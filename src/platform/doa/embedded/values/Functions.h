@@ -18,6 +18,7 @@ struct sqlite3_value;
 // What the Oracle functions inside SQLite need to know of their session.
 struct SessionState : TextFormats {
   std::string user;
+  std::string databaseName;  // sys_context's DB_NAME: the database file's name without its extension
   std::string sort = "BINARY";
   std::string traceFileIdentifier;
   // Stored functions and package functions called from SQL: id, arguments.

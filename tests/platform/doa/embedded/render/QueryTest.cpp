@@ -158,7 +158,7 @@ TEST_F(QueryTest, TextFunctions) {
       (std::vector<std::string>{"ШЕВЧЕНКО І Ґ|їжак|рив|5|4|abc|x|y|y"}));
   EXPECT_EQ(Rows("select decode(null, null, 'nn', 'x'), decode(2, 1, 'one', 2, 'two'), decode(3, 1, 'one') from dual"),
             (std::vector<std::string>{"nn|two|<null>"}));
-  EXPECT_EQ(Rows("select chr(65) || chr(1041) from dual"), (std::vector<std::string>{"AБ"}));
+  EXPECT_EQ(Rows("select chr(65) || chr(193) from dual"), (std::vector<std::string>{"AБ"}));
   // Blanks only go, inside a text they stay; nothing left is null; numbers are texts.
   EXPECT_EQ(
       Rows("select trim(' Клас 5 А  '), nvl(trim('   '), 'null'), trim(12.50), upper(' ґ1 '), lower(7) from dual"),
@@ -454,7 +454,7 @@ TEST_F(QueryTest, KnownAndConstantPartsGiveTheRowByRowValues) {
       {"'a' || null || 'b' || ''", {"ab", "ab"}, true},
       {"null || ''", {"<null>", "<null>"}, true},
       {"'x' || chr(13) || chr(10) || 'y'", {"x\r\ny", "x\r\ny"}, true},
-      {"chr(39) || chr(1055) || 'q' || chr(39)", {"'Пq'", "'Пq'"}, true},
+      {"chr(39) || chr(207) || 'q' || chr(39)", {"'Пq'", "'Пq'"}, true},
       {"'n=' || 5 || ' ' || 0.50 || chr(10)", {"n=5 .5\n", "n=5 .5\n"}, true},
       {"'d=' || to_date('09.03.2014', 'DD.MM.YYYY') || chr(59)", {"d=09.03.2014;", "d=09.03.2014;"}, true},
       {"to_char(to_date('2014-03-09', 'YYYY-MM-DD'), 'DD.MM.YYYY') || '!'", {"09.03.2014!", "09.03.2014!"}, true},

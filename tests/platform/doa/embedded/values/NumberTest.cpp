@@ -126,6 +126,9 @@ TEST_F(NumberColumnTest, StoresRoundsAndRefusesAsDeclared) {
   EXPECT_EQ(Error("insert into n (d) values (999.5)").substr(0, 9), "ORA-01438");
   EXPECT_EQ(Error("insert into n (a) values (123456789.1)").substr(0, 9), "ORA-01438");
   EXPECT_EQ(Error("insert into n (c) values (12345678)").substr(0, 9), "ORA-01438");
+  Exec("insert into n (c, d) values (1250, 1)");
+  Exec("insert into n (c, d) values (:c, 2)", {{"C", Variant(int64_t{-1249})}});
+  EXPECT_EQ(Rows("select c from n where d in (1, 2) order by d"), (std::vector<std::string>{"1300", "-1200"}));
   Exec("insert into n (a, d) values (-99999999.994, -999.4)");
   EXPECT_EQ(Rows("select to_char(a), d from n where d < 0"), std::vector<std::string>{"-99999999.99|-999"});
   EXPECT_EQ(Error("create table bad (x number(39))").substr(0, 9), "ORA-01727");
@@ -204,6 +207,8 @@ TEST_F(NlsSessionTest, NumericCharactersFollowTerritoryAndTheirOwnSetting) {
   EXPECT_EQ(out.at("N").AsText(), "3");
   EXPECT_EQ(Rows("select value from nls_session_parameters where parameter = 'NLS_NUMERIC_CHARACTERS'"),
             std::vector<std::string>{", "});
+  EXPECT_EQ(Rows("select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'"),
+            std::vector<std::string>{"CL8MSWIN1251"});
   Exec("alter session set NLS_NUMERIC_CHARACTERS = '.,'");
   EXPECT_EQ(Rows("select to_char(1.5), to_char(to_number('2.5') * 2) from dual"), std::vector<std::string>{"1.5|5"});
   Exec("alter session set NLS_TERRITORY = GERMANY");
@@ -282,6 +287,32 @@ const NumberCase kFormatCases[] = {
     {"to_number", "to_number('1.234', '9.99')", "ORA-01722"},
     {"to_number", "to_number('12a', '999')", "ORA-01722"},
 };
+
+// chr and ascii in the database character set (CL8MSWIN1251), cast to a NUMBER of
+// a precision and scale, and text where a number belongs.
+const NumberCase kCharsetAndCastCases[] = {
+    {"charset", "chr(193)", "Б"},
+    {"charset", "chr(65) || chr(178) || chr(179) || chr(175) || chr(191) || chr(170) || chr(165)", "AІіЇїЄҐ"},
+    {"charset", "chr(193 + 256)", "Б"},
+    {"charset", "ascii('Б')", "193"},
+    {"charset", "ascii('Ґанок')", "165"},
+    {"charset", "ascii('A')", "65"},
+    {"charset", "ascii(chr(255))", "255"},
+    {"charset", "ascii('€')", "136"},
+    {"charset", "ascii('中')", "63"},
+    {"charset", "ascii('')", "<null>"},
+    {"cast", "to_char(cast(1.005 as number(10,2)))", "1.01"},
+    {"cast", "to_char(cast('12345.678' as number(8,1)))", "12345.7"},
+    {"cast", "to_char(cast(1250 as number(4,-2)))", "1300"},
+    {"cast", "cast(1234 as number(3))", "ORA-01438"},
+    {"cast", "to_char(cast(1/3 as number))", ".3333333333333333333333333333333333333333"},
+    {"text", "sum('abc')", "ORA-01722"},
+    {"text", "to_char(sum('1.5'))", "1.5"},
+    {"text", "power('x', 2)", "ORA-01722"},
+    {"text", "sqrt('4')", "2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(CharsetAndCast, NumberCases, ::testing::ValuesIn(kCharsetAndCastCases));
 
 INSTANTIATE_TEST_SUITE_P(Formats, NumberCases, ::testing::ValuesIn(kFormatCases));
 

@@ -1,7 +1,8 @@
-// Several runs of the command line at once, as separate processes sharing one
-// target file or one registry file.
+// The command line's runs and the files they share: one target file or one registry
+// file, written by several runs at once or by another program.
 #include "CliRun.h"
 #include "TempDir.h"
+#include "core/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ParallelRunsCliTest : public ::testing::Test {
+class SharedFilesCliTest : public ::testing::Test {
  protected:
-  ParallelRunsCliTest() {
+  SharedFilesCliTest() {
     environment_ = {{"NELT3MARVA_PASSWORD", "Pass-7"}, {"NELT3MARVA_REGISTRY", (dir_ / "registry.reg").string()}};
     const CliRun init = RunCli("target init " + ShellQuoted(target_) + " --user Admin --cabinet 101", environment_);
     if (init.exitCode != 0) throw std::runtime_error(init.err);
@@ -58,7 +59,7 @@ class ParallelRunsCliTest : public ::testing::Test {
 // another finds that one's pupils as matches; one that waits too long, or finds
 // another's rows written between its read and its write, stops and writes nothing
 // of that kind.
-TEST_F(ParallelRunsCliTest, ImportsStartedTogetherNeverStoreAPupilOrAClassTwice) {
+TEST_F(SharedFilesCliTest, ImportsStartedTogetherNeverStoreAPupilOrAClassTwice) {
   // The user's synonyms are made once, by the first logon: a check writes nothing else.
   ASSERT_EQ(RunCli(ImportArguments(SourceCopy(0), "--check-only"), environment_).exitCode, 0);
   constexpr int kRuns = 4;
@@ -84,7 +85,7 @@ TEST_F(ParallelRunsCliTest, ImportsStartedTogetherNeverStoreAPupilOrAClassTwice)
 
 // Each check registers a data source of its own in the one registry file and looks
 // it up again; none may lose another's entry.
-TEST_F(ParallelRunsCliTest, OdbcChecksOfOneFolderAtOnceAllSucceed) {
+TEST_F(SharedFilesCliTest, OdbcChecksOfOneFolderAtOnceAllSucceed) {
   const std::string source = SourceCopy(0);
   ASSERT_EQ(RunCli(ImportArguments(source, "--check-only"), environment_).exitCode, 0);
   std::vector<std::string> checks(8, ImportArguments(source, "--check-only --access odbc"));
@@ -94,6 +95,34 @@ TEST_F(ParallelRunsCliTest, OdbcChecksOfOneFolderAtOnceAllSucceed) {
   const std::string sources = "[HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources]";
   ASSERT_NE(hive.find(sources), std::string::npos) << hive;
   EXPECT_EQ(hive.find('=', hive.find(sources)), std::string::npos) << hive;
+}
+
+// The older export format, in the ANSI code page, gives the remembered logon.
+TEST_F(SharedFilesCliTest, ARememberedLogonIsReadFromARegedit4File) {
+  const std::string hive =
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ardel\\NELT3MARVA]\r\n"
+      "\"USER_NAME\"=\"Admin\"\r\n\"SERVER\"=\"embedded:" +
+      target_ + "\"\r\n\"Примітка\"=\"Кирилиця\"\r\n";
+  WriteFileBytes(dir_ / "registry.reg", FromUtf8(hive, CodePage::Windows1251));
+  const CliRun run = RunCli("import --check-only --source " + ShellQuoted(SourceCopy(0)), environment_);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+// A registry file that cannot be parsed: the run is told which file and line, goes on
+// with the defaults and what it is given, and leaves the file as it was.
+TEST_F(SharedFilesCliTest, ARegistryFileThatCannotBeParsedStopsNoRun) {
+  const std::string broken = "Windows Registry Editor Version 5.00\r\n\r\n\"USER_NAME\"=\"Admin\"\r\n";
+  WriteFileBytes(dir_ / "registry.reg", broken);
+  const CliRun run = RunCli(ImportArguments(SourceCopy(0), "--remember"), environment_);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(
+      run.err.find("Файл реєстру " + (dir_ / "registry.reg").string() + ", рядок 3: значення перед першим ключем"),
+      std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("Користувача не запам'ятовано"), std::string::npos) << run.err;
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
+  EXPECT_EQ(ReadFileBytes(dir_ / "registry.reg"), broken);
 }
 
 }  // namespace
