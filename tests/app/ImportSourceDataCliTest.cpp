@@ -184,7 +184,7 @@ TEST_P(BadValueTest, EndsTheRunWithOneMessageNamingFileRecordAndField) {
   EXPECT_EQ(run.exitCode, 1);
   const std::string where =
       std::string(" поля \"") + c.field + "\" в записі " + c.record + " файлу \"" + Path(c.file) + "\": ";
-  EXPECT_EQ(run.err.rfind("Помилка: Невірне значення \"", 0), 0u) << run.err << run.out;
+  EXPECT_EQ(run.err.rfind(std::string("Помилка: Невірне значення \"") + c.value + "\"", 0), 0u) << run.err << run.out;
   EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   EXPECT_EQ(Sql("select count(*) n from marva.pupil"), "N\n0\n");

@@ -354,6 +354,11 @@ void DbfFile::ReadChanges(uint32_t record, uint32_t other, std::vector<DbfValue>
   }
 }
 
+std::string DbfFile::StoredText(uint32_t record, size_t field) const {
+  const DbfField& f = fields_.at(field);
+  return ToUtf8(TrimBlanks(std::string_view(RecordBytes(record) + f.offset, f.width)), CodePage::Windows1251);
+}
+
 void DbfFile::ReadFields(uint32_t record, std::span<const size_t> fieldIndexes, std::vector<DbfValue>& values) const {
   const char* bytes = RecordBytes(record);
   values.resize(fieldIndexes.size());

@@ -64,6 +64,9 @@ class DbfFile {
   // decoded but marked in `repeated`, one flag per field.
   void ReadChanges(uint32_t record, uint32_t other, std::vector<DbfValue>& values,
                    std::vector<uint8_t>& repeated) const;
+  // The characters a field of a record holds, without the blanks around them: what
+  // a message about a value that cannot be taken shows.
+  std::string StoredText(uint32_t record, size_t field) const;
   // Decodes only the fields at `fieldIndexes` (in that order) into `values`.
   void ReadFields(uint32_t record, std::span<const size_t> fieldIndexes, std::vector<DbfValue>& values) const;
 

@@ -79,7 +79,7 @@ void TTable::InternalOpen() {
       if (repeated[field] == 0 && !FitsWholeNumberField(decoded[field]))
         throw EDBEngineError(kErrCorruptTable,
                              SourceValueMessage(filePath_, std::to_string(record + 1), file.Fields()[field].name,
-                                                decoded[field].ToVariant().AsText(), "це не ціле число"));
+                                                file.StoredText(record, field), "це не ціле число"));
     std::vector<Variant> values;
     values.reserve(fieldCount);
     for (size_t field = 0; field < fieldCount; ++field)

@@ -319,3 +319,39 @@ TEST_F(DataSourceTest, DataSourcesThatAreNotDbfFoldersAreUnknown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole-number field (N without decimals) holds what a whole number can be; any
+// other value stops the opening with the message naming value, field, record, file.
+TEST(TableWholeNumberTest, AValueAWholeNumberCannotBeIsRefusedNotRounded) {
+  for (const char* stored : {"12.5", "1e308", "-1e19"}) {
+    SCOPED_TRACE(stored);
+    TempDir dir;
+    DbfWriter writer(DbfWriter::kDBase3);
+    writer.Field("TABN", 'N', 6).Record({7}).Record({Variant(std::string(stored))});
+    writer.Write(dir / "kadr.dbf");
+    TTable table;
+    table.SetDatabaseName(dir.Path().string());
+    table.SetTableName("kadr");
+    try {
+      table.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EDBEngineError& error) {
+      EXPECT_EQ(error.Message(), std::string("Невірне значення \"") + stored + "\" поля \"TABN\" в записі 2 файлу \"" +
+                                     (dir / "kadr.dbf").string() + "\": це не ціле число.");
+    }
+  }
+  // A float that is a whole number is one.
+  TempDir dir;
+  DbfWriter writer(DbfWriter::kDBase3);
+  writer.Field("TABN", 'N', 6).Record({Variant(std::string("12.0"))});
+  writer.Write(dir / "kadr.dbf");
+  TTable table;
+  table.SetDatabaseName(dir.Path().string());
+  table.SetTableName("kadr");
+  table.Open();
+  EXPECT_EQ(table.FieldByName("TABN").Value(), Variant(12));
+}
+
+}  // namespace
