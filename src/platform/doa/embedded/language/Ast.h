@@ -24,23 +24,24 @@ using StatementPtr = std::unique_ptr<Statement>;
 
 enum class ExprKind {
   Null,
-  Number,    // text: the digits as written
-  String,    // text: the value ('' already made null by the parser)
-  Name,      // names: dotted parts (column, variable, pseudo column, function without arguments)
-  Bind,      // text: upper-cased name without the colon
-  Unary,     // text: "-", "+" or "NOT"; args[0]
-  Binary,    // text: "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
-  Call,      // names: dotted function name; args, argNames ("" for a positional one);
-             // cast(args[0] as castType); extract(args[0] from args[1]), the field a String;
-             // the literals date 'text' and timestamp 'text' as names "%DATE", "%TIMESTAMP"
-  Star,      // count(*)
-  Case,      // args: operand (or null), then when/then pairs, then else (or null)
-  Subquery,  // query: scalar subquery
-  Exists,    // query
-  In,        // args[0] in (args[1..]) or in (query); negated
-  Between,   // args[0] between args[1] and args[2]; negated
-  Like,      // args[0] like args[1]; negated
-  IsNull     // args[0] is [not] null; negated
+  Number,     // text: the digits as written
+  String,     // text: the value ('' already made null by the parser)
+  Name,       // names: dotted parts (column, variable, pseudo column, function without arguments)
+  Bind,       // text: upper-cased name without the colon
+  Unary,      // text: "-", "+" or "NOT"; args[0]
+  Binary,     // text: "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
+  Call,       // names: dotted function name; args, argNames ("" for a positional one);
+              // cast(args[0] as castType); extract(args[0] from args[1]), the field a String;
+              // the literals date 'text' and timestamp 'text' as names "%DATE", "%TIMESTAMP"
+  Star,       // count(*)
+  Case,       // args: operand (or null), then when/then pairs, then else (or null)
+  Subquery,   // query: scalar subquery
+  Exists,     // query
+  In,         // args[0] in (args[1..]) or in (query); negated
+  Between,    // args[0] between args[1] and args[2]; negated
+  Like,       // args[0] like args[1]; negated
+  IsNull,     // args[0] is [not] null; negated
+  Quantified  // args[0] text any (args[1..]) or any (query); negated: all instead of any
 };
 
 class Variant;

@@ -927,6 +927,8 @@ class Parser {
       if (Accept(op)) {
         std::string normal = op;
         if (normal == "!=" || normal == "^=") normal = "<>";
+        if ((Peek().IsWord("ANY") || Peek().IsWord("SOME") || Peek().IsWord("ALL")) && Peek(1).IsSymbol("("))
+          return Quantified(normal, std::move(left));
         return Binary(normal, std::move(left), Additive());
       }
     }
@@ -975,6 +977,24 @@ class Parser {
       return e;
     }
     return left;
+  }
+
+  // left op any|some|all (list or query); some is any.
+  ExprPtr Quantified(const std::string& op, ExprPtr left) {
+    auto e = NewExpr(ExprKind::Quantified, left->pos);
+    e->text = op;
+    e->negated = Next().text == "ALL";
+    e->args.push_back(std::move(left));
+    Expect("(");
+    if (Peek().IsWord("SELECT")) {
+      e->query = QueryExpr();
+    } else {
+      do e->args.push_back(Expression());
+      while (Accept(","));
+      if (e->args.size() > 1001) Fail(1795, "maximum number of expressions in a list is 1000");
+    }
+    Expect(")");
+    return e;
   }
 
   ExprPtr Additive() {

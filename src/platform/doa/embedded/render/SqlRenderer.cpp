@@ -449,6 +449,25 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
       }
       return {"(" + left.sql + op + "(" + list + "))", OraType::Number()};
     }
+    case ExprKind::Quantified: {
+      // Any is true when one comparison is, all when none is false; otherwise null
+      // when a comparison is null, as the server's three-valued logic has it.
+      Typed left = Render(*e.args[0], scope);
+      if (e.query) {
+        std::vector<ResultColumn> columns;
+        std::string sql = QuerySql(*e.query, scope, &columns);
+        if (columns.size() != 1) ThrowOra(913, "too many values");
+        const std::string q = Compare(e.text, left, {"\"c1\"", columns[0].type});
+        const std::string decided = e.negated ? "min(q) = 0 THEN 0" : "max(q) = 1 THEN 1";
+        return {"(SELECT CASE WHEN " + decided + " WHEN count(*) > count(q) THEN NULL ELSE " + (e.negated ? "1" : "0") +
+                    " END FROM (SELECT " + q + " AS q FROM (" + sql + ")))",
+                OraType::Number()};
+      }
+      std::string sql;
+      for (size_t i = 1; i < e.args.size(); ++i)
+        AppendListItem(sql, e.negated ? " AND " : " OR ", Compare(e.text, left, Render(*e.args[i], scope)));
+      return {"(" + sql + ")", OraType::Number()};
+    }
     case ExprKind::Between: {
       Typed x = Render(*e.args[0], scope);
       Typed low = Render(*e.args[1], scope);

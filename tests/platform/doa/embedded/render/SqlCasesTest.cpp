@@ -186,6 +186,17 @@ const SqlCase kCases[] = {
      {},
      "select sys_context('USERENV', 'NO_SUCH') from dual",
      "ORA-02003: invalid USERENV parameter"},
+    // Comparisons with any, some and all.
+    {"EqualsAnyOfAList", kRows, "select id from t where id = any (1, 3) order by id", "1\n3"},
+    {"GreaterThanAllOfAList", kRows, "select id from t where id > all (1, 2) order by id", "3\n4"},
+    {"EqualsSomeOfAQuery", kRows, "select id from t where id = some (select g from t) order by id", "1\n2"},
+    {"GreaterThanAllOfAQuery", kRows,
+     "select id from t where id > all (select g from t where g is not null) order by id", "3\n4"},
+    {"AllOverANullIsNotTrue", kRows, "select id from t where id > all (select g from t)", ""},
+    {"NotAnyOverANullIsNotTrue", kRows, "select id from t where not (id = any (select g from t))", ""},
+    {"AllOfNoRowsIsTrue", kRows, "select count(*) from t where id > all (select g from t where 1 = 0)", "4"},
+    {"AnyOfNoRowsIsFalse", kRows, "select count(*) from t where id < any (select g from t where 1 = 0)", "0"},
+    {"AnyOfTwoColumns", kRows, "select 1 from dual where 1 = any (select id, g from t)", "ORA-00913: too many values"},
     // Refused as the server refuses them.
     {"TrailingSemicolon", {}, "select 1 from dual;", "ORA-00911: invalid character"},
     {"InListOfMoreThanAThousand",
