@@ -209,19 +209,26 @@ std::optional<std::vector<std::string>> TImportFlow::SummaryLines() const {
 TImportFlow::TRunOutcome TImportFlow::Execute(const TMarvaDataKinds& kinds) {
   if (!CheckSourceFiles(sourceFiles_.get())) return TRunOutcome::NotRun;
   resultLines_.clear();
+  committed_ = false;
   auto runner = std::make_unique<TNeltMarvaRunner>(runParams_, kinds);
   TRunOutcome outcome = TRunOutcome::CheckFailed;
   try {
     if (runner->CheckData()) {
       runner->ImportData();
       runner->FinishData();
-      outcome = runner->Registrator().AnyWriteFailed() ? TRunOutcome::WriteFailed : TRunOutcome::Written;
+      const TMarvaDataRegistrator& registrator = runner->Registrator();
+      committed_ = registrator.AnyWriteCommitted();
+      if (!registrator.AnyWriteFailed())
+        outcome = TRunOutcome::Written;
+      else
+        outcome = committed_ ? TRunOutcome::PartlyWritten : TRunOutcome::WriteFailed;
     } else {
       resultLines_.push_back(kCheckFailedLine);
     }
     executed_ = true;
   } catch (...) {
     resultLines_ = runner->Registrator().ResultLines();
+    committed_ = runner->Registrator().AnyWriteCommitted();
     runner.reset();
     SaveReportOrWarn();
     throw;

@@ -92,11 +92,12 @@ class TImportFlow : public IExpImpMessager {
 
   // How a run ended.
   enum class TRunOutcome {
-    NotRun,       // a source file was missing (the user was told)
-    CheckFailed,  // the check phase refused a table: nothing imported
-    WriteFailed,  // a kind's write was rolled back (the user was told): nothing of it stored
-    Written,      // every kind's rows were written and committed
-    Checked,      // CheckOnly: every table passed its check
+    NotRun,         // a source file was missing (the user was told)
+    CheckFailed,    // the check phase refused a table: nothing imported
+    WriteFailed,    // a kind's write was rolled back (the user was told): nothing of it stored
+    PartlyWritten,  // a kind was committed, a later kind's write rolled back
+    Written,        // every kind's rows were written and committed
+    Checked,        // CheckOnly: every table passed its check
   };
 
   // The run: unless a source file is missing, a runner made from the run record and
@@ -111,6 +112,8 @@ class TImportFlow : public IExpImpMessager {
   TRunOutcome CheckOnly(const TMarvaDataKinds& kinds);
   // True once a run ended without an error (also after a failed check).
   bool Executed() const { return executed_; }
+  // True once the last run committed some kind's rows, also when it failed later.
+  bool AnyKindCommitted() const { return committed_; }
   // What the last run stored, one line per kind ("Учні: записано 11, ..."), or
   // that its check let nothing be written; not part of the report file.
   const std::vector<std::string>& ResultLines() const { return resultLines_; }
@@ -142,5 +145,6 @@ class TImportFlow : public IExpImpMessager {
   TReportMemo report_;
   TSourceBaseName sourceBaseName_;
   bool executed_ = false;
+  bool committed_ = false;
   std::vector<std::string> resultLines_;
 };

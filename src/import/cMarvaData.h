@@ -44,6 +44,7 @@ class TAbstractMarvaData : public TOracleDataSetEx, public TMarvaDataObject {
   void ImportSource(TTable& table) override;
   void FinishSource(TTable& table) override;
   bool WriteFailed() const override { return writeFailed_; }
+  bool WriteCommitted() const override { return saved_ && !writeFailed_; }
   // "<kind>: записано ..." (WrittenLine) or the rollback, once SaveCache has run.
   std::string ResultLine() const override;
 

@@ -135,3 +135,9 @@ bool TMarvaDataRegistrator::AnyWriteFailed() const {
     if (dataObject->WriteFailed()) return true;
   return false;
 }
+
+bool TMarvaDataRegistrator::AnyWriteCommitted() const {
+  for (const auto& dataObject : dataObjects_)
+    if (dataObject->WriteCommitted()) return true;
+  return false;
+}

@@ -50,6 +50,8 @@ class TMarvaDataRegistrator {
   int DataObjectCount() const { return static_cast<int>(dataObjects_.size()); }
   // True when some data object's write was rolled back.
   bool AnyWriteFailed() const;
+  // True when some data object's write was committed.
+  bool AnyWriteCommitted() const;
   // The data objects' result lines, in list order, the empty ones left out.
   std::vector<std::string> ResultLines() const;
 

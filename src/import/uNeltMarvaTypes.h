@@ -70,6 +70,8 @@ class TMarvaDataObject {
   // True once a finish step's write was rolled back (the user has been told):
   // nothing of this object's kind was stored.
   virtual bool WriteFailed() const { return false; }
+  // True once a finish step's write was committed.
+  virtual bool WriteCommitted() const { return false; }
   // One line for the user on what the write of this kind stored, with its counts,
   // or that it was rolled back; empty when the kind has not written.
   virtual std::string ResultLine() const { return {}; }

@@ -164,8 +164,9 @@ TEST_P(ImportCliTest, OnATerminalAWriteRefusedDuringTheRunIsSaidOnRowsOfItsOwn) 
   sqlite3_close(db);
   ASSERT_EQ(created, SQLITE_OK);
 
+  // The classes are stored: the run must not end as one that stored nothing (1).
   const CliRun run = ImportOnTerminal();
-  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.exitCode, 3) << run.err;
   const std::vector<std::string> screen = ScreenRows(run.err);
   ASSERT_GE(screen.size(), kSampleSummary.size() + 3) << run.err;
   EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 3), kSampleSummary);
@@ -214,8 +215,8 @@ TEST_P(ImportCliTest, AReportFileThatCannotBeWrittenAfterTheCommitIsAWarningWith
       RunCliWithMounts([&] { return MountReadOnly(source_.string()); }, arguments, environment_);
   if (readOnly) {
     EXPECT_EQ(readOnly->run.exitCode, 0) << readOnly->run.err;
-    EXPECT_EQ(readOnly->run.err, warning + "Файлова система лише для читання.\n" +
-                                       "Навчальні класи: записано, додано 6, оновлено 0\n");
+    EXPECT_EQ(readOnly->run.err,
+              warning + "Файлова система лише для читання.\n" + "Навчальні класи: записано, додано 6, оновлено 0\n");
     EXPECT_NE(readOnly->run.out.find("Перевірка даних в навчальних класах"), std::string::npos);
     EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
     EXPECT_FALSE(fs::exists(source_ / "nelt3_marva.log"));
