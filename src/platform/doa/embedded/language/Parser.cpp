@@ -1059,6 +1059,14 @@ class Parser {
           e->query = QueryExpr();
         } else {
           e = Expression();
+          if (Peek().IsSymbol(",")) {
+            // (a, b): a row of values, compared with in
+            auto row = NewExpr(ExprKind::Call, pos);
+            row->names = {"%ROW"};
+            row->args.push_back(std::move(e));
+            while (Accept(",")) row->args.push_back(Expression());
+            e = std::move(row);
+          }
         }
         Expect(")");
         break;
