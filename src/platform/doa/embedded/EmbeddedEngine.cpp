@@ -117,7 +117,7 @@ void EmbeddedEngine::Logon(const std::string& user, const std::string& password)
   std::string name = UpperText(Trim(user));
   if (!catalog_->CheckPassword(name, password)) ThrowOra(1017, "invalid username/password; logon denied");
   if (catalog_->IsLocked(name)) ThrowOra(28000, "The account is locked.");
-  if (!catalog_->HasSystemPrivilege(name, "CREATE SESSION"))
+  if (catalog_->RequiresCreateSession() && !catalog_->HasSystemPrivilege(name, "CREATE SESSION"))
     ThrowOra(1045, "user " + name + " lacks CREATE SESSION privilege; logon denied");
   Logoff();
   state_.user = name;

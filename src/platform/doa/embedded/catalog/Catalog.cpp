@@ -53,7 +53,12 @@ void Catalog::CreateTables() {
       "primary key(owner, name));"
       "create table if not exists ora$tab_privs(grantee text, owner text, table_name text, privilege text, "
       "primary key(grantee, owner, table_name, privilege));"
-      "create table if not exists ora$counters(name text primary key, value integer);");
+      "create table if not exists ora$counters(name text primary key, value integer);"
+      "create table if not exists ora$create_session_required(since text);");
+}
+
+bool Catalog::RequiresCreateSession() {
+  return !Rows("select 1 from sqlite_master where name = 'ora$create_session_required'", {}, 1).empty();
 }
 
 std::vector<std::vector<Variant>> Catalog::Rows(const std::string& sql, const std::vector<Variant>& binds,

@@ -52,6 +52,9 @@ class Catalog final : public SequenceStore {
   void DropIndexesOf(const std::string& owner, const std::string& table);
   // Users created ACCOUNT LOCK, who cannot log on (kept in a table of their own, made
   // with the first of them, so that files made before it need no change).
+  // Whether a logon needs CREATE SESSION. Files made before logons asked for it let
+  // every user with a password log on, and their users keep that right.
+  bool RequiresCreateSession();
   void LockUser(const std::string& name);
   bool IsLocked(const std::string& name);
   // A free SQLite name for a new table or view: the lower-case name when it is free.

@@ -1,5 +1,7 @@
 #include "../EngineFixture.h"
 
+#include "platform/doa/embedded/SqliteDb.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -88,6 +90,21 @@ TEST_P(AccountCasesTest, AnswersAsTheServer) {
   }
   engine_ = std::move(session);
   EXPECT_EQ(Outcome(c.query), c.expected);
+}
+
+// A file made before logons asked for CREATE SESSION (it lacks the catalog's mark)
+// keeps letting its users log on, so targets made earlier go on working.
+TEST_F(EngineTest, AFileMadeBeforeTheCreateSessionCheckKeepsItsLogons) {
+  Exec("create user bare2 identified by pw");
+  engine_->Commit();
+  EXPECT_THROW(EmbeddedEngine(path_).Logon("BARE2", "pw"), EOracleError);
+  {
+    SqliteDb raw(path_);
+    raw.Exec("drop table ora$create_session_required");
+  }
+  EmbeddedEngine older(path_);
+  older.Logon("BARE2", "pw");
+  EXPECT_TRUE(older.LoggedOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, AccountCasesTest, ::testing::ValuesIn(kCases),
