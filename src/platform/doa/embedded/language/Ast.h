@@ -32,7 +32,8 @@ enum class ExprKind {
   Binary,     // text: "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
   Call,       // names: dotted function name; args, argNames ("" for a positional one);
               // cast(args[0] as castType); extract(args[0] from args[1]), the field a String;
-              // the literals date 'text' and timestamp 'text' as names "%DATE", "%TIMESTAMP"
+              // the literals date 'text' and timestamp 'text' as names "%DATE", "%TIMESTAMP"; a row of values
+              // (a, b), which only in takes, as names "%ROW"
   Star,       // count(*)
   Case,       // args: operand (or null), then when/then pairs, then else (or null)
   Subquery,   // query: scalar subquery

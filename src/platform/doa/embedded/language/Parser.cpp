@@ -948,15 +948,7 @@ class Parser {
       auto e = NewExpr(ExprKind::In, left->pos);
       e->negated = negated;
       e->args.push_back(std::move(left));
-      Expect("(");
-      if (Peek().IsWord("SELECT")) {
-        e->query = QueryExpr();
-      } else {
-        do e->args.push_back(Expression());
-        while (Accept(","));
-        if (e->args.size() > 1001) Fail(1795, "maximum number of expressions in a list is 1000");
-      }
-      Expect(")");
+      ListOrQuery(*e);
       return e;
     }
     if (AcceptWord("LIKE")) {
@@ -985,16 +977,22 @@ class Parser {
     e->text = op;
     e->negated = Next().text == "ALL";
     e->args.push_back(std::move(left));
+    ListOrQuery(*e);
+    return e;
+  }
+
+  // The parenthesised list or query that in, any and all compare with, into e's
+  // args after the left side, or its query.
+  void ListOrQuery(Expr& e) {
     Expect("(");
     if (Peek().IsWord("SELECT")) {
-      e->query = QueryExpr();
+      e.query = QueryExpr();
     } else {
-      do e->args.push_back(Expression());
+      do e.args.push_back(Expression());
       while (Accept(","));
-      if (e->args.size() > 1001) Fail(1795, "maximum number of expressions in a list is 1000");
+      if (e.args.size() > 1001) Fail(1795, "maximum number of expressions in a list is 1000");
     }
     Expect(")");
-    return e;
   }
 
   ExprPtr Additive() {
@@ -1059,6 +1057,14 @@ class Parser {
           e->query = QueryExpr();
         } else {
           e = Expression();
+          if (Peek().IsSymbol(",")) {
+            // (a, b): a row of values, compared with in
+            auto row = NewExpr(ExprKind::Call, pos);
+            row->names = {"%ROW"};
+            row->args.push_back(std::move(e));
+            while (Accept(",")) row->args.push_back(Expression());
+            e = std::move(row);
+          }
         }
         Expect(")");
         break;

@@ -422,6 +422,7 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
     }
     case ExprKind::Exists: return {"(EXISTS (" + QuerySql(*e.query, scope, nullptr) + "))", OraType::Number()};
     case ExprKind::In: {
+      if (IsRow(*e.args[0])) return RenderRowIn(e, scope);
       Typed left = Render(*e.args[0], scope);
       std::string op = e.negated ? " NOT IN " : " IN ";
       if (e.query) {
@@ -489,6 +490,42 @@ SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
     }
   }
   ThrowOra(936, "missing expression");
+}
+
+bool SqlRenderer::IsRow(const Expr& e) {
+  return e.kind == ExprKind::Call && e.names.size() == 1 && e.names[0] == "%ROW";
+}
+
+// (a, b) in ((1, 2), (3, 4)) or in (select x, y ...): the rows compared value by value.
+SqlRenderer::Typed SqlRenderer::RenderRowIn(const Expr& e, Scope* scope) {
+  const Expr& row = *e.args[0];
+  auto sameWidth = [&](size_t width) {
+    if (width > row.args.size()) ThrowOra(913, "too many values");
+    if (width < row.args.size()) ThrowOra(947, "not enough values");
+  };
+  std::vector<Typed> left;
+  for (const ExprPtr& value : row.args) left.push_back(Render(*value, scope));
+  std::string sql;
+  if (e.query) {
+    std::vector<ResultColumn> columns;
+    const std::string query = QuerySql(*e.query, scope, &columns);
+    sameWidth(columns.size());
+    std::string values;
+    for (const Typed& value : left) AppendListItem(values, ", ", value.sql);
+    sql = "((" + values + ") IN (" + query + "))";
+  } else {
+    for (size_t i = 1; i < e.args.size(); ++i) {
+      const Expr& item = *e.args[i];
+      if (!IsRow(item)) ThrowOra(920, "invalid relational operator");
+      sameWidth(item.args.size());
+      std::string equal;
+      for (size_t v = 0; v < left.size(); ++v)
+        AppendListItem(equal, " AND ", Compare("=", left[v], Render(*item.args[v], scope)));
+      AppendListItem(sql, " OR ", "(" + equal + ")");
+    }
+    sql = "(" + sql + ")";
+  }
+  return {e.negated ? "(NOT " + sql + ")" : sql, OraType::Number()};
 }
 
 SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
@@ -627,6 +664,7 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   auto args = [&] {
     for (const ExprPtr& arg : e.args) a.push_back(Render(*arg, scope));
   };
+  if (name == "%ROW") ThrowOra(907, "missing right parenthesis");
   if (name == "%DATE" || name == "%TIMESTAMP") return {QuoteLiteral(DateToIso(DateLiteral(e))), OraType::Date()};
   if (name == "CAST") return RenderCast(e, scope);
   if (name == "EXTRACT") {

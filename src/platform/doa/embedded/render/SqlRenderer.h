@@ -163,6 +163,8 @@ class SqlRenderer {
   // else, where nullopt leaves the else out).
   Typed RenderCase(const Expr& e, Scope* scope, const std::function<std::optional<Typed>(const Expr*)>& result);
   std::string Compare(const std::string& op, Typed a, Typed b);
+  static bool IsRow(const Expr& e);
+  Typed RenderRowIn(const Expr& e, Scope* scope);
   std::string Param(ParamRef ref);
   std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);
   // The values of a single-row insert into the `targets` of `table`, rendered as

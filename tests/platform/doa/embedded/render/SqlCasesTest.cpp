@@ -197,6 +197,15 @@ const SqlCase kCases[] = {
     {"AllOfNoRowsIsTrue", kRows, "select count(*) from t where id > all (select g from t where 1 = 0)", "4"},
     {"AnyOfNoRowsIsFalse", kRows, "select count(*) from t where id < any (select g from t where 1 = 0)", "0"},
     {"AnyOfTwoColumns", kRows, "select 1 from dual where 1 = any (select id, g from t)", "ORA-00913: too many values"},
+    // Rows of values compared with in.
+    {"RowInAListOfRows", kRows, "select id from t where (id, g) in ((1, 1), (3, 2), (4, 4)) order by id", "1\n3"},
+    {"RowNotInAListOfRows", kRows, "select id from t where (id, g) not in ((1, 1), (3, 2)) order by id", "2\n4"},
+    {"RowInAQuery", kRows, "select id from t where (id, g) in (select id, g from t where s is not null) order by id",
+     "1\n3"},
+    {"RowInAQueryOfMoreColumns", kRows, "select id from t where (id, g) in (select id, g, s from t)",
+     "ORA-00913: too many values"},
+    {"RowInAListOfShorterRows", kRows, "select id from t where (id, g) in ((1), (2))",
+     "ORA-00920: invalid relational operator"},
     // Refused as the server refuses them.
     {"TrailingSemicolon", {}, "select 1 from dual;", "ORA-00911: invalid character"},
     {"InListOfMoreThanAThousand",
