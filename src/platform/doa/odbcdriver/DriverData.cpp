@@ -159,7 +159,7 @@ Variant NumberOf(const Variant& value) {
     case Variant::Type::Boolean: return Variant(int64_t{value.AsBoolean() ? 1 : 0});
     case Variant::Type::Text: {
       const std::optional<Variant> number = ParseNumber(value.TextView());
-      if (!number) throw EOdbcFailure("22018", "Invalid character value for cast specification");
+      if (!number) throw EOdbcFailure("22018", "Invalid character value: the text is not a number");
       return *number;
     }
     default: ThrowRestrictedType();
@@ -170,7 +170,7 @@ TDateTime DateOf(const Variant& value) {
   if (value.GetType() == Variant::Type::DateTime) return value.AsDateTime();
   if (value.GetType() != Variant::Type::Text) ThrowRestrictedType();
   const std::optional<TDateTime> date = ParseTimestamp(value.TextView());
-  if (!date) throw EOdbcFailure("22018", "Invalid character value for cast specification");
+  if (!date) throw EOdbcFailure("22018", "Invalid character value: the text is not a date");
   return *date;
 }
 
