@@ -58,3 +58,13 @@ std::string EngineTest::Outcome(const std::string& text) {
   }
   return out;
 }
+
+std::ostream& operator<<(std::ostream& out, const StatementCase& c) { return out << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<StatementCase>& param) { return param.param.name; }
+
+void StatementCasesTest::ExpectTheServersAnswer() {
+  const StatementCase& c = GetParam();
+  for (const std::string& statement : c.setup) Exec(statement);
+  EXPECT_EQ(Outcome(c.statement), c.expected);
+}

@@ -9,7 +9,9 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 // A fresh engine file with the user MARVA (password "secret"), logged on.
 class EngineTest : public ::testing::Test {
@@ -29,4 +31,22 @@ class EngineTest : public ::testing::Test {
   TempDir dir_;
   std::string path_;
   std::unique_ptr<EmbeddedEngine> engine_;
+};
+
+// One row of a table of cases checked against the server's documentation: the
+// statements that set it up, then the statement or block whose answer is expected.
+struct StatementCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::string statement;
+  std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const StatementCase& c);
+std::string CaseName(const ::testing::TestParamInfo<StatementCase>& param);
+
+// Runs the case's setup, then compares what its statement answers (Outcome).
+class StatementCasesTest : public EngineTest, public ::testing::WithParamInterface<StatementCase> {
+ protected:
+  void ExpectTheServersAnswer();
 };

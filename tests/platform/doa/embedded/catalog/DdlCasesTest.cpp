@@ -1,6 +1,5 @@
 #include "../EngineFixture.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,14 +10,7 @@
 
 namespace {
 
-struct DdlCase {
-  const char* name;
-  std::vector<std::string> setup;
-  std::string statement;
-  std::string expected;
-};
-
-std::ostream& operator<<(std::ostream& out, const DdlCase& c) { return out << c.name; }
+using DdlCase = StatementCase;
 
 // A table with an index, a view and a grant, dropped again.
 const std::vector<std::string> kDropped = {"create table a (x number constraint a_pk primary key, y number)",
@@ -97,15 +89,10 @@ const DdlCase kCases[] = {
      "ORA-00904: \"M\": invalid identifier"},
 };
 
-class DdlCasesTest : public EngineTest, public ::testing::WithParamInterface<DdlCase> {};
+class DdlCasesTest : public StatementCasesTest {};
 
-TEST_P(DdlCasesTest, AnswersAsTheServer) {
-  const DdlCase& c = GetParam();
-  for (const std::string& statement : c.setup) Exec(statement);
-  EXPECT_EQ(Outcome(c.statement), c.expected);
-}
+TEST_P(DdlCasesTest, AnswersAsTheServer) { ExpectTheServersAnswer(); }
 
-INSTANTIATE_TEST_SUITE_P(Ddl, DdlCasesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DdlCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ddl, DdlCasesTest, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace

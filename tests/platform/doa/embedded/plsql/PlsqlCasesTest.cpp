@@ -1,6 +1,5 @@
 #include "../EngineFixture.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,14 +9,7 @@
 
 namespace {
 
-struct PlsqlCase {
-  const char* name;
-  std::vector<std::string> setup;
-  std::string block;
-  std::string expected;
-};
-
-std::ostream& operator<<(std::ostream& out, const PlsqlCase& c) { return out << c.name; }
+using PlsqlCase = StatementCase;
 
 const std::vector<std::string> kNumbers = {"create table t (id number primary key)", "insert into t values (1)",
                                            "insert into t values (2)", "insert into t values (3)"};
@@ -182,16 +174,11 @@ const PlsqlCase kCases[] = {
      "100"},
 };
 
-class PlsqlCasesTest : public EngineTest, public ::testing::WithParamInterface<PlsqlCase> {};
+class PlsqlCasesTest : public StatementCasesTest {};
 
-TEST_P(PlsqlCasesTest, AnswersAsTheServer) {
-  const PlsqlCase& c = GetParam();
-  for (const std::string& statement : c.setup) Exec(statement);
-  EXPECT_EQ(Outcome(c.block), c.expected);
-}
+TEST_P(PlsqlCasesTest, AnswersAsTheServer) { ExpectTheServersAnswer(); }
 
-INSTANTIATE_TEST_SUITE_P(Plsql, PlsqlCasesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PlsqlCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Plsql, PlsqlCasesTest, ::testing::ValuesIn(kCases), CaseName);
 
 // What a routine writes to a :variable reaches the client.
 TEST_F(EngineTest, ABindVariableWrittenByALocalRoutineReachesTheClient) {

@@ -1,6 +1,5 @@
 #include "../EngineFixture.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,14 +9,7 @@
 
 namespace {
 
-struct SqlCase {
-  const char* name;
-  std::vector<std::string> setup;
-  std::string statement;
-  std::string expected;
-};
-
-std::ostream& operator<<(std::ostream& out, const SqlCase& c) { return out << c.name; }
+using SqlCase = StatementCase;
 
 // Four rows: a group of two, a group of one, a null group; texts with a null and
 // both cases of a Cyrillic letter.
@@ -311,15 +303,10 @@ const SqlCase kCases[] = {
      "4"},
 };
 
-class SqlCasesTest : public EngineTest, public ::testing::WithParamInterface<SqlCase> {};
+class SqlCasesTest : public StatementCasesTest {};
 
-TEST_P(SqlCasesTest, AnswersAsTheServer) {
-  const SqlCase& c = GetParam();
-  for (const std::string& statement : c.setup) Exec(statement);
-  EXPECT_EQ(Outcome(c.statement), c.expected);
-}
+TEST_P(SqlCasesTest, AnswersAsTheServer) { ExpectTheServersAnswer(); }
 
-INSTANTIATE_TEST_SUITE_P(Sql, SqlCasesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SqlCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sql, SqlCasesTest, ::testing::ValuesIn(kCases), CaseName);
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "core/DateTime.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,14 +11,7 @@
 
 namespace {
 
-struct DateCase {
-  const char* name;
-  std::vector<std::string> setup;
-  std::string statement;
-  std::string expected;
-};
-
-std::ostream& operator<<(std::ostream& out, const DateCase& c) { return out << c.name; }
+using DateCase = StatementCase;
 
 // One row born on Saturday 16 March 2024 at 10:30, in a session that writes dates as DD.MM.YYYY.
 const std::vector<std::string> kBorn = {
@@ -235,16 +227,11 @@ const DateCase kCases[] = {
      "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
 };
 
-class DateCasesTest : public EngineTest, public ::testing::WithParamInterface<DateCase> {};
+class DateCasesTest : public StatementCasesTest {};
 
-TEST_P(DateCasesTest, AnswersAsTheServer) {
-  const DateCase& c = GetParam();
-  for (const std::string& statement : c.setup) Exec(statement);
-  EXPECT_EQ(Outcome(c.statement), c.expected);
-}
+TEST_P(DateCasesTest, AnswersAsTheServer) { ExpectTheServersAnswer(); }
 
-INSTANTIATE_TEST_SUITE_P(Dates, DateCasesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DateCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dates, DateCasesTest, ::testing::ValuesIn(kCases), CaseName);
 
 // A date bound as a :variable is a date in a block and in a statement, as on the
 // server; bound as a text next time, the same statement reads it as a text.
