@@ -17,17 +17,21 @@ struct NumberCase {
 
 std::ostream& operator<<(std::ostream& out, const NumberCase& c) { return out << c.area << ": " << c.item; }
 
-class NumberCases : public EngineTest, public ::testing::WithParamInterface<NumberCase> {};
-
-TEST_P(NumberCases, AnswerAsTheServer) {
-  const NumberCase& c = GetParam();
-  const std::string select = "select " + c.item + " from dual";
-  if (c.expected.starts_with("ORA-")) {
-    EXPECT_EQ(Error(select).substr(0, 9), c.expected) << select;
-    return;
+class NumberCases : public EngineTest, public ::testing::WithParamInterface<NumberCase> {
+ protected:
+  // The case's item selected from dual: its one row, or the code it fails with.
+  void ExpectTheServersAnswer() {
+    const NumberCase& c = GetParam();
+    const std::string select = "select " + c.item + " from dual";
+    if (c.expected.starts_with("ORA-")) {
+      EXPECT_EQ(Error(select).substr(0, 9), c.expected) << select;
+      return;
+    }
+    EXPECT_EQ(Rows(select), std::vector<std::string>{c.expected}) << select;
   }
-  EXPECT_EQ(Rows(select), std::vector<std::string>{c.expected}) << select;
-}
+};
+
+TEST_P(NumberCases, AnswerAsTheServer) { ExpectTheServersAnswer(); }
 
 const NumberCase kNumberCases[] = {
     // Decimal arithmetic is exact: no binary fractions.
@@ -166,13 +170,7 @@ class NlsNumberCases : public NumberCases {};
 
 TEST_P(NlsNumberCases, FollowTheSession) {
   Exec("alter session set NLS_TERRITORY = UKRAINE");
-  const NumberCase& c = GetParam();
-  const std::string select = "select " + c.item + " from dual";
-  if (c.expected.starts_with("ORA-")) {
-    EXPECT_EQ(Error(select).substr(0, 9), c.expected) << select;
-    return;
-  }
-  EXPECT_EQ(Rows(select), std::vector<std::string>{c.expected}) << select;
+  ExpectTheServersAnswer();
 }
 
 const NumberCase kNlsCases[] = {
