@@ -34,18 +34,6 @@ class TBlockBuffer {
   std::string text_;
 };
 
-bool CanFailToDecode(const DbfField& field) {
-  switch (field.type) {
-    case 'C':
-    case 'V':
-    case 'Q':
-    case 'I':
-    case 'Y': return false;
-    case 'B': return field.width != 8;  // a narrower B is a memo pointer
-    default: return true;
-  }
-}
-
 void AppendInteger(std::string& out, int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -185,7 +173,7 @@ std::vector<TInspectedTable> CheckTables(const std::vector<fs::path>& files, TUn
     const DbfFile& file = *table.file;
     std::vector<size_t> fallible;
     for (size_t f = 0; f < file.Fields().size(); ++f)
-      if (CanFailToDecode(file.Fields()[f])) fallible.push_back(f);
+      if (DbfFile::CanFailToDecode(file.Fields()[f])) fallible.push_back(f);
     for (uint32_t r = 0; r < file.RecordCount(); ++r) {
       if (file.IsDeleted(r)) continue;
       ++table.visibleRecords;

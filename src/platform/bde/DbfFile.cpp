@@ -329,6 +329,18 @@ Variant DbfFile::Value(uint32_t record, size_t field) const {
   return value.ToVariant();
 }
 
+bool DbfFile::CanFailToDecode(const DbfField& field) {
+  switch (field.type) {
+    case 'C':
+    case 'V':
+    case 'Q':
+    case 'I':
+    case 'Y': return false;
+    case 'B': return field.width != 8;  // a narrower B is a memo pointer
+    default: return true;
+  }
+}
+
 void DbfFile::Read(uint32_t record, size_t fieldIndex, DbfValue& out) const {
   DecodeField(record, RecordBytes(record), fields_.at(fieldIndex), out);
 }

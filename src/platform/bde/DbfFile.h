@@ -55,6 +55,9 @@ class DbfFile {
   bool IsDeleted(uint32_t record) const;
   // Decodes one value of one record into `out`.
   void Read(uint32_t record, size_t field, DbfValue& out) const;
+  // False for the fields whose every value decodes (texts and binary numbers), so a
+  // reader that checks a table through may leave them out.
+  static bool CanFailToDecode(const DbfField& field);
   Variant Value(uint32_t record, size_t field) const;
   // Decodes every field of one record into `values` (one per field, reused from
   // record to record: the fast way through a whole table).
