@@ -100,7 +100,7 @@ EmbeddedEngine::~EmbeddedEngine() {
 }
 
 void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user, const std::string& password) {
-  if (std::filesystem::exists(path)) throw Exception("The file " + path + " exists already; it is not overwritten");
+  if (std::filesystem::exists(path)) throw Exception("Файл уже існує: " + path);
   if (password.empty()) ThrowOra(988, "missing or invalid password(s)");
   SqliteDb db(path);
   Catalog catalog(db);
