@@ -80,6 +80,7 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   interpreter_ = std::make_unique<Interpreter>(*this);
   RegisterOracleFunctions(db_->Handle(), &state_);
   state_.callRoutine = [this](int id, const std::vector<Variant>& args) {
+    WantSavepoint();
     RoutineHandle handle = routines_.at(static_cast<size_t>(id));
     if (handle.native) return handle.native(args);
     std::vector<char> given(args.size(), 1);
@@ -87,7 +88,10 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
     return interpreter_->Invoke(handle.unit, *handle.routine, args, given, nullptr, cache);
   };
   sequences_ = std::make_unique<SequenceCache>(*catalog_);
-  state_.nextValue = [this](std::string_view key) { return sequences_->Next(key); };
+  state_.nextValue = [this](std::string_view key) {
+    WantSavepoint();
+    return sequences_->Next(key);
+  };
   RegisterNatives();
 }
 
@@ -153,7 +157,7 @@ void EmbeddedEngine::Rollback() {
 
 std::vector<std::string> EmbeddedEngine::TakeOutput() { return std::exchange(output_, {}); }
 
-void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
+void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body, bool* undoesItself) {
   EnsureLoggedOn();
   // A select starts no transaction, so it never holds another session up; one that
   // needs a new block of a sequence runs again in a transaction (its values are then
@@ -175,8 +179,40 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   // has read fails at once when another session holds the lock or has written since.
   if (started) BeginWriteTransaction(kLockWaitMs);
   sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
-  RunOwn("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
+  // A transaction this statement began without writing anything ends at once, so
+  // that it keeps neither the write lock nor a snapshot of the file.
+  auto finish = [&] {
+    if (transaction != transaction_ || !db_->InTransaction()) return;
+    if (started && (queryWrites || sqlite3_total_changes64(db_->Handle()) == changesBefore)) Commit();
+  };
+  if (undoesItself && *undoesItself) {
+    // Its one change is a statement SQLite makes whole or not at all, and nothing
+    // after it can fail: a failure leaves nothing without a savepoint. Stored code
+    // or a sequence reached from its SQL would write besides: the statement then
+    // stops before either runs and goes again inside a savepoint.
+    try {
+      unguarded_ = true;
+      savepointWanted_ = false;
+      struct Unguarded {
+        bool& flag;
+        ~Unguarded() { flag = false; }
+      } unguarded{unguarded_};
+      Guarded(body);
+    } catch (...) {
+      if (!std::exchange(savepointWanted_, false)) {
+        if (!db_->InTransaction())
+          sequences_->RolledBack();  // SQLite itself ended the transaction (a full disk)
+        else if (started && transaction == transaction_)
+          Rollback();  // it holds nothing, as below
+        throw;
+      }
+      *undoesItself = false;
+      interpreter_->TakeBacktrace();  // of the run given up
+    }
+    if (*undoesItself) return finish();
+  }
+  RunOwn("SAVEPOINT ora$statement");
   std::vector<SequenceCache::Mark> sequenceMarks = sequences_->Marks();
   try {
     Guarded(body);
@@ -197,9 +233,27 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   }
   if (transaction != transaction_ || !db_->InTransaction()) return;
   RunOwn("RELEASE ora$statement");
-  // A transaction this statement began without writing anything ends at once, so
-  // that it keeps neither the write lock nor a snapshot of the file.
-  if (started && (queryWrites || sqlite3_total_changes64(db_->Handle()) == changesBefore)) Commit();
+  finish();
+}
+
+bool EmbeddedEngine::UndoesItself(const Statement& stmt, CompileCache& cache) {
+  if (stmt.kind == StmtKind::Block) return interpreter_->CallsOneInsert(*stmt.block, cache);
+  // What an insert hands back goes to :variables alone, which take any value.
+  return InsertsOneRow(stmt, cache) &&
+         std::all_of(stmt.returningInto.begin(), stmt.returningInto.end(),
+                     [](const ExprPtr& target) { return target->kind == ExprKind::Bind; });
+}
+
+bool EmbeddedEngine::InsertsOneRow(const Statement& stmt, CompileCache& cache) {
+  if (stmt.kind != StmtKind::Insert || stmt.query) return false;
+  const CompiledStatement* compiled = Compiled(cache, &stmt);
+  return compiled && (stmt.returning.empty() || compiled->sql.returnsRowidOnly);
+}
+
+void EmbeddedEngine::WantSavepoint() {
+  if (!unguarded_) return;
+  savepointWanted_ = true;
+  throw std::runtime_error("the statement goes again inside a savepoint");
 }
 
 void EmbeddedEngine::BeginWriteTransaction(int waitMs) {
@@ -1175,10 +1229,22 @@ void EmbeddedStatement::Execute() {
   rows_.clear();
   rowsProcessed_ = 0;
   engine_.interpreter_->TakeBacktrace();
+  const unsigned long long version = engine_.version_;
+  bool undoesItself = WritesData() && needsSavepointVersion_ != version &&
+                      (undoesItselfVersion_ == version || engine_.UndoesItself(*ast_, cache_));
+  if (undoesItself) undoesItselfVersion_ = version;
+  const bool triedAlone = undoesItself;
+  // Found to need a savepoint after all: it takes one at once from now on.
+  auto noteSavepoint = [&] {
+    if (triedAlone && !undoesItself) needsSavepointVersion_ = version;
+  };
   try {
-    engine_.Atomic(WritesData(),
-                   [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+    engine_.Atomic(
+        WritesData(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); },
+        &undoesItself);
+    noteSavepoint();
   } catch (const EOracleError& error) {
+    noteSavepoint();
     // An error that left PL/SQL code says where, as the server's error stack does.
     std::string backtrace = engine_.interpreter_->TakeBacktrace();
     if (backtrace.empty()) throw;
