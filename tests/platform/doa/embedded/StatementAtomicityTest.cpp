@@ -61,6 +61,15 @@ class StatementAtomicityTest : public EngineTest {
   }
 
   std::vector<std::string> Pupils() { return Rows("select pupil_id from pupil order by pupil_id"); }
+
+  // Another session writes and commits at once: a statement that failed as the first
+  // of its transaction holds no lock on the file.
+  void ExpectNoLockHeld() {
+    EmbeddedEngine other(path_);
+    other.Logon("MARVA", "secret");
+    EXPECT_NO_THROW(other.Prepare("insert into audit_log values ('other session')")->Execute());
+    other.Commit();
+  }
 };
 
 using Binds = std::map<std::string, Variant>;
@@ -97,19 +106,28 @@ const FailingRow kFailingRows[] = {
 class FailingInsertTest : public StatementAtomicityTest, public ::testing::WithParamInterface<FailingRow> {
  protected:
   // Pupils inserted by `text` stay while the same statement fails with the row in
-  // between, and all of them are in the one transaction.
+  // between, as the first statement of a transaction and inside one.
   void ExpectEachFailureToLeaveNothing(const std::string& text) {
     auto stmt = engine_->Prepare(text);
     ASSERT_EQ(Run(*stmt, With(kGood, "PUPIL_ID", "P1")), "");
+    engine_->Commit();
     EXPECT_EQ(Run(*stmt, GetParam().binds), GetParam().error);
     EXPECT_EQ(Pupils(), (std::vector<std::string>{"P1"}));
+    ExpectNoLockHeld();
     ASSERT_EQ(Run(*stmt, With(kGood, "PUPIL_ID", "P2")), "");
     EXPECT_EQ(Run(*stmt, GetParam().binds), GetParam().error);
     EXPECT_EQ(Pupils(), (std::vector<std::string>{"P1", "P2"}));
+    ASSERT_EQ(Run(*stmt, With(kGood, "PUPIL_ID", "P3")), "");
     engine_->Rollback();
-    EXPECT_EQ(Pupils(), std::vector<std::string>{});
+    EXPECT_EQ(Pupils(), std::vector<std::string>{"P1"});
   }
 };
+
+TEST_P(FailingInsertTest, AsTheClientsInsertHandingBackTheRowid) {
+  ExpectEachFailureToLeaveNothing(
+      "insert into pupil (pupil_id, school_id, last_name, code, grade) "
+      "values (:pupil_id, :school_id, :last_name, :code, :grade) returning rowid into :rowid");
+}
 
 TEST_P(FailingInsertTest, ThroughAPackageProcedure) {
   ExpectEachFailureToLeaveNothing(
@@ -126,13 +144,63 @@ TEST_P(FailingInsertTest, AsTheClientsInsert) {
 INSTANTIATE_TEST_SUITE_P(Rows, FailingInsertTest, ::testing::ValuesIn(kFailingRows),
                          [](const ::testing::TestParamInfo<FailingRow>& row) { return std::string(row.param.name); });
 
-TEST_F(StatementAtomicityTest, AFailureAfterTheInsertUndoesIt) {
-  auto stmt = engine_->Prepare("begin pck_pupil.pupil_insert_checked(:pupil_id, :last_name); end;");
-  ASSERT_EQ(Run(*stmt, {{"PUPIL_ID", "P1"}, {"LAST_NAME", "Коваль"}}), "");
-  for (const char* id : {"P2", "P3"})
-    EXPECT_EQ(Run(*stmt, {{"PUPIL_ID", id}, {"LAST_NAME", "Зайвий"}}), "ORA-20001: Зайвий учень");
-  EXPECT_EQ(Pupils(), (std::vector<std::string>{"P1"}));
+// A statement that fails after it has written, and the error it fails with.
+struct LateFailure {
+  const char* name;
+  const char* text;
+  std::string error;
+};
+
+std::ostream& operator<<(std::ostream& out, const LateFailure& failure) { return out << failure.name; }
+
+const LateFailure kLateFailures[] = {
+    {"ProcedureFailingAfterItsInsert", "begin pck_pupil.pupil_insert_checked('P9', 'Зайвий'); end;",
+     "ORA-20001: Зайвий учень"},
+    {"InsertOfSelectedRowsFailingHalfway",
+     "insert into pupil (pupil_id, school_id, last_name) select pupil_id, 1, last_name from applicant "
+     "order by pupil_id",
+     "ORA-01400: cannot insert NULL into (\"MARVA\".\"PUPIL\".\"LAST_NAME\")"},
+    {"ReturningClauseFailing",
+     "insert into pupil (pupil_id, school_id, last_name) values ('P9', 1, 'Коваль') "
+     "returning to_number(last_name) into :n",
+     "ORA-01722: invalid number"},
+    {"ReturningIntoTooNarrowAVariable",
+     "declare\n  v varchar2(3);\nbegin\n  insert into pupil (pupil_id, school_id, last_name) values ('P9', 1, "
+     "'Коваль')\n  returning last_name into v;\nend;",
+     "ORA-06502: PL/SQL: numeric or value error: character string buffer too small"},
+};
+
+class LateFailureTest : public StatementAtomicityTest, public ::testing::WithParamInterface<LateFailure> {
+ protected:
+  LateFailureTest() {
+    Exec("create table applicant (pupil_id varchar2(5), last_name varchar2(20))");
+    for (const char* row : {"'A1', 'Коваль'", "'A2', 'Шевчук'", "'A3', null"})
+      Exec(std::string("insert into applicant values (") + row + ")");
+    Exec("insert into pupil (pupil_id, school_id, last_name) values ('P1', 1, 'Бондар')");
+    engine_->Commit();
+  }
+};
+
+// Run twice each time (the second run takes the compiled forms): as the first
+// statement of a transaction, then inside one that has written already.
+TEST_P(LateFailureTest, LeavesNothing) {
+  auto stmt = engine_->Prepare(GetParam().text);
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Run(*stmt, {}), GetParam().error);
+    EXPECT_EQ(Pupils(), std::vector<std::string>{"P1"});
+    ExpectNoLockHeld();
+  }
+  Exec("insert into pupil (pupil_id, school_id, last_name) values ('P2', 1, 'Бондар')");
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(Run(*stmt, {}), GetParam().error);
+    EXPECT_EQ(Pupils(), (std::vector<std::string>{"P1", "P2"}));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Statements, LateFailureTest, ::testing::ValuesIn(kLateFailures),
+                         [](const ::testing::TestParamInfo<LateFailure>& failure) {
+                           return std::string(failure.param.name);
+                         });
 
 TEST_F(StatementAtomicityTest, WhatStoredCodeTheInsertCallsWroteGoesWithTheFailedInsert) {
   auto stmt = engine_->Prepare(
