@@ -15,10 +15,10 @@
 // taking turns with the embedded path, and the ratio of the medians is printed.
 #include "BenchSqlite.h"
 #include "DistrictTables.h"
+#include "DistrictTarget.h"
 #include "ImportLauncher.h"
 #include "ImportedRows.h"
 
-#include "platform/doa/embedded/marva/MarvaTarget.h"
 #include "shared/GostHash.h"
 #include "shared/RandomCore.h"
 
@@ -39,64 +39,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-std::string Key(char prefix, long long n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%c%011lld", prefix, n);
-  return text;
-}
-
-// The rows of one pupil as the import writes them, straight into the tables.
-struct PupilRows {
-  Insert pupil, parent, state, privilege;
-  explicit PupilRows(Sqlite& db)
-      : pupil(db,
-              "insert into pupil (pupil_id, country_id, department_id, anketa_code, last_name, first_name, "
-              "middle_name, date_of_birth, sex_id, address_of_location, phone, note, place_type_id) "
-              "values (?, 380, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-        parent(db,
-               "insert into pupil_parent (pupil_parent_id, pupil_id, parent_type_id, parent_order, last_name, "
-               "first_name, middle_name, work_phone) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-        state(db,
-              "insert into hist_pupil_state (hist_pupil_state_id, pupil_id, pupil_state_id, actual_from, note) "
-              "values (?, ?, ?, ?, 'створено автоматично')"),
-        privilege(db, "insert into pupil_privilege (pupil_id, privilege_id, doc_date) values (?, ?, ?)") {}
-
-  void Add(char prefix, long long i, const std::string& departmentId, const std::string& card, int parents,
-           int privilegeId, long long stateId) {
-    const std::string id = Key(prefix, i);
-    pupil.Text(1, id).Text(2, departmentId).Text(3, card).Text(4, "Коваленко").Text(5, "Олена").Text(6, "Петрівна");
-    pupil.Text(7, "2012-03-09 00:00:00").Int(8, 1 + i % 2).Text(9, "вул. Хрещатик, 1").Text(10, "(044) 234-56-78");
-    pupil.Text(11, std::string(620, 'n')).Run();
-    for (int p = 0; p < parents; ++p) {
-      parent.Text(1, Key(static_cast<char>(prefix + 1 + p), i)).Text(2, id).Int(3, p == 2 ? 7 : p + 1).Int(4, p);
-      parent.Text(5, "Коваленко").Text(6, "Петро").Text(7, "Іванович").Text(8, "235-11-22").Run();
-    }
-    for (int s = 0; s < 2; ++s)
-      state.Int(1, stateId + s).Text(2, id).Int(3, s).Text(4, s ? "2019-09-01 00:00:00" : "2019-08-31 00:00:00").Run();
-    if (privilegeId) privilege.Text(1, id).Int(2, privilegeId).Text(3, "2026-01-01 00:00:00").Run();
-  }
-};
-
-// The pupils a school has had: classes of the previous study year and their
-// pupils, two parents and two states each, with keys the import never makes.
-void SeedExistingPupils(const fs::path& target, int existing, int classes) {
-  Sqlite db(target);
-  db.Exec("begin");
-  Insert department(db,
-                    "insert into department (department_id, school_id, study_year_id, cabinet_id, parallel_id, alpha, "
-                    "department_name, department_short_name, educational_language_id, is_under_school, pupil_count, "
-                    "study_class_type_id) values (?, 1, 1, 1, ?, ?, ?, ?, 1, 0, 25, 6)");
-  for (int c = 0; c < classes; ++c) {
-    const std::string code = DistrictClassCode(c);
-    department.Text(1, Key('e', c)).Int(2, 1 + c / 30).Text(3, code.substr(code.find('-') + 1));
-    department.Text(4, "Клас " + code).Text(5, code).Run();
-  }
-  PupilRows rows(db);
-  for (int i = 0; i < existing; ++i)
-    rows.Add('a', i, Key('e', i % classes), "E" + std::to_string(i), 2, 0, 900'000'000'000LL + 2LL * i);
-  db.Exec("commit");
-}
 
 // Rows shaped as an import of the district writes them, with sequential keys
 // (which fill each index at its end, where the import's random keys land anywhere),
@@ -142,37 +84,8 @@ struct SizeResult {
 // A fresh target holding the existing pupils and the district's NELT3 folder beside it.
 fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing) {
   const fs::path dir = work / ("district-" + std::to_string(pupils));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path target = dir / "marva.db";
-  TMarvaTargetSettings settings;
-  settings.path = target.string();
-  settings.user = kBenchUser;
-  settings.password = kBenchPassword;
-  settings.studyYear = "2025/2026";
-  settings.cabinets = {"101"};
-  CreateMarvaTarget(settings);
-  SeedExistingPupils(target, existing, classes);
-  WriteDistrictFolder(dir / "nelt3", classes, pupils);
+  PrepareDistrict(dir, pupils, classes, existing);
   return dir;
-}
-
-// A target file put back as it was; a write-ahead log left beside it would belong
-// to the file it replaces.
-void CopyTarget(const fs::path& from, const fs::path& to) {
-  fs::remove(to.string() + "-wal");
-  fs::remove(to.string() + "-shm");
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-}
-
-void CheckDistrictWritten(const fs::path& target, int pupils, int classes, int existing) {
-  Sqlite check(target);
-  const long long written = check.Count("select count(*) from pupil") - existing;
-  const long long parents = check.Count("select count(*) from pupil_parent") - 2LL * existing;
-  if (written != pupils || parents != DistrictParentRows(pupils) ||
-      check.Count("select count(*) from pupil_privilege") != DistrictPrivilegeRows(pupils) ||
-      check.Count("select count(*) from department where study_year_id = 2") != classes)
-    throw std::runtime_error("the import did not write the district's rows");
 }
 
 double Median(std::vector<double> seconds) {

@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 struct Reply {
   int status = 0;
   long peakKilobytes = 0;
+  double cpuSeconds = 0;
 };
+
+double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
 void WriteAll(int fd, const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
@@ -55,7 +58,7 @@ bool ReadText(int fd, std::string& text) {
   return size == 0 || ReadAll(fd, text.data(), size);
 }
 
-[[noreturn]] void ExecImport(const std::string& dir, const std::string& connect) {
+[[noreturn]] void ExecImport(const std::string& cli, const std::string& dir, const std::string& connect) {
   ::setenv("NELT3MARVA_PASSWORD", kBenchPassword, 1);
   ::setenv("NELT3MARVA_REGISTRY", (fs::path(dir) / "registry.reg").c_str(), 1);
   ::setenv("ODBCSYSINI", dir.c_str(), 1);
@@ -65,22 +68,23 @@ bool ReadText(int fd, std::string& text) {
   ::dup2(out, STDOUT_FILENO);
   ::dup2(err, STDERR_FILENO);
   const std::string source = (fs::path(dir) / "nelt3").string();
-  ::execl(NELT3_CLI, NELT3_CLI, "import", "--source", source.c_str(), "--target", connect.c_str(), "--user", kBenchUser,
-          static_cast<char*>(nullptr));
+  ::execl(cli.c_str(), cli.c_str(), "import", "--source", source.c_str(), "--target", connect.c_str(), "--user",
+          kBenchUser, static_cast<char*>(nullptr));
   ::_exit(127);
 }
 
 // The launcher's loop: one import per request, until the bench closes the pipe.
 [[noreturn]] void Serve(int requests, int replies) {
-  std::string dir, connect;
-  while (ReadText(requests, dir) && ReadText(requests, connect)) {
+  std::string cli, dir, connect;
+  while (ReadText(requests, cli) && ReadText(requests, dir) && ReadText(requests, connect)) {
     const pid_t child = ::fork();
     if (child < 0) ::_exit(1);
-    if (child == 0) ExecImport(dir, connect);
+    if (child == 0) ExecImport(cli, dir, connect);
     Reply reply;
     rusage usage{};
     ::wait4(child, &reply.status, 0, &usage);
     reply.peakKilobytes = usage.ru_maxrss;
+    reply.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     WriteAll(replies, &reply, sizeof reply);
   }
   ::_exit(0);
@@ -119,8 +123,9 @@ void WriteOdbcIni(const fs::path& dir) {
   std::ofstream(dir / "odbc.ini") << "";
 }
 
-ImportRun TImportLauncher::Run(const fs::path& dir, const std::string& connect) {
+ImportRun TImportLauncher::Run(const fs::path& dir, const std::string& connect, const std::string& cli) {
   const auto start = std::chrono::steady_clock::now();
+  WriteText(requests_, cli.empty() ? std::string(NELT3_CLI) : cli);
   WriteText(requests_, dir.string());
   WriteText(requests_, connect);
   Reply reply;
@@ -128,6 +133,7 @@ ImportRun TImportLauncher::Run(const fs::path& dir, const std::string& connect) 
   ImportRun run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.peakKilobytes = reply.peakKilobytes;
+  run.cpuSeconds = reply.cpuSeconds;
   if (!WIFEXITED(reply.status) || WEXITSTATUS(reply.status) != 0)
     throw std::runtime_error("the import failed; see " + (dir / "errors.txt").string());
   return run;

@@ -18,6 +18,7 @@ void WriteOdbcIni(const std::filesystem::path& dir);
 struct ImportRun {
   double seconds = 0;
   long peakKilobytes = 0;
+  double cpuSeconds = 0;  // the import's own, user and system
 };
 
 // Starts each `nelt3-marva-cli import` of the bench from a small process forked
@@ -33,9 +34,10 @@ class TImportLauncher {
   TImportLauncher& operator=(const TImportLauncher&) = delete;
 
   // One import of the NELT3 folder `dir`/nelt3 into the target `connect` (unixODBC
-  // reads the ini files in `dir`): wall time as the bench sees it and the import's
-  // own peak resident size.
-  ImportRun Run(const std::filesystem::path& dir, const std::string& connect);
+  // reads the ini files in `dir`) by the command line `cli` ("": the one built with
+  // the bench): wall time as the bench sees it, the import's own processor time and
+  // peak resident size.
+  ImportRun Run(const std::filesystem::path& dir, const std::string& connect, const std::string& cli = {});
 
  private:
   pid_t launcher_ = -1;

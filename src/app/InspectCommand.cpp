@@ -36,6 +36,7 @@ std::vector<fs::path> TablesOf(const fs::path& path) {
 void Print(const InspectOptions& options) {
   const std::vector<TInspectedTable> tables =
       CheckTables(TablesOf(options.path), UnmarkedTextOfOptions(options.access, options.dosCodePage));
+  WidenOutputPipe();
   const TOutputSink toStandardOutput = [](std::string_view text) { WriteOut(text); };
   if (options.format == "json")
     WriteTablesAsJson(tables, toStandardOutput);

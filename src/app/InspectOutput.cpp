@@ -1,10 +1,13 @@
 #include "InspectOutput.h"
+#include "RecordRanges.h"
 #include "TsvText.h"
 
 #include "core/DateTime.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 
@@ -13,26 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-constexpr size_t kBlock = 1 << 20;
+// Records are worked through in ranges of about this many bytes of output.
+constexpr uint32_t kRangeBytes = 1 << 20;
 
-// The output buffer, handed on whenever it holds a block and once at the end.
-class TBlockBuffer {
- public:
-  explicit TBlockBuffer(const TOutputSink& sink) : sink_(sink) { text_.reserve(kBlock + 4096); }
-  std::string& Text() { return text_; }
-  // Called between records: a record's text stays in one block at most once.
-  void MaybeFlush() {
-    if (text_.size() >= kBlock) Flush();
-  }
-  void Flush() {
-    if (!text_.empty()) sink_(text_);
-    text_.clear();
-  }
-
- private:
-  const TOutputSink& sink_;
-  std::string text_;
-};
+uint32_t RangeSizeOf(const DbfFile& file) { return std::max<uint32_t>(64, kRangeBytes / file.RecordLength()); }
 
 void AppendInteger(std::string& out, int64_t value) {
   char digits[24];
@@ -131,95 +118,101 @@ void AppendJsonFields(std::string& out, const std::vector<DbfField>& fields) {
   out += "      ]";
 }
 
-void AppendJsonRecords(TBlockBuffer& buffer, const TInspectedTable& table) {
-  std::string& out = buffer.Text();
-  if (table.visibleRecords == 0) {
-    out += "[]";
-    return;
-  }
+// The records of a table as the members of a JSON array, one after another.
+void WriteJsonRecords(const TInspectedTable& table, const TOutputSink& sink) {
   const DbfFile& file = *table.file;
   const auto& fields = file.Fields();
-  std::vector<DbfValue> values;
-  uint32_t written = 0;
-  out += "[\n";
-  for (uint32_t r = 0; r < file.RecordCount(); ++r) {
-    if (file.IsDeleted(r)) continue;
-    if (fields.empty()) {
-      out += "        {}";
-    } else {
+  std::vector<std::string> keys;
+  for (const DbfField& field : fields) {
+    keys.emplace_back("          ");
+    AppendJsonString(keys.back(), field.name);
+    keys.back() += ": ";
+  }
+  const auto format = [&](TRecordRange range, std::string& out) {
+    std::vector<DbfValue> values;
+    for (uint32_t r = range.first; r < range.end; ++r) {
+      if (file.IsDeleted(r)) continue;
+      if (r != table.firstVisibleRecord) out += ",\n";
+      if (fields.empty()) {
+        out += "        {}";
+        continue;
+      }
       out += "        {\n";
       file.ReadRecord(r, values);
       for (size_t f = 0; f < fields.size(); ++f) {
-        out += "          ";
-        AppendJsonString(out, fields[f].name);
-        out += ": ";
+        out += keys[f];
         AppendJsonValue(out, values[f]);
         out += f + 1 < fields.size() ? ",\n" : "\n        }";
       }
     }
-    out += ++written < table.visibleRecords ? ",\n" : "\n";
-    buffer.MaybeFlush();
-  }
-  out += "      ]";
+  };
+  WriteRecordRangesInOrder(file.RecordCount(), RangeSizeOf(file), format, sink);
 }
 
 }  // namespace
 
 std::vector<TInspectedTable> CheckTables(const std::vector<fs::path>& files, TUnmarkedText unmarked) {
   std::vector<TInspectedTable> tables;
-  std::vector<DbfValue> values;
   for (const fs::path& path : files) {
-    TInspectedTable table{std::make_unique<DbfFile>(path, unmarked), 0};
+    TInspectedTable table{std::make_unique<DbfFile>(path, unmarked)};
     const DbfFile& file = *table.file;
     std::vector<size_t> fallible;
     for (size_t f = 0; f < file.Fields().size(); ++f)
       if (DbfFile::CanFailToDecode(file.Fields()[f])) fallible.push_back(f);
-    for (uint32_t r = 0; r < file.RecordCount(); ++r) {
-      if (file.IsDeleted(r)) continue;
-      ++table.visibleRecords;
-      if (!fallible.empty()) file.ReadFields(r, fallible, values);
-    }
+    std::atomic<uint32_t> visible = 0;
+    std::atomic<uint32_t> firstVisible = table.firstVisibleRecord;
+    CheckRecordRanges(file.RecordCount(), RangeSizeOf(file), [&](TRecordRange range) {
+      std::vector<DbfValue> values;
+      uint32_t visibleHere = 0;
+      for (uint32_t r = range.first; r < range.end; ++r) {
+        if (file.IsDeleted(r)) continue;
+        if (visibleHere++ == 0)
+          for (uint32_t seen = firstVisible; r < seen && !firstVisible.compare_exchange_weak(seen, r);) {
+          }
+        if (!fallible.empty()) file.ReadFields(r, fallible, values);
+      }
+      visible += visibleHere;
+    });
+    table.visibleRecords = visible;
+    table.firstVisibleRecord = firstVisible;
     tables.push_back(std::move(table));
   }
   return tables;
 }
 
 void WriteTablesAsTsv(const std::vector<TInspectedTable>& tables, const TOutputSink& sink) {
-  TBlockBuffer buffer(sink);
-  std::string& out = buffer.Text();
-  std::vector<DbfValue> values;
   for (size_t t = 0; t < tables.size(); ++t) {
     const DbfFile& file = *tables[t].file;
     const auto& fields = file.Fields();
-    if (t > 0) out += "\n";
-    out += "# table " + file.Path().stem().string() + "\tfile " + file.Path().string() + "\tcodepage " +
-           file.CodePageName() + " (" + file.CodePageReason() + ")\trecords " +
-           std::to_string(tables[t].visibleRecords) + "\n";
-    for (size_t f = 0; f < fields.size(); ++f) out += (f ? "\t" : "") + fields[f].name + " " + TypeText(fields[f]);
-    out += "\n";
-    for (uint32_t r = 0; r < file.RecordCount(); ++r) {
-      if (file.IsDeleted(r)) continue;
-      file.ReadRecord(r, values);
-      for (size_t f = 0; f < fields.size(); ++f) {
-        if (f) out += '\t';
-        AppendTsvCell(out, values[f]);
+    std::string head = t > 0 ? "\n" : "";
+    head += "# table " + file.Path().stem().string() + "\tfile " + file.Path().string() + "\tcodepage " +
+            file.CodePageName() + " (" + file.CodePageReason() + ")\trecords " +
+            std::to_string(tables[t].visibleRecords) + "\n";
+    for (size_t f = 0; f < fields.size(); ++f) head += (f ? "\t" : "") + fields[f].name + " " + TypeText(fields[f]);
+    head += "\n";
+    sink(head);
+    const auto format = [&](TRecordRange range, std::string& out) {
+      std::vector<DbfValue> values;
+      for (uint32_t r = range.first; r < range.end; ++r) {
+        if (file.IsDeleted(r)) continue;
+        file.ReadRecord(r, values);
+        for (size_t f = 0; f < fields.size(); ++f) {
+          if (f) out += '\t';
+          AppendTsvCell(out, values[f]);
+        }
+        out += '\n';
       }
-      out += '\n';
-      buffer.MaybeFlush();
-    }
+    };
+    WriteRecordRangesInOrder(file.RecordCount(), RangeSizeOf(file), format, sink);
   }
-  buffer.Flush();
 }
 
 void WriteTablesAsJson(const std::vector<TInspectedTable>& tables, const TOutputSink& sink) {
-  TBlockBuffer buffer(sink);
-  std::string& out = buffer.Text();
   if (tables.empty()) {
-    out += "{\n  \"tables\": []\n}\n";
-    buffer.Flush();
+    sink("{\n  \"tables\": []\n}\n");
     return;
   }
-  out += "{\n  \"tables\": [\n";
+  std::string out = "{\n  \"tables\": [\n";
   for (size_t t = 0; t < tables.size(); ++t) {
     const DbfFile& file = *tables[t].file;
     out += "    {\n      \"table\": ";
@@ -233,9 +226,17 @@ void WriteTablesAsJson(const std::vector<TInspectedTable>& tables, const TOutput
     out += ",\n      \"fields\": ";
     AppendJsonFields(out, file.Fields());
     out += ",\n      \"records\": ";
-    AppendJsonRecords(buffer, tables[t]);
+    if (tables[t].visibleRecords == 0) {
+      out += "[]";
+    } else {
+      out += "[\n";
+      sink(out);
+      out.clear();
+      WriteJsonRecords(tables[t], sink);
+      out += "\n      ]";
+    }
     out += t + 1 < tables.size() ? "\n    },\n" : "\n    }\n";
   }
   out += "  ]\n}\n";
-  buffer.Flush();
+  sink(out);
 }

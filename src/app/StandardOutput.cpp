@@ -1,5 +1,6 @@
 #include "StandardOutput.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,3 +18,5 @@ void WriteOut(std::string_view text) {
     text.remove_prefix(static_cast<size_t>(n));
   }
 }
+
+void WidenOutputPipe() { ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20); }

@@ -18,3 +18,8 @@ void IgnoreBrokenPipes();
 // Writes all of `text` to standard output; EOutputFailed ("Cannot write to
 // standard output: <reason>") when it cannot.
 void WriteOut(std::string_view text);
+
+// When standard output is a pipe, asks for a buffer of 1 MB (the most a user
+// may have): the output then goes in a few large writes instead of one per
+// 64 KB, each waking the reader. Changes nothing where the system refuses.
+void WidenOutputPipe();

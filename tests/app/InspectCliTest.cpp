@@ -274,3 +274,67 @@ TEST(InspectSampleTest, TheSampleFolderOfTheRepositoryReads) {
 }
 
 }  // namespace
+
+// A large table is worked through in ranges on several cores: its records must
+// still come out in order, each once, and the error shown must be the first one.
+class InspectLargeTableTest : public ::testing::Test {
+ protected:
+  static constexpr int kRecords = 9000;
+  static bool Deleted(int r) { return r == 0 || r % 7 == 3 || r == kRecords - 1; }
+  static std::string Text(int r) { return "Учень " + std::to_string(r) + std::string(r % 50, '.'); }
+
+  void Write(const std::vector<int>& badDates = {}) {
+    // Wide records make many ranges of a few thousand records.
+    DbfWriter table(DbfWriter::kDBase3);
+    table.CodePageMark(0xC9).Field("ID", 'N', 6).Field("NAME", 'C', 250).Field("MORE", 'C', 250).Field("DAY", 'C', 8);
+    for (int r = 0; r < kRecords; ++r) table.Record({r, Text(r), Text(r + 1), "20240901"}, Deleted(r));
+    table.Write(path_);
+    std::string bytes = ReadFileBytes(path_);
+    bytes[32 + 3 * 32 + 11] = 'D';  // the fourth field descriptor's type byte: the text is now a date
+    const size_t headerLength = 32 + 4 * 32 + 1;
+    const size_t recordLength = 1 + 6 + 250 + 250 + 8;
+    for (int r : badDates) bytes.replace(headerLength + r * recordLength + 1 + 6 + 250 + 250, 8, "20240231");
+    WriteFileBytes(path_, bytes);
+  }
+
+  TempDir dir_;
+  std::filesystem::path path_ = dir_ / "big.dbf";
+};
+
+TEST_F(InspectLargeTableTest, RecordsComeOutInOrderEachOnce) {
+  Write();
+  std::string expected;
+  int visible = 0;
+  for (int r = 0; r < kRecords; ++r) {
+    if (Deleted(r)) continue;
+    ++visible;
+    expected += std::to_string(r) + "\t" + Text(r) + "\t" + Text(r + 1) + "\t01.09.2024\n";
+  }
+  const CliRun tsv = RunCli("inspect " + ShellQuoted(path_.string()));
+  ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
+  const size_t body = tsv.out.find("DAY D(8)\n");
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_NE(tsv.out.find("\trecords " + std::to_string(visible) + "\n"), std::string::npos);
+  EXPECT_TRUE(tsv.out.substr(body + 9) == expected) << "the records differ from the table's";
+
+  const CliRun json = RunCli("inspect " + ShellQuoted(path_.string()) + " --format json");
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto records = nlohmann::json::parse(json.out)["tables"][0]["records"];
+  ASSERT_EQ(records.size(), static_cast<size_t>(visible));
+  size_t i = 0;
+  for (int r = 0; r < kRecords; ++r) {
+    if (Deleted(r)) continue;
+    EXPECT_EQ(records[i]["ID"], r);
+    EXPECT_EQ(records[i++]["NAME"], Text(r));
+  }
+}
+
+TEST_F(InspectLargeTableTest, TheFirstBadRecordIsTheOneNamed) {
+  Write({8200, 4100, 8201});
+  for (const char* format : {"tsv", "json"}) {
+    const CliRun run = RunCli("inspect " + ShellQuoted(path_.string()) + " --format " + format);
+    EXPECT_EQ(run.exitCode, 1) << format;
+    EXPECT_EQ(run.out, "") << format;
+    EXPECT_NE(run.err.find("в записі 4101 файлу"), std::string::npos) << run.err;
+  }
+}

@@ -52,6 +52,8 @@ class DbfFile {
 
   // Records as the header counts them, deleted ones included.
   uint32_t RecordCount() const { return recordCount_; }
+  // Bytes of one record in the file, its deletion flag included.
+  uint32_t RecordLength() const { return recordLength_; }
   bool IsDeleted(uint32_t record) const;
   // Decodes one value of one record into `out`.
   void Read(uint32_t record, size_t field, DbfValue& out) const;
