@@ -186,6 +186,9 @@ class EmbeddedEngine {
                              bool prepare = true, BindValues* binds = nullptr);
   // The compiled form of `key` when it is still good; nullptr when it must be compiled (anew).
   CompiledStatement* Compiled(CompileCache& cache, const void* key, BindValues* binds = nullptr);
+  // An update whose keys SQLite found clashing row by row, made again in steps (CompiledSql::KeysAtEnd).
+  void UpdateKeysAtEnd(const CompiledSql& sql, const std::vector<Variant>& params,
+                       std::vector<std::vector<Variant>>* rows);
   [[noreturn]] void Translate(const ESqliteError& error, const CompiledSql& sql, char action);
 
   // Runs one of the engine's own statements (savepoints), prepared once.

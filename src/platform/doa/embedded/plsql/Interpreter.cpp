@@ -960,12 +960,12 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
 namespace {
 
 // A simple case's selector and one of its values, compared as SQL's "=" compares
-// them: a text meeting a number is converted to a number.
-bool SameValue(const Variant& a, const Variant& b) {
+// them: a text meeting a number is converted to a number (with the session's `decimal` separator).
+bool SameValue(const Variant& a, const Variant& b, char decimal) {
   if (a.IsNull() || b.IsNull()) return false;
   if (a.IsNumeric() || b.IsNumeric()) {
-    Variant x = a.IsNumeric() ? a : TextToNumber(a.AsText());
-    Variant y = b.IsNumeric() ? b : TextToNumber(b.AsText());
+    Variant x = a.IsNumeric() ? a : TextToNumber(a.AsText(), decimal);
+    Variant y = b.IsNumeric() ? b : TextToNumber(b.AsText(), decimal);
     return CompareNumbers(Comparison::Equal, x, y);
   }
   if (a.GetType() == Variant::Type::DateTime || b.GetType() == Variant::Type::DateTime)
@@ -980,7 +980,9 @@ Interpreter::Flow Interpreter::CaseStatement(const PlStmt& s, PlContext& ctx) {
   std::optional<Variant> selector;
   if (s.value) selector = Eval(*s.value, ctx);
   for (size_t i = 0; i < s.conditions.size(); ++i) {
-    const bool holds = selector ? PlConversion([&] { return SameValue(*selector, Eval(*s.conditions[i], ctx)); })
+    const bool holds = selector ? PlConversion([&] {
+      return SameValue(*selector, Eval(*s.conditions[i], ctx), engine_.state_.DecimalSeparator());
+    })
                                 : Test(*s.conditions[i], ctx).value_or(false);
     if (holds) return List(s.branches[i], ctx);
   }
