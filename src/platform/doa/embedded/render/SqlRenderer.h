@@ -80,6 +80,16 @@ struct CompiledSql {
   // checks out on the bound values before the insert runs (CheckBoundColumns),
   // instead of SQLite calling ora_text or ora_numcol for each column.
   std::vector<BoundColumnCheck> boundChecks;
+  // An update that sets columns of a unique key, made again in steps when SQLite's
+  // check row by row fails: the server checks uniqueness as the statement ends, so
+  // `set id = id + 1` works. The new values of the rows are collected first (into
+  // temp."ora$pending": rid, then one column per assignment), the keys of those rows
+  // are cleared to values no row holds, and the collected values are written.
+  struct KeysAtEnd {
+    size_t values = 0;
+    std::string collect, clear, apply;
+  };
+  std::optional<KeysAtEnd> keysAtEnd;
 };
 
 // Renders Oracle SQL to SQLite with the server's semantics: (+) joins, rownum,
@@ -167,6 +177,8 @@ class SqlRenderer {
   Typed RenderRowIn(const Expr& e, Scope* scope);
   std::string Param(ParamRef ref);
   std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);
+  // An ORDER BY term `sql` of `value`, sorted as the server sorts its type.
+  static std::string SortTerm(const std::string& sql, const Typed& value);
   // The values of a single-row insert into the `targets` of `table`, rendered as
   // `given` (the first bind each rendering made at `firstParams`). When every value is
   // a bound one and nothing else is written, their checks go to the engine (see
