@@ -67,7 +67,7 @@ TEST_F(TargetBackendsCliTest, EveryCommandWithATargetReachesBothBackends) {
     for (const auto& backend : backends) {
       const CliRun run = RunCli(command + " --target " + ShellQuoted(backend.target) + " " + arguments, environment_);
       EXPECT_NE(run.exitCode, 0) << command << " " << backend.target;
-      EXPECT_EQ(run.err.find("No database backend"), std::string::npos) << command << ": " << run.err;
+      EXPECT_EQ(run.err.find("немає модуля бази даних"), std::string::npos) << command << ": " << run.err;
       EXPECT_NE(run.err.find(backend.answer), std::string::npos) << command << " " << backend.target << ": " << run.err;
     }
   }
