@@ -1,6 +1,7 @@
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 
 #include "core/Errors.h"
+#include "core/Secret.h"
 #include "core/Text.h"
 #include "core/WholeFile.h"
 #include "platform/doa/embedded/EmbeddedEngine.h"
@@ -76,7 +77,8 @@ void FillSchool(EmbeddedEngine& engine, const TMarvaTargetSettings& settings, in
 
 void AddSchoolUser(EmbeddedEngine& engine, const TMarvaTargetSettings& settings) {
   if (SameText(settings.user, kMarvaStorageSchema)) return;
-  Run(engine, "create user " + settings.user + " identified by \"" + settings.password + "\"");
+  const SecretText createUser{"create user ", settings.user, " identified by \"", settings.password, "\""};
+  Run(engine, createUser.Text());
   Run(engine, std::string("grant ") + kMarvaUserRole + " to " + settings.user);
   // The synonym script run at every logon makes the user's synonyms.
   Run(engine, "grant create synonym to " + settings.user);
