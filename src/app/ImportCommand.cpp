@@ -3,10 +3,10 @@
 #include "CliCommands.h"
 #include "CliUiServices.h"
 #include "DosCodePageOption.h"
-#include "Interruption.h"
 #include "PasswordInput.h"
 #include "ProgressLine.h"
 #include "StandardOutput.h"
+#include "core/Interruption.h"
 
 #include "core/Errors.h"
 #include "core/Secret.h"

@@ -2,9 +2,9 @@
 // storage schema installed, one school, its study years and cabinets, and a
 // school user ready for an import.
 #include "CliCommands.h"
-#include "Interruption.h"
 #include "PasswordInput.h"
 #include "StandardOutput.h"
+#include "core/Interruption.h"
 
 #include "core/Errors.h"
 #include "core/Secret.h"
