@@ -53,7 +53,8 @@ class WizardSignalsTest : public ::testing::Test {
   }
   void ExpectEndedBy(TerminalSession& session, const Interruption& interruption, const std::string& what) {
     EXPECT_EQ(ExitCodeOf(session.Wait()), interruption.exitCode) << what << ": " << session.Shown();
-    EXPECT_NE(session.Shown().find(std::string("nelt3-marva: Interrupted by ") + interruption.name), std::string::npos)
+    EXPECT_NE(session.Shown().find(std::string("nelt3-marva: Перервано сигналом ") + interruption.name),
+              std::string::npos)
         << what << ": " << session.Shown();
     EXPECT_EQ(DataSourcesIn(hive_), std::vector<std::string>{}) << what;
   }
