@@ -137,7 +137,7 @@ Variant NumberValue(double d) {
 
 }  // namespace
 
-Variant SqliteStatement::Column(int index, const OraType& type, const Variant* previous) const {
+Variant SqliteStatement::Column(int index, const OraType& type, const Variant* previous, char decimal) const {
   // Every cell of a large select passes here: its value is looked up once and then
   // read, instead of one lookup (and one error check) per sqlite3_column_* call.
   sqlite3_value* cell = sqlite3_column_value(stmt_, index);
@@ -167,7 +167,7 @@ Variant SqliteStatement::Column(int index, const OraType& type, const Variant* p
       if (storage == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_value_int64(cell)));
       if (storage == SQLITE_FLOAT) return NumberValue(sqlite3_value_double(cell));
       if (storage == SQLITE_BLOB) return Variant::Decimal(bytes());
-      return TextToNumber(text());
+      return TextToNumber(text(), decimal);
     case OraType::Kind::Date: {
       const std::string_view iso = bytes();
       if (auto date = IsoToDate(iso)) return Variant::FromDateTime(*date);
@@ -179,8 +179,8 @@ Variant SqliteStatement::Column(int index, const OraType& type, const Variant* p
       if (storage == SQLITE_BLOB) return Variant::Decimal(bytes());
       return sharedText();
     default:
-      if (storage == SQLITE_FLOAT) return Variant(NumberToText(NumberValue(sqlite3_value_double(cell))));
-      if (storage == SQLITE_BLOB) return Variant(NumberToText(Variant::Decimal(bytes())));
+      if (storage == SQLITE_FLOAT) return Variant(NumberToText(NumberValue(sqlite3_value_double(cell)), decimal));
+      if (storage == SQLITE_BLOB) return Variant(NumberToText(Variant::Decimal(bytes()), decimal));
       return sharedText();
   }
 }

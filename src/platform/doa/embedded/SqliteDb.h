@@ -44,10 +44,11 @@ class SqliteStatement {
   // Ready to run again; the statement is not stepped again before it is bound anew.
   void Reset();
   int ColumnCount() const;
-  // The column read as the type says (numbers, ISO dates, texts, row ids as text).
+  // The column read as the type says (numbers, ISO dates, texts, row ids as text);
+  // numbers and texts convert with the session's `decimal` separator.
   // A text equal to `previous` (the column's value in the row before) shares its
   // characters: a long text repeated down a column is held once.
-  Variant Column(int index, const OraType& type, const Variant* previous = nullptr) const;
+  Variant Column(int index, const OraType& type, const Variant* previous = nullptr, char decimal = '.') const;
 
  private:
   sqlite3* db_;

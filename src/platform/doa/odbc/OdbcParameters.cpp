@@ -137,7 +137,7 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
   parameter.bound = false;
   CheckOdbc(SQLBindParameter(statement, number, direction, parameter.cType, sqlType, columnSize, decimals,
                              parameter.data.data(), static_cast<SQLLEN>(parameter.data.size()), &parameter.indicator),
-            SQL_HANDLE_STMT, statement, "bind a variable");
+            SQL_HANDLE_STMT, statement, "прив'язування змінної");
   parameter.binding = wanted;
   parameter.bound = true;
 }

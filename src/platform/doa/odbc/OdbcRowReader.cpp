@@ -43,20 +43,20 @@ void TOdbcRowReader::Bind() {
       column.cType = SQL_C_TYPE_TIMESTAMP;
       CheckOdbc(
           SQLBindCol(statement_, number, column.cType, &column.timestamp, sizeof column.timestamp, &column.indicator),
-          SQL_HANDLE_STMT, statement_, "bind a result column");
+          SQL_HANDLE_STMT, statement_, "прив'язування стовпця результату");
       continue;
     }
     column.text.resize(std::max(kLeastTextUnits, descriptions_[i].size * kUnitsPerChar) + 1);
     CheckOdbc(SQLBindCol(statement_, number, column.cType, column.text.data(),
                          static_cast<SQLLEN>(column.text.size() * sizeof(SQLWCHAR)), &column.indicator),
-              SQL_HANDLE_STMT, statement_, "bind a result column");
+              SQL_HANDLE_STMT, statement_, "прив'язування стовпця результату");
   }
 }
 
 bool TOdbcRowReader::Fetch(std::vector<Variant>& row) {
   const SQLRETURN rc = SQLFetch(statement_);
   if (rc == SQL_NO_DATA) return false;
-  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "fetch a row");
+  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "читання рядка");
   row.clear();
   row.reserve(columns_.size());  // the caller mostly moves the row away, and its room with it
   // In column order: a driver may hand columns over by SQLGetData in that order only.

@@ -19,7 +19,7 @@ size_t PositionOf(const std::vector<TBindVariable>& variables, const std::string
 TOdbcStatement::TOdbcStatement(TOdbcLinkPtr link, const std::string& text)
     : link_(std::move(link)), source_(ReadOdbcStatement(text)) {
   CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, link_->Connection(), &statement_), SQL_HANDLE_DBC, link_->Connection(),
-            "allocate a statement");
+            "виділення інструкції");
   if (source_.wrapped) return;
   text_ = ToOdbcMarkers(source_, {});
   try {
@@ -37,7 +37,7 @@ void TOdbcStatement::Prepare() {
   TOdbcWideText wide = ToOdbcWide(text_.text);
   wide.push_back(0);
   const SQLRETURN rc = SQLPrepareW(statement_, wide.data(), SQL_NTS);
-  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "prepare a statement");
+  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "підготовки інструкції");
   prepared_ = true;
 }
 
@@ -66,11 +66,11 @@ void TOdbcStatement::Execute(std::vector<TBindVariable>& variables) {
   rowsProcessed_ = 0;
   PrepareFor(variables);
   Bind(variables);
-  CheckOdbc(SQLExecute(statement_), SQL_HANDLE_STMT, statement_, "execute a statement");
+  CheckOdbc(SQLExecute(statement_), SQL_HANDLE_STMT, statement_, "виконання інструкції");
   std::vector<TOdbcColumnDescription> columns = DescribeOdbcColumns(statement_);
   if (columns.empty()) {
     SQLLEN rows = 0;
-    CheckOdbc(SQLRowCount(statement_, &rows), SQL_HANDLE_STMT, statement_, "count the rows processed");
+    CheckOdbc(SQLRowCount(statement_, &rows), SQL_HANDLE_STMT, statement_, "підрахунку оброблених рядків");
     rowsProcessed_ = rows > 0 ? rows : 0;
   } else {
     BindColumns(std::move(columns));

@@ -20,6 +20,7 @@ struct SqlRenderer::Scope {
     bool hasRowid = false;
     bool positional = false;  // a subquery: its columns are "c1", "c2" ...
     bool outer = false;
+    std::vector<KeyColumn> keyColumns = {};  // their keys' texts over sqlAlias's columns
   };
   std::vector<Entry> entries;
   Scope* parent = nullptr;
@@ -88,6 +89,10 @@ int WholeDigits(const SqlRenderer::Typed& t) {
 bool OrdersNatively(const SqlRenderer::Typed& t) {
   return WholeDigits(t) > 0 || (IsNumber(t.type) && t.type.hasScale && t.type.precision > 0 && t.type.precision <= 15);
 }
+
+// A number that may be an exact Decimal, which SQLite sorts after every number: its
+// order key sorts it (ora_numkey).
+bool SortsByKey(const SqlRenderer::Typed& t) { return IsNumber(t.type) && !OrdersNatively(t); }
 
 // SYS.DUAL, the table of one row.
 bool IsDual(const ResolvedTable& table) { return table.owner == "SYS" && table.name == "DUAL"; }
@@ -282,6 +287,14 @@ std::string SqlRenderer::Param(ParamRef ref) {
   return "?" + std::to_string(params_.size());
 }
 
+std::string SqlRenderer::SortTerm(const std::string& sql, const Typed& value) {
+  // Texts sort by the session's nls_sort; numbers SQLite may hold in different forms
+  // (a Decimal is a blob, which it sorts after every number) by their order key.
+  if (value.type.IsText() || value.type.kind == OraType::Kind::Unknown) return sql + " COLLATE ora_sort";
+  if (SortsByKey(value)) return "ora_numkey(" + sql + ")";
+  return sql;
+}
+
 std::string SqlRenderer::Compare(const std::string& op, Typed a, Typed b) {
   // Two fixed-width texts compare with their trailing blanks ignored.
   if (a.type.kind == OraType::Kind::Char && b.type.kind == OraType::Kind::Char)
@@ -339,10 +352,18 @@ bool HasKnownResults(const Expr& e) {
 
 SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
   if (hoisting_ || scope == nullptr || !scope->manyRows || !WorthOnce(e) || !SameForEveryRow(e, scope))
-    return RenderNode(e, scope);
+    return ReadKeyColumn(RenderNode(e, scope), scope);
   FlagSet hoisting(hoisting_);
   Typed value = RenderNode(e, scope);
   value.sql = "(SELECT " + value.sql + ")";
+  return value;
+}
+
+SqlRenderer::Typed SqlRenderer::ReadKeyColumn(Typed value, const Scope* scope) const {
+  for (const Scope* s = scope; s != nullptr; s = s->parent)
+    for (const Scope::Entry& entry : s->entries)
+      for (const KeyColumn& key : entry.keyColumns)
+        if (key.sql == value.sql) return {entry.sqlAlias + ".\"" + key.column + "\"", value.type};
   return value;
 }
 
@@ -838,10 +859,16 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     need(2, 255);
     args();
     OraType type = a[0].type;
+    bool native = true;
     if (IsNumber(type))
-      for (Typed& t : a)
+      for (Typed& t : a) {
         if (IsLoose(t.type)) t.sql = "ora_num(" + t.sql + ")";
-    // SQLite's max and min of several values are null when one is null, as here.
+        native = native && OrdersNatively(t);
+      }
+    // SQLite's max and min of several values are null when one is null, as here;
+    // numbers that may be exact Decimals are compared by the engine.
+    if (!native)
+      return {std::string(name == "GREATEST" ? "ora_greatest(" : "ora_least(") + a[0].sql + list(1) + ")", type};
     return {std::string(name == "GREATEST" ? "max(" : "min(") + a[0].sql + list(1) + ")", type};
   }
   if (name == "NVL2") {
@@ -1271,6 +1298,7 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
   }
   if (!q.orderBy.empty()) {
     std::string order;
+    bool keyed = false;
     for (const OrderItem& item : q.orderBy) {
       size_t position = 0;
       if (item.expr->kind == ExprKind::Number)
@@ -1280,12 +1308,13 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
           if (left[i].name == item.expr->names.back()) position = i + 1;
       if (position == 0 || position > left.size())
         ThrowOra(904, "ORDER BY item must be the number of a SELECT-list expression");
-      // Texts sort by the session's nls_sort here too.
-      AppendListItem(order, ", ",
-                     std::to_string(position) + (left[position - 1].type.IsText() ? " COLLATE ora_sort" : "") +
-                         OrderDirection(item));
+      // Texts sort by the session's nls_sort here too, numbers by their order key; a
+      // compound sorts by its columns alone, so a key sorts the compound from outside.
+      const Typed value{"", left[position - 1].type};
+      keyed = keyed || SortsByKey(value);
+      AppendListItem(order, ", ", SortTerm("\"c" + std::to_string(position) + "\"", value) + OrderDirection(item));
     }
-    sql += " ORDER BY " + order;
+    sql = keyed ? "SELECT * FROM (" + sql + ") ORDER BY " + order : sql + " ORDER BY " + order;
   }
   if (columns) *columns = std::move(left);
   return sql;
@@ -1330,6 +1359,8 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       dualAlone = dualAlone && item.join.empty() && IsDual(table);
       entry.columns = table.columns;
       entry.hasRowid = table.hasRowid;
+      for (const KeyColumn& key : table.keyColumns)
+        entry.keyColumns.push_back({key.column, QualifiedKey(key.sql, entry.sqlAlias + ".")});
       entry.alias = FromAlias(item);
       fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
     }
@@ -1401,11 +1432,32 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     if (from.empty()) ThrowOra(1417, "a table may be outer joined to at most one other table");
     from += " LEFT JOIN " + fromSql[i] + " ON " + condition;
   }
+  if (grouped && (!limit.empty() || numbersRows) && scope.entries.size() > 1 &&
+      std::all_of(scope.entries.begin(), scope.entries.end(), [](const Scope::Entry& e) { return e.hasRowid; })) {
+    // So are the rows of a join: the rowids of its rows are taken and numbered in a
+    // query of their own, and each table's row is read again by its rowid.
+    std::string rowids, again;
+    for (size_t i = 0; i < scope.entries.size(); ++i) {
+      const std::string id = "\"r" + std::to_string(i + 1) + "\"";
+      AppendListItem(rowids, ", ", scope.entries[i].sqlAlias + ".rowid AS " + id);
+      again += " LEFT JOIN " + fromSql[i] + " ON " + scope.entries[i].sqlAlias + ".rowid = \"ora$rows\"." + id;
+    }
+    std::string w;
+    for (const std::string& c : where) AppendListItem(w, " AND ", c);
+    from = "(SELECT " + rowids + ", row_number() over () AS \"ora$rownum\" FROM " + from +
+           (w.empty() ? "" : " WHERE " + w) + (limit.empty() ? "" : " LIMIT max(0, " + limit + ")") +
+           ") AS \"ora$rows\"" + again;
+    scope.rownumSql = "\"ora$rows\".\"ora$rownum\"";
+    where.clear();
+    limit.clear();
+  }
 
   std::vector<ResultColumn> out;
   std::string select;
+  std::vector<std::string> itemSql;  // each select item's expression
   auto addColumn = [&](const std::string& sql, const ResultColumn& column) {
     out.push_back(column);
+    itemSql.push_back(sql);
     AppendListItem(select, ", ", sql + " AS \"c" + std::to_string(out.size()) + "\"");
   };
   auto addEntry = [&](const Scope::Entry& entry) {
@@ -1519,10 +1571,12 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (size_t i = 0; i < out.size() && position == 0; ++i)
         if (out[i].name == item.expr->names[0]) position = i + 1;
     if (position > out.size()) ThrowOra(1785, "ORDER BY item must be the number of a SELECT-list expression");
-    bool text = false;
     if (position > 0) {
-      term = limitFirst ? "\"c" + std::to_string(position) + "\"" : std::to_string(position);
-      text = out[position - 1].type.IsText();
+      const Typed value{itemSql[position - 1], out[position - 1].type};
+      // A position stands for the item itself; a key is worked out of the item's expression.
+      term = limitFirst          ? SortTerm("\"c" + std::to_string(position) + "\"", value)
+             : SortsByKey(value) ? SortTerm(value.sql, value)
+                                 : SortTerm(std::to_string(position), value);
     } else {
       // A distinct query sorts by what it selects.
       const bool selected =
@@ -1533,17 +1587,14 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
            }));
       if (q.distinct && !selected) ThrowOra(1791, "not a SELECTed expression");
       Typed value = Render(*item.expr, &scope);
-      text = value.type.IsText() || value.type.kind == OraType::Kind::Unknown;
       if (limitFirst) {
         std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";
         hidden += ", " + value.sql + " AS " + name;
-        term = name;
+        term = SortTerm(name, value);
       } else {
-        term = value.sql;
+        term = SortTerm(value.sql, value);
       }
     }
-    // Texts sort by the session's nls_sort.
-    if (text) term += " COLLATE ora_sort";
     AppendListItem(orderSql, ", ", term + OrderDirection(item));
   }
   std::string sql;
@@ -1660,6 +1711,12 @@ const ColumnInfo& FindColumn(const ResolvedTable& table, const std::string& name
   for (const ColumnInfo& c : table.columns)
     if (c.name == name) return c;
   ThrowInvalidIdentifier(name);
+}
+
+bool InUniqueKey(const ResolvedTable& table, const std::string& column) {
+  for (const std::vector<std::string>& key : table.uniqueKeys)
+    if (std::find(key.begin(), key.end(), column) != key.end()) return true;
+  return false;
 }
 
 }  // namespace
@@ -1791,13 +1848,40 @@ CompiledSql SqlRenderer::Update(const Statement& stmt) {
   scope.entries.push_back(
       {stmt.alias.empty() ? stmt.name.back() : stmt.alias, table.sqlFrom, table.columns, true, false, false});
   scope.manyRows = true;
-  std::string sets;
+  std::vector<std::pair<const ColumnInfo*, std::string>> assigned;
   for (const Assignment& a : stmt.sets) {
     const ColumnInfo& column = FindColumn(table, a.column.back());
-    AppendListItem(sets, ", ", QuoteName(column.name) + " = " + Assigned(column, Render(*a.value, &scope), table.name));
+    assigned.emplace_back(&column, Assigned(column, Render(*a.value, &scope), table.name));
   }
-  out.sql = "UPDATE " + table.sqlFrom + " SET " + sets + RownumDmlCondition(stmt, table, &scope);
-  out.sql += ReturningSql(stmt, &scope, out);
+  // SQLite works the new values out in the order of the table's columns: the first
+  // of them to name a sequence takes its next value for the row, the others read it.
+  std::stable_sort(assigned.begin(), assigned.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string*> inOrder;
+  for (auto& [column, value] : assigned) inOrder.push_back(&value);
+  NextValueOncePerRow(inOrder);
+  std::string sets, values, applied, cleared;
+  size_t index = 0;
+  for (const auto& [column, value] : assigned) {
+    AppendListItem(sets, ", ", QuoteName(column->name) + " = " + value);
+    AppendListItem(values, ", ", value);
+    AppendListItem(applied, ", ", QuoteName(column->name) + " = p.v" + std::to_string(++index));
+    if (InUniqueKey(table, column->name))
+      // A blob never equals a number or a text, and each row's is its own.
+      AppendListItem(cleared, ", ", QuoteName(column->name) + " = CAST('ora$pending' || rowid AS BLOB)");
+  }
+  const std::string where = RownumDmlCondition(stmt, table, &scope);
+  const std::string returning = ReturningSql(stmt, &scope, out);
+  const std::string with = WithNamedQueries("");
+  out.sql = with + "UPDATE " + table.sqlFrom + " SET " + sets + where + returning;
+  if (!cleared.empty()) {
+    const std::string pending = "temp.\"ora$pending\"";
+    out.keysAtEnd = CompiledSql::KeysAtEnd{
+        stmt.sets.size(),
+        with + "INSERT INTO " + pending + " SELECT rowid, " + values + " FROM " + table.sqlFrom + where,
+        "UPDATE " + table.sqlFrom + " SET " + cleared + " WHERE rowid IN (SELECT rid FROM " + pending + ")",
+        with + "UPDATE " + table.sqlFrom + " SET " + applied + " FROM " + pending + " AS p WHERE " + table.sqlFrom +
+            ".rowid = p.rid" + returning};
+  }
   return FinishDml(std::move(out), table);
 }
 

@@ -18,6 +18,8 @@ struct ResolvedTable {
   bool isTable = false;
   // The columns of its primary key and of each unique constraint.
   std::vector<std::vector<std::string>> uniqueKeys;
+  // The expression keys of its indexes that a query reads from their own columns.
+  std::vector<KeyColumn> keyColumns = {};
 };
 
 // A PL/SQL variable a statement reads or writes.
@@ -80,6 +82,16 @@ struct CompiledSql {
   // checks out on the bound values before the insert runs (CheckBoundColumns),
   // instead of SQLite calling ora_text or ora_numcol for each column.
   std::vector<BoundColumnCheck> boundChecks;
+  // An update that sets columns of a unique key, made again in steps when SQLite's
+  // check row by row fails: the server checks uniqueness as the statement ends, so
+  // `set id = id + 1` works. The new values of the rows are collected first (into
+  // temp."ora$pending": rid, then one column per assignment), the keys of those rows
+  // are cleared to values no row holds, and the collected values are written.
+  struct KeysAtEnd {
+    size_t values = 0;
+    std::string collect, clear, apply;
+  };
+  std::optional<KeysAtEnd> keysAtEnd;
 };
 
 // Renders Oracle SQL to SQLite with the server's semantics: (+) joins, rownum,
@@ -149,6 +161,9 @@ class SqlRenderer {
   // rendered as a scalar subquery without correlation, which SQLite runs once per
   // execution; anything else as it is.
   Typed Render(const Expr& e, Scope* scope);
+  // The column of a table in scope that holds `value` as an index's expression key
+  // (KeyColumns.h), in its place, so that SQLite finds the rows by that index.
+  Typed ReadKeyColumn(Typed value, const Scope* scope) const;
   Typed RenderNode(const Expr& e, Scope* scope);
   // Literals, binds, PL/SQL variables, sysdate, user and the built-in functions of
   // those: never a column, rownum, a sequence, a subquery or a call of stored code.
@@ -167,6 +182,8 @@ class SqlRenderer {
   Typed RenderRowIn(const Expr& e, Scope* scope);
   std::string Param(ParamRef ref);
   std::string Assigned(const ColumnInfo& column, Typed value, const std::string& table);
+  // An ORDER BY term `sql` of `value`, sorted as the server sorts its type.
+  static std::string SortTerm(const std::string& sql, const Typed& value);
   // The values of a single-row insert into the `targets` of `table`, rendered as
   // `given` (the first bind each rendering made at `firstParams`). When every value is
   // a bound one and nothing else is written, their checks go to the engine (see

@@ -122,12 +122,12 @@ struct SqliteDecides : std::runtime_error {
 };
 
 // The column as a statement's row gives it.
-Variant AsColumn(const Variant& v, const OraType& type) {
+Variant AsColumn(const Variant& v, const OraType& type, char decimal) {
   if (v.IsNull()) return v;
   const bool text = v.GetType() == Variant::Type::Text;
   switch (type.kind) {
     case OraType::Kind::Number:
-      if (text) return TextToNumber(v.AsText());
+      if (text) return TextToNumber(v.AsText(), decimal);
       return v.GetType() == Variant::Type::Float ? AsSqliteResult(v) : v;
     case OraType::Kind::Date: {
       if (!text) throw SqliteDecides();  // a number read as text is written by SQLite
@@ -136,7 +136,7 @@ Variant AsColumn(const Variant& v, const OraType& type) {
     }
     case OraType::Kind::Unknown: return v.GetType() == Variant::Type::Float ? AsSqliteResult(v) : v;
     default:
-      if (v.GetType() == Variant::Type::Float) return Variant(NumberToText(AsSqliteResult(v)));
+      if (v.GetType() == Variant::Type::Float) return Variant(NumberToText(AsSqliteResult(v), decimal));
       if (v.GetType() == Variant::Type::Integer) return Variant(std::to_string(v.AsInteger()));
       return v;
   }
@@ -174,5 +174,5 @@ std::unique_ptr<NativeValue> NativeValue::FromSelect(const std::string& sql) {
 }
 
 Variant NativeValue::Evaluate(SessionState& state, const std::vector<Variant>& params, const OraType& type) const {
-  return AsColumn(Value(root_, state, params), type);
+  return AsColumn(Value(root_, state, params), type, state.DecimalSeparator());
 }

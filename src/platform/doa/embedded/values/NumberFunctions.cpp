@@ -29,6 +29,22 @@ bool AnyNull(const Args& a) {
 
 Variant Result(const Decimal& value) { return NumberVariant(value.Normalized()); }
 
+// greatest (keep 1) or least (keep -1) of its arguments, null when one is null; a
+// text argument is given back as the number it converts to.
+Variant Best(const SessionState& s, const Args& a, int keep) {
+  if (AnyNull(a)) return Variant::Null();
+  size_t best = 0;
+  Decimal bestValue = NumberArg(s, a[0]);
+  for (size_t i = 1; i < a.size(); ++i) {
+    Decimal x = NumberArg(s, a[i]);
+    if (x.Compare(bestValue) == keep) {
+      best = i;
+      bestValue = std::move(x);
+    }
+  }
+  return a[best].GetType() == Variant::Type::Text ? NumberVariant(bestValue) : a[best];
+}
+
 // The places of round(x, n) and trunc(x, n): n cut to a whole number.
 int Places(const SessionState& s, const Args& a) {
   if (a.size() < 2) return 0;
@@ -90,6 +106,26 @@ Variant Compare(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();
   return Variant(NumberArg(s, a[0]).Compare(NumberArg(s, a[1])));
 }
+
+Variant SortKey(SessionState& s, const Args& a) {
+  if (AnyNull(a)) return Variant::Null();
+  const Decimal x = NumberArg(s, a[0]);
+  if (x.IsZero()) return Variant(std::string("B"));
+  // The magnitude (-130 to 125) biased to four digits, then the digits: longer
+  // digits after shorter ones of the same start, as 1.25 comes after 1.2. A negative
+  // number has both complemented and a terminator above every digit, so that -1.2
+  // comes after -1.25.
+  const bool negative = x.Sign() < 0;
+  const int magnitude = x.Magnitude() + 5000;
+  std::string digits = x.Digits();
+  std::string key = std::string(negative ? "A" : "C") + std::to_string(negative ? 9999 - magnitude : magnitude);
+  if (negative)
+    for (char& d : digits) d = static_cast<char>('9' - (d - '0'));
+  return Variant(key + digits + (negative ? "~" : ""));
+}
+
+Variant Greatest(SessionState& s, const Args& a) { return Best(s, a, 1); }
+Variant Least(SessionState& s, const Args& a) { return Best(s, a, -1); }
 
 Variant Abs(SessionState& s, const Args& a) {
   if (AnyNull(a)) return Variant::Null();

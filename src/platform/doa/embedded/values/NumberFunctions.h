@@ -22,6 +22,10 @@ Variant Multiply(SessionState&, const Args& a);
 Variant Divide(SessionState&, const Args& a);
 Variant Negate(SessionState&, const Args& a);
 Variant Compare(SessionState&, const Args& a);  // -1, 0 or 1
+// ora_numkey: a text that sorts (binary) as the number does, whatever its form.
+Variant SortKey(SessionState&, const Args& a);
+Variant Greatest(SessionState&, const Args& a);
+Variant Least(SessionState&, const Args& a);
 Variant Abs(SessionState&, const Args& a);
 Variant Round(SessionState&, const Args& a);
 Variant Trunc(SessionState&, const Args& a);

@@ -1,0 +1,87 @@
+#include "../EngineFixture.h"
+
+#include <string>
+#include <vector>
+
+// Data manipulation as the server answers it, case by case (SQL Language Reference:
+// UPDATE, SAVEPOINT, ROLLBACK; Concepts: constraint checking at the end of a
+// statement; Database Error Messages).
+
+namespace {
+
+using DmlCase = StatementCase;
+
+// Keys 1 to 4 of a named primary key, a named unique column.
+const std::vector<std::string> kKeys = {
+    "create table t (id number constraint t_pk primary key, code varchar2(5) constraint t_code unique)",
+    "insert into t values (1, 'a')", "insert into t values (2, 'b')", "insert into t values (3, 'c')",
+    "insert into t values (4, 'd')"};
+
+std::vector<std::string> With(std::vector<std::string> setup, const std::vector<std::string>& more) {
+  setup.insert(setup.end(), more.begin(), more.end());
+  return setup;
+}
+
+const DmlCase kCases[] = {
+    // Keys are checked as the statement ends, not row by row.
+    {"KeysShiftedUp", With(kKeys, {"update t set id = id + 1"}), "select id from t order by id", "2\n3\n4\n5"},
+    {"KeysReversed", With(kKeys, {"update t set id = 5 - id"}), "select id || code from t order by id",
+     "1d\n2c\n3b\n4a"},
+    {"KeysSwapped", With(kKeys, {"update t set id = 3 - id where id in (1, 2)"}),
+     "select id || code from t order by id", "1b\n2a\n3c\n4d"},
+    {"UniqueTextsSwapped", With(kKeys, {"update t set code = case code when 'a' then 'b' else 'a' end where id < 3"}),
+     "select id || code from t order by id", "1b\n2a\n3c\n4d"},
+    {"KeysShiftedCountTheRows", kKeys, "begin update t set id = id + 1; dbms_output.put_line(sql%rowcount); end;", "4"},
+    {"KeysShiftedReturning", kKeys,
+     "declare n number; begin update t set id = id + 10 where id = 1 returning id into n; update t set id = id + 1 "
+     "where id < 5 returning id into n; end;",
+     "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1"},
+    {"KeysStillUniqueAtTheEnd", kKeys, "update t set id = 2 where id < 3",
+     "ORA-00001: unique constraint (MARVA.T_PK) violated"},
+    {"KeysClashingWithARowNotUpdated", kKeys, "update t set id = id + 1 where id < 3",
+     "ORA-00001: unique constraint (MARVA.T_PK) violated"},
+    {"KeysClashingLeaveTheRowsAsTheyWere",
+     With(kKeys, {"begin update t set id = id + 1 where id < 3; exception when dup_val_on_index then null; end;"}),
+     "select id || code from t order by id", "1a\n2b\n3c\n4d"},
+    {"KeysShiftedStillChecked",
+     {"create table c (id number primary key, constraint c_small check (id < 4))", "insert into c values (1)",
+      "insert into c values (2)", "insert into c values (3)"},
+     "update c set id = id + 1",
+     "ORA-02290: check constraint (MARVA.C_SMALL) violated"},
+    {"KeysShiftedOfAChildsParent",
+     With(kKeys, {"create table ch (p number constraint ch_p references t)", "insert into ch values (1)"}),
+     "update t set id = id + 1", "ORA-02292: integrity constraint (MARVA.CH_P) violated - child record found"},
+    {"KeysShiftedWithTheirOwnReferences",
+     {"create table e (id number primary key, mgr number constraint e_mgr references e)",
+      "insert into e values (1, null)", "insert into e values (2, 1)", "insert into e values (3, 2)",
+      "update e set id = id + 1, mgr = mgr + 1"},
+     "select id || ':' || mgr from e order by id",
+     "2:\n3:2\n4:3"},
+    {"KeysShiftedOfACompositeKey",
+     {"create table k (a number, b number, constraint k_pk primary key (a, b))", "insert into k values (1, 1)",
+      "insert into k values (1, 2)", "update k set b = 3 - b"},
+     "select a || b from k order by b",
+     "11\n12"},
+    // nextval gives one value per row however often the row names it.
+    {"NextvalTwiceInAnUpdate",
+     With(kKeys,
+          {"create sequence s start with 10", "create table w (a number, b number)", "insert into w values (1, 1)",
+           "insert into w values (2, 2)", "update w set b = s.nextval, a = s.nextval"}),
+     "select a || ':' || b from w order by a", "10:10\n11:11"},
+    {"NextvalAndAnExpressionOfIt",
+     {"create sequence s start with 5", "create table w (a number, b number)", "insert into w values (0, 0)",
+      "update w set a = s.nextval * 2, b = s.nextval"},
+     "select a || ':' || b || ':' || s.currval from w",
+     "10:5:5"},
+    {"NextvalInAKeyUpdate",
+     With(kKeys, {"create sequence s start with 2", "update t set id = s.nextval, code = upper(code)"}),
+     "select id || code from t order by id", "2A\n3B\n4C\n5D"},
+};
+
+class DmlCasesTest : public StatementCasesTest {};
+
+TEST_P(DmlCasesTest, AnswersAsTheServer) { ExpectTheServersAnswer(); }
+
+INSTANTIATE_TEST_SUITE_P(Dml, DmlCasesTest, ::testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
