@@ -1325,7 +1325,7 @@ void EmbeddedStatement::Execute() {
     noteSavepoint();
     // The user's password served its hash; one that failed stays for another try
     // (a lock that outlasted the wait) until the statement goes.
-    ast_->password.Wipe();
+    if (ast_->kind == StmtKind::CreateUser) ast_->password.Wipe();
   } catch (const EOracleError& error) {
     noteSavepoint();
     // An error that left PL/SQL code says where, as the server's error stack does.
