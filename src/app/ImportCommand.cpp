@@ -4,10 +4,11 @@
 #include "CliTexts.h"
 #include "CliUiServices.h"
 #include "DosCodePageOption.h"
-#include "Interruption.h"
+#include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "ProgressLine.h"
 #include "StandardOutput.h"
+#include "core/Interruption.h"
 
 #include "core/Errors.h"
 #include "core/Secret.h"
@@ -212,11 +213,7 @@ void RegisterImportCommand(CLI::App& app) {
   AddDosCodePageOption(*command, options->dosCodePage);
   command->add_flag("--remember", options->remember, "Запам'ятати користувача й рядок підключення (пароль — ніколи)");
   command->add_flag("--check-only", options->checkOnly, "Лише виконати перевірки й скласти звіт; нічого не записувати");
-  command
-      ->add_option("--password-file", options->passwordFile,
-                   std::string("Файл, перший рядок якого — пароль (інакше змінна ") + kPasswordVariable +
-                       ", інакше запит у терміналі)")
-      ->type_name("ФАЙЛ");
+  AddPasswordFileOption(*command, options->passwordFile);
   command->callback([options] {
     UnmarkedTextOfOptions(options->access, options->dosCodePage);  // refuses a DOS code page with folder access
     const int code = RunImport(*options);

@@ -1,10 +1,11 @@
 // `sql --target CONNECT --user USER "TEXT" [--var NAME=VALUE]...`: one statement
 // or block through the data-access layer, as the program itself would send it.
 #include "CliCommands.h"
-#include "Interruption.h"
+#include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "StandardOutput.h"
 #include "TsvText.h"
+#include "core/Interruption.h"
 
 #include "core/DateTime.h"
 #include "core/Errors.h"
@@ -176,10 +177,6 @@ void RegisterSqlCommand(CLI::App& app) {
   command->add_option("ТЕКСТ", options->text, "Інструкція або блок")->required();
   command->add_option("--var", options->variables, "НАЗВА=ЗНАЧЕННЯ: значення змінної :НАЗВА; можна повторювати")
       ->type_name("НАЗВА=ЗНАЧЕННЯ");
-  command
-      ->add_option("--password-file", options->passwordFile,
-                   std::string("Файл, перший рядок якого — пароль (інакше змінна ") + kPasswordVariable +
-                       ", інакше запит у терміналі)")
-      ->type_name("ФАЙЛ");
+  AddPasswordFileOption(*command, options->passwordFile);
   command->callback([options] { RunSql(*options); });
 }

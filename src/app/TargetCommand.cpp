@@ -3,9 +3,10 @@
 // school user ready for an import.
 #include "CliCommands.h"
 #include "CliTexts.h"
-#include "Interruption.h"
+#include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "StandardOutput.h"
+#include "core/Interruption.h"
 
 #include "core/Errors.h"
 #include "core/Secret.h"
@@ -82,9 +83,6 @@ void RegisterTargetCommand(CLI::App& app) {
       ->type_name("РІК");
   init->add_option("--cabinet", s.cabinets, "Кабінет школи; можна повторювати (типово — один кабінет)")
       ->type_name("КАБІНЕТ");
-  init->add_option("--password-file", options->passwordFile,
-                   std::string("Файл, перший рядок якого — пароль MARVA і користувача (інакше змінна ") +
-                       kPasswordVariable + ", інакше запит у терміналі)")
-      ->type_name("ФАЙЛ");
+  AddPasswordFileOption(*init, options->passwordFile, "MARVA і користувача");
   init->callback([options] { RunTargetInit(*options); });
 }

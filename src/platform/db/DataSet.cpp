@@ -71,7 +71,7 @@ void TDataSet::ClearRecords() {
 }
 
 void TDataSet::CheckActive() const {
-  if (!Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+  if (!Active()) throw EDatabaseError("Неможливо виконати цю дію над закритим набором даних");
 }
 
 void TDataSet::CheckBrowseMode() {
@@ -80,7 +80,7 @@ void TDataSet::CheckBrowseMode() {
 }
 
 void TDataSet::CheckCanModify() const {
-  if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+  if (!CanModify()) throw EDatabaseError("Неможливо змінити набір даних лише для читання");
 }
 
 // --- view
@@ -297,7 +297,7 @@ void TDataSet::SetFieldValue(int index, const Variant& value) {
   CheckActive();
   TField& field = fields_[index];
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
-    throw EDatabaseError("Dataset not in edit or insert mode");
+    throw EDatabaseError("Набір даних не в режимі редагування чи вставлення");
   if (field.ReadOnly()) throw EDatabaseError(Format("Field '%s' cannot be modified", {field.DisplayName()}));
   buffer_.at(static_cast<size_t>(index)) = ConvertToFieldType(value, field.DataType(), field.Size());
   DoFieldChange(field);
@@ -505,7 +505,7 @@ void TDataSet::Delete() {
     return;
   }
   CheckBrowseMode();
-  if (IsEmpty()) throw EDatabaseError("Cannot perform this operation on an empty dataset");
+  if (IsEmpty()) throw EDatabaseError("Неможливо виконати цю дію над порожнім набором даних");
   CheckCanModify();
   DoBeforeDelete();
   EnsureView();
@@ -528,7 +528,7 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   CheckBrowseMode();
-  if (!BookmarkValid(bookmark) || !GotoRecord(*bookmark.record)) throw EDatabaseError("Record not found");
+  if (!BookmarkValid(bookmark) || !GotoRecord(*bookmark.record)) throw EDatabaseError("Запис не знайдено");
 }
 
 // --- filters

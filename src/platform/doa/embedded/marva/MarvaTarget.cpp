@@ -1,12 +1,15 @@
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 
 #include "core/Errors.h"
+#include "core/Secret.h"
+#include "core/SystemErrorText.h"
 #include "core/Text.h"
 #include "core/WholeFile.h"
 #include "platform/doa/embedded/EmbeddedEngine.h"
 #include "platform/doa/embedded/SqliteDb.h"
 #include "platform/doa/embedded/marva/MarvaSchema.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -76,7 +79,8 @@ void FillSchool(EmbeddedEngine& engine, const TMarvaTargetSettings& settings, in
 
 void AddSchoolUser(EmbeddedEngine& engine, const TMarvaTargetSettings& settings) {
   if (SameText(settings.user, kMarvaStorageSchema)) return;
-  Run(engine, "create user " + settings.user + " identified by \"" + settings.password + "\"");
+  const SecretText createUser{"create user ", settings.user, " identified by \"", settings.password, "\""};
+  Run(engine, createUser.Text());
   Run(engine, std::string("grant ") + kMarvaUserRole + " to " + settings.user);
   // The synonym script run at every logon makes the user's synonyms.
   Run(engine, "grant create synonym to " + settings.user);
@@ -120,7 +124,7 @@ void CreateMarvaTarget(const TMarvaTargetSettings& settings, const std::function
   CheckLogonValues(settings);
   CheckSchoolValues(settings);
   const int firstYear = FirstYearOf(settings.studyYear.empty() ? StudyYearOf(Now()) : settings.studyYear);
-  const std::string exists = "Файл уже існує: " + settings.path;
+  const std::string exists = SystemErrorText(EEXIST) + ": " + settings.path;
   std::error_code error;
   if (fs::exists(settings.path, error) || fs::is_symlink(settings.path, error)) throw EDatabaseError(exists);
   // No half-made target ever bears the name: it is made in a folder of its own and
