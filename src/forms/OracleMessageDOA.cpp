@@ -57,7 +57,7 @@ TfrmMessageDOA::TfrmMessageDOA()
   cbCopyToClipboard->adjustSize();
   btnOk->resize(75, 25);
   btnOk->setDefault(true);
-  pnlBottom->PlaceAtRight(btnOk, 8, 8);
+  pnlBottom->PlaceRowAtRight({btnOk}, {}, 8, 8);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

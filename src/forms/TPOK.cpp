@@ -30,9 +30,7 @@ TfrmTemplatePBOk::TfrmTemplatePBOk(QWidget* parent)
   setWindowTitle("frmTemplatePBOk");
   pnlFooter->setFixedHeight(41);
   for (TModalButton* button : {bbtnSave, bbtnCancel, bbtnSelectZero}) button->resize(75, 25);
-  pnlFooter->PlaceAtRight(bbtnSave, 8 + 2 * (75 + 8), 8);
-  pnlFooter->PlaceAtRight(bbtnCancel, 8 + 75 + 8, 8);
-  pnlFooter->PlaceAtRight(bbtnSelectZero, 8, 8);
+  pnlFooter->PlaceRowAtRight({bbtnSave, bbtnCancel, bbtnSelectZero}, {8, 8}, 8, 8);
   CancelButton = bbtnCancel;
 
   formLayout_->setContentsMargins(0, 0, 0, 0);

@@ -2,8 +2,11 @@
 
 #include "core/Text.h"
 #include "forms/QtText.h"
+#include "forms/TextFit.h"
 
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,9 +57,8 @@ TfrmConnect::TfrmConnect(QWidget* parent)
   etServer->setPalette(face);
 
   bbtnSelectZero->resize(80, 25);
-  pnlFooter->PlaceAtRight(bbtnSave, 296 - 42 - 75, 8);
-  pnlFooter->PlaceAtRight(bbtnCancel, 296 - 125 - 75, 8);
-  pnlFooter->PlaceAtRight(bbtnSelectZero, 296 - 208 - 80, 8);
+  // Save at x = 42, Cancel at 125, Select-zero at 208.
+  pnlFooter->PlaceRowAtRight({bbtnSave, bbtnCancel, bbtnSelectZero}, {8, 8}, 8, 8);
   bbtnSave->setDefault(true);
   // As on screen: the connect-string row, while shown, is above the check box.
   setTabOrder(etUserName, etUserPassword);
@@ -82,6 +84,26 @@ void TfrmConnect::FormCreate() {
   bbtnSelectZero->ModalResult = mrNone;
   bbtnSave->ModalResult = mrNone;
   bbtnSave->setEnabled(false);
+  FitToTexts();
+}
+
+void TfrmConnect::FitToTexts() {
+  // The labels' column is as wide as its widest label needs; the fields and the
+  // check box keep to the right of it.
+  int growth = 0;
+  for (QLabel* label : {lblUserName, lblUserPassword, lblServerName})
+    growth = std::max(growth, WidthNeeded(*label) - label->width());
+  for (QLabel* label : {lblUserName, lblUserPassword, lblServerName})
+    label->resize(label->width() + growth, label->height());
+  for (QWidget* control : std::initializer_list<QWidget*>{etUserName, etUserPassword, etServer, cbPasswordSave})
+    control->move(control->x() + growth, control->y());
+  WidenToText(*cbPasswordSave);
+  pnlFooter->FitRowToTexts();
+  // As designed: the fields 10 pixels, the check box 3 and the footer's row 42
+  // from the other edge.
+  const int width =
+      std::max({this->width() + growth, cbPasswordSave->geometry().right() + 1 + 3, pnlFooter->RowWidth() + 42});
+  setFixedSize(width, height());
 }
 
 void TfrmConnect::etUserPasswordChange() {

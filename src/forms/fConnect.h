@@ -35,4 +35,8 @@ class TfrmConnect : public TfrmTemplatePBOk {
   void showEvent(QShowEvent* event) override;
   // Enter in any of the fields acts as "Підключити" (etUserNameKeyDown).
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Widens what a wider font than the designed one needs, and the dialog with it.
+  void FitToTexts();
 };

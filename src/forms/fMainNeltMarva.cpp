@@ -6,6 +6,7 @@
 #include "forms/ProgramIcon.h"
 #include "forms/QtText.h"
 #include "forms/ResponsiveRun.h"
+#include "forms/TextFit.h"
 #include "forms/fFormThread.h"
 #include "forms/fNelt3MarvaConnect.h"
 #include "import/TargetConnection.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +129,7 @@ TfrmMainNeltMarva::TfrmMainNeltMarva(TMarvaDataKinds kinds, const TdmSynonym& sy
   BuildStartPage();
   BuildFinishPage();
   BuildResultPage();
+  FitPagesToTexts();
 }
 
 TfrmMainNeltMarva::~TfrmMainNeltMarva() = default;
@@ -196,6 +200,24 @@ void TfrmMainNeltMarva::BuildResultPage() {
   lblRunResult->setWordWrap(true);
   lblRunResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblRunResult->setGeometry(kLeft, kPageHeight - 8 - kRunResultHeight, kControlWidth, kRunResultHeight);
+}
+
+void TfrmMainNeltMarva::FitPagesToTexts() {
+  // A text wider than its page widens every page by as much, with the controls
+  // that span the page, and the window with them.
+  int growth = 0;
+  for (int index = 0; index < pcWizard->count(); ++index) {
+    for (QWidget* control : pcWizard->widget(index)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      growth = std::max(growth, WidthNeeded(*control) - control->width());
+  }
+  if (growth == 0) return;
+  for (int index = 0; index < pcWizard->count(); ++index) {
+    for (QWidget* control : pcWizard->widget(index)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control->width() == kControlWidth) control->resize(kControlWidth + growth, control->height());
+    }
+  }
+  pcWizard->setFixedSize(kPageWidth + growth, kPageHeight);
+  resize(width() + growth, height());
 }
 
 void TfrmMainNeltMarva::FormCreate() {

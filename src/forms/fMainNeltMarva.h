@@ -86,6 +86,8 @@ class TfrmMainNeltMarva : public TfrmTemplateWizardSmall {
   void BuildStartPage();
   void BuildFinishPage();
   void BuildResultPage();
+  // Makes room for texts that a font wider than the designed one needs.
+  void FitPagesToTexts();
 
   // The source side of the run parameters read from the page, then the target's.
   bool CollectRunParameters();

@@ -60,9 +60,7 @@ TfrmTemplateWizard::TfrmTemplateWizard(QWidget* parent)
 
 void TfrmTemplateWizard::PlaceFooterButtons(int footerHeight, int top) {
   pnlFooter->setFixedHeight(footerHeight);
-  pnlFooter->PlaceAtRight(bbtnCancel, 8, top);
-  pnlFooter->PlaceAtRight(btnNext, 8 + 75 + 10, top);
-  pnlFooter->PlaceAtRight(btnPrevious, 8 + 75 + 10 + 89 + 5, top);
+  pnlFooter->PlaceRowAtRight({btnPrevious, btnNext, bbtnCancel}, {5, 10}, 8, top);
 }
 
 void TfrmTemplateWizard::FormCreate() {

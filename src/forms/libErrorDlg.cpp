@@ -28,7 +28,7 @@ TfrmErrorDlg::TfrmErrorDlg(const std::string& caption, const std::string& messag
   btnDetail->resize(75, 25);
   btnDetail->setAutoDefault(false);
   btnDetail->setEnabled(!details.empty());
-  pnlBottom->PlaceAtRight(btnDetail, 8 + 75 + 8, 8);
+  pnlBottom->PlaceRowAtRight({btnDetail, btnOk}, {8}, 8, 8);
   cbTerminate->move(8, 12);
   cbTerminate->adjustSize();
 

@@ -31,7 +31,7 @@ TfrmMessageMemo::TfrmMessageMemo()
   pnlBottom->setFixedHeight(41);
   btnOk->resize(75, 25);
   btnOk->setDefault(true);
-  pnlBottom->PlaceAtRight(btnOk, 8, 8);
+  pnlBottom->PlaceRowAtRight({btnOk}, {}, 8, 8);
 
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);

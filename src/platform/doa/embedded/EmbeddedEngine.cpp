@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/catalog/Dictionary.h"
+#include "platform/doa/embedded/catalog/ExpressionIndexes.h"
 #include "platform/doa/embedded/language/Lexer.h"
 #include "platform/doa/embedded/language/Parser.h"
 #include "platform/doa/embedded/plsql/Interpreter.h"
@@ -67,8 +68,8 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   if (!std::filesystem::exists(path)) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
   db_ = std::make_unique<SqliteDb>(path);
   state_.databaseName = std::filesystem::path(path).stem().string();
-  auto check = db_->Prepare("select 1 from sqlite_master where name = 'ora$users'");
-  if (!check->Step()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
+  if (!db_->Prepare("select 1 from sqlite_master where name = 'ora$users'")->Step())
+    ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
   // Write-ahead logging lets other sessions read while one writes, as on the server.
   db_->Exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;");
   // A school's tables run to hundreds of megabytes and an import inserts at random
@@ -79,7 +80,9 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   catalog_ = std::make_unique<Catalog>(*db_);
   interpreter_ = std::make_unique<Interpreter>(*this);
   RegisterOracleFunctions(db_->Handle(), &state_);
+  MoveExpressionKeysIntoColumns(*db_, *catalog_);
   state_.callRoutine = [this](int id, const std::vector<Variant>& args) {
+    WantSavepoint();
     RoutineHandle handle = routines_.at(static_cast<size_t>(id));
     if (handle.native) return handle.native(args);
     std::vector<char> given(args.size(), 1);
@@ -87,7 +90,10 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
     return interpreter_->Invoke(handle.unit, *handle.routine, args, given, nullptr, cache);
   };
   sequences_ = std::make_unique<SequenceCache>(*catalog_);
-  state_.nextValue = [this](std::string_view key) { return sequences_->Next(key); };
+  state_.nextValue = [this](std::string_view key) {
+    WantSavepoint();
+    return sequences_->Next(key);
+  };
   RegisterNatives();
 }
 
@@ -100,7 +106,7 @@ EmbeddedEngine::~EmbeddedEngine() {
 }
 
 void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user, const std::string& password) {
-  if (std::filesystem::exists(path)) throw Exception("The file " + path + " exists already; it is not overwritten");
+  if (std::filesystem::exists(path)) throw Exception("Файл уже існує: " + path);
   if (password.empty()) ThrowOra(988, "missing or invalid password(s)");
   SqliteDb db(path);
   Catalog catalog(db);
@@ -153,7 +159,7 @@ void EmbeddedEngine::Rollback() {
 
 std::vector<std::string> EmbeddedEngine::TakeOutput() { return std::exchange(output_, {}); }
 
-void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
+void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body, bool* undoesItself) {
   EnsureLoggedOn();
   // A select starts no transaction, so it never holds another session up; one that
   // needs a new block of a sequence runs again in a transaction (its values are then
@@ -175,8 +181,40 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   // has read fails at once when another session holds the lock or has written since.
   if (started) BeginWriteTransaction(kLockWaitMs);
   sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
-  RunOwn("SAVEPOINT ora$statement");
   unsigned long long transaction = transaction_;
+  // A transaction this statement began without writing anything ends at once, so
+  // that it keeps neither the write lock nor a snapshot of the file.
+  auto finish = [&] {
+    if (transaction != transaction_ || !db_->InTransaction()) return;
+    if (started && (queryWrites || sqlite3_total_changes64(db_->Handle()) == changesBefore)) Commit();
+  };
+  if (undoesItself && *undoesItself) {
+    // Its one change is a statement SQLite makes whole or not at all, and nothing
+    // after it can fail: a failure leaves nothing without a savepoint. Stored code
+    // or a sequence reached from its SQL would write besides: the statement then
+    // stops before either runs and goes again inside a savepoint.
+    try {
+      unguarded_ = true;
+      savepointWanted_ = false;
+      struct Unguarded {
+        bool& flag;
+        ~Unguarded() { flag = false; }
+      } unguarded{unguarded_};
+      Guarded(body);
+    } catch (...) {
+      if (!std::exchange(savepointWanted_, false)) {
+        if (!db_->InTransaction())
+          sequences_->RolledBack();  // SQLite itself ended the transaction (a full disk)
+        else if (started && transaction == transaction_)
+          Rollback();  // it holds nothing, as below
+        throw;
+      }
+      *undoesItself = false;
+      interpreter_->TakeBacktrace();  // of the run given up
+    }
+    if (*undoesItself) return finish();
+  }
+  RunOwn("SAVEPOINT ora$statement");
   std::vector<SequenceCache::Mark> sequenceMarks = sequences_->Marks();
   try {
     Guarded(body);
@@ -197,9 +235,27 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body) {
   }
   if (transaction != transaction_ || !db_->InTransaction()) return;
   RunOwn("RELEASE ora$statement");
-  // A transaction this statement began without writing anything ends at once, so
-  // that it keeps neither the write lock nor a snapshot of the file.
-  if (started && (queryWrites || sqlite3_total_changes64(db_->Handle()) == changesBefore)) Commit();
+  finish();
+}
+
+bool EmbeddedEngine::UndoesItself(const Statement& stmt, CompileCache& cache) {
+  if (stmt.kind == StmtKind::Block) return interpreter_->CallsOneInsert(*stmt.block, cache);
+  // What an insert hands back goes to :variables alone, which take any value.
+  return InsertsOneRow(stmt, cache) &&
+         std::all_of(stmt.returningInto.begin(), stmt.returningInto.end(),
+                     [](const ExprPtr& target) { return target->kind == ExprKind::Bind; });
+}
+
+bool EmbeddedEngine::InsertsOneRow(const Statement& stmt, CompileCache& cache) {
+  if (stmt.kind != StmtKind::Insert || stmt.query) return false;
+  const CompiledStatement* compiled = Compiled(cache, &stmt);
+  return compiled && (stmt.returning.empty() || compiled->sql.returnsRowidOnly);
+}
+
+void EmbeddedEngine::WantSavepoint() {
+  if (!unguarded_) return;
+  savepointWanted_ = true;
+  throw std::runtime_error("the statement goes again inside a savepoint");
 }
 
 void EmbeddedEngine::BeginWriteTransaction(int waitMs) {
@@ -680,8 +736,8 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
         std::string name = stmt.name[0];
         if (catalog_->UserExists(name) || catalog_->RoleExists(name))
           ThrowOra(1920, "user name '" + name + "' conflicts with another user or role name");
-        if (stmt.text.empty()) ThrowOra(988, "missing or invalid password(s)");
-        catalog_->AddUser(name, stmt.text);
+        if (stmt.password.Empty()) ThrowOra(988, "missing or invalid password(s)");
+        catalog_->AddUser(name, stmt.password.Text());
         if (stmt.accountLocked) catalog_->LockUser(name);
         break;
       }
@@ -835,17 +891,22 @@ void EmbeddedEngine::CreateIndex(const Statement& stmt) {
       true,         {}};
   EngineContext context(*this, nullptr);
   SqlRenderer renderer(context);
-  std::vector<std::string> columns;  // the keys that are plain columns
-  std::string keys;
-  for (const ExprPtr& key : stmt.values) {
-    AppendListItem(keys, ", ", renderer.IndexKey(*key, indexed));
-    if (key->kind == ExprKind::Name) columns.push_back(key->names.back());
-  }
+  std::vector<std::string> keys;
+  for (const ExprPtr& key : stmt.values) keys.push_back(renderer.IndexKey(*key, indexed));
   std::string sqliteName = catalog_->FreeSqliteName(owner, name);
-  db_->Exec(std::string("CREATE ") + (stmt.isPublic ? "UNIQUE " : "") + "INDEX " + Quote(sqliteName) + " ON " +
-            Quote(table->sqliteName) + " (" + keys + ")");
+  std::vector<KeyColumn> computed;
+  const std::vector<std::string> indexColumns =
+      CreateKeyIndex(*db_, table->sqliteName, sqliteName, stmt.isPublic, keys, computed);
+  for (const KeyColumn& key : computed)
+    catalog_->AddKeyColumn(table->owner, table->name, sqliteName, key,
+                           KeyIsNullForNulls(*db_, table->sqliteName, key.sql));
   catalog_->AddObject({owner, name, "INDEX", sqliteName, table->owner + "." + table->name, ""});
-  // A unique index is what the server names when a row breaks it.
+  // A unique index is what the server names when a row breaks it, by the columns
+  // SQLite names then: a key's own column for an expression.
+  std::vector<std::string> columns;
+  for (size_t i = 0; i < stmt.values.size(); ++i)
+    columns.push_back(stmt.values[i]->kind == ExprKind::Name ? stmt.values[i]->names.back()
+                                                             : UpperText(indexColumns[i]));
   if (stmt.isPublic) catalog_->AddConstraint({table->owner, name, table->name, 'U', columns, "", "", {}});
 }
 
@@ -956,9 +1017,13 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
   } else if (type == "VIEW") {
     db_->Exec("DROP VIEW " + Quote(object->sqliteName));
   } else if (type == "INDEX") {
-    db_->Exec("DROP INDEX " + Quote(object->sqliteName));
     size_t dot = object->source.find('.');
-    catalog_->DropConstraint(object->source.substr(0, dot), name);
+    const std::string tableOwner = object->source.substr(0, dot);
+    std::optional<ObjectInfo> table = catalog_->FindObject(tableOwner, object->source.substr(dot + 1));
+    DropKeyIndex(*db_, table ? table->sqliteName : "", object->sqliteName,
+                 catalog_->KeyColumnsOfIndex(object->sqliteName));
+    catalog_->DropKeyColumnsOfIndex(object->sqliteName);
+    catalog_->DropConstraint(tableOwner, name);
   }
   if (type == "PACKAGE BODY")
     catalog_->SetPackageBody(owner, name, "");
@@ -1059,9 +1124,11 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
   // A view whose tables are gone is invalid, as on the server.
   if (!table.isTable && !db_->Compiles("SELECT 1 FROM " + table.sqlFrom))
     ThrowOra(4063, "view \"" + object->owner + "." + object->name + "\" has errors");
-  if (table.isTable)
+  if (table.isTable) {
     for (const ConstraintInfo& c : catalog_->Constraints(object->owner, object->name))
       if (c.kind == 'P' || c.kind == 'U') table.uniqueKeys.push_back(c.columns);
+    table.keyColumns = catalog_->ReadableKeyColumns(object->owner, object->name);
+  }
   return table;
 }
 
@@ -1239,10 +1306,25 @@ void EmbeddedStatement::Execute() {
   rows_.clear();
   rowsProcessed_ = 0;
   engine_.interpreter_->TakeBacktrace();
+  const unsigned long long version = engine_.version_;
+  bool undoesItself = WritesData() && needsSavepointVersion_ != version &&
+                      (undoesItselfVersion_ == version || engine_.UndoesItself(*ast_, cache_));
+  if (undoesItself) undoesItselfVersion_ = version;
+  const bool triedAlone = undoesItself;
+  // Found to need a savepoint after all: it takes one at once from now on.
+  auto noteSavepoint = [&] {
+    if (triedAlone && !undoesItself) needsSavepointVersion_ = version;
+  };
   try {
-    engine_.Atomic(WritesData(),
-                   [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); });
+    engine_.Atomic(
+        WritesData(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); },
+        &undoesItself);
+    noteSavepoint();
+    // The user's password served its hash; one that failed stays for another try
+    // (a lock that outlasted the wait) until the statement goes.
+    ast_->password.Wipe();
   } catch (const EOracleError& error) {
+    noteSavepoint();
     // An error that left PL/SQL code says where, as the server's error stack does.
     std::string backtrace = engine_.interpreter_->TakeBacktrace();
     if (backtrace.empty()) throw;

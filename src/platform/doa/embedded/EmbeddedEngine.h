@@ -121,8 +121,19 @@ class EmbeddedEngine {
   };
 
   void EnsureLoggedOn() const;
-  // Runs one client statement inside a savepoint (a select needs none).
-  void Atomic(bool writes, const std::function<void()>& body);
+  // Runs one client statement inside a savepoint (a select needs none). One that
+  // `undoesItself` (see UndoesItself) runs without; it is set false when the
+  // statement turns out to need one after all.
+  void Atomic(bool writes, const std::function<void()>& body, bool* undoesItself = nullptr);
+  // Whether a failure of `stmt` leaves nothing without a savepoint: its one change
+  // is a single-row insert, which SQLite makes whole or not at all, and nothing
+  // after it can fail. Known once its parts are compiled (false before).
+  bool UndoesItself(const Statement& stmt, CompileCache& cache);
+  // A single-row insert of values, compiled, that hands back nothing or its rowid alone.
+  bool InsertsOneRow(const Statement& stmt, CompileCache& cache);
+  // Stops a statement run without a savepoint before it runs stored code or takes a
+  // sequence's value from SQL, which would write besides its one insert.
+  void WantSavepoint();
   // Runs SQLite calls of the engine's own, with SQLite's failures as the server's errors.
   void Guarded(const std::function<void()>& body);
   // Begins a transaction with the file's write lock, waiting up to `waitMs` for another
@@ -192,6 +203,8 @@ class EmbeddedEngine {
   unsigned long long version_ = 1;
   int queryDepth_ = 0;                        // queries being stepped now: the functions they call may not write
   unsigned long long transaction_ = 0;        // counts commits and rollbacks, so a savepoint knows it is gone
+  bool unguarded_ = false;                    // a statement runs without a savepoint now
+  bool savepointWanted_ = false;              // and stopped, to go again inside one
   std::unique_ptr<SequenceCache> sequences_;  // values of sequences reserved and not handed out yet
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;
   std::vector<RoutineHandle> routines_;
@@ -246,4 +259,8 @@ class EmbeddedStatement {
   std::vector<ResultColumn> columns_;
   std::vector<std::vector<Variant>> rows_;
   long long rowsProcessed_ = 0;
+  // The schema version for which the statement was found to undo itself
+  // (EmbeddedEngine::UndoesItself), or to need a savepoint after all.
+  unsigned long long undoesItselfVersion_ = 0;
+  unsigned long long needsSavepointVersion_ = 0;
 };

@@ -761,6 +761,53 @@ void Interpreter::RunBlock(const PlBlock& block, BindValues& binds, CompileCache
   }
 }
 
+namespace {
+
+// A block, or a routine's, of one statement without declarations, routines or handlers.
+const PlStmt* OnlyStatement(const PlBlock& block) {
+  if (!block.decls.empty() || !block.routines.empty() || !block.handlers.empty() || block.body.size() != 1)
+    return nullptr;
+  return block.body[0].get();
+}
+
+bool IsLiteral(const Expr& e) {
+  return e.kind == ExprKind::Null || e.kind == ExprKind::Number || e.kind == ExprKind::String;
+}
+
+}  // namespace
+
+bool Interpreter::CallsOneInsert(const PlBlock& block, CompileCache& cache) {
+  const PlStmt* call = OnlyStatement(block);
+  if (!call || call->kind != PlKind::Call) return false;
+  const CompiledStatement* site = engine_.Compiled(cache, call->value.get());
+  if (!site || site->routine < 0 || !site->arguments || site->arguments->missing) return false;
+  const EmbeddedEngine::RoutineHandle& handle = engine_.routines_[static_cast<size_t>(site->routine)];
+  if (handle.native || !handle.unit || handle.routine->isFunction) return false;
+  const Routine& routine = *handle.routine;
+  const CallArguments& arguments = *site->arguments;
+  const std::vector<ExprPtr>& args = call->value->args;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool out = routine.params[arguments.parameterOf[i]].mode != ParamMode::In;
+    if (args[i]->kind != ExprKind::Bind && (out || !IsLiteral(*args[i]))) return false;
+  }
+  for (size_t p = 0; p < routine.params.size(); ++p)
+    if (!arguments.given[p] && routine.params[p].mode == ParamMode::In && !IsLiteral(*routine.params[p].defaultValue))
+      return false;
+  const PlStmt* insert = OnlyStatement(*routine.block);
+  if (!insert || insert->kind != PlKind::Sql || !engine_.InsertsOneRow(*insert->sql, handle.unit->cache)) return false;
+  // The rowid it hands back goes to an OUT parameter of text, which takes it as it is.
+  const CompiledStatement* types = engine_.Compiled(handle.unit->cache, &routine.params);
+  if (!types || !types->paramTypes) return false;
+  for (const ExprPtr& target : insert->sql->returningInto) {
+    if (target->kind != ExprKind::Name || target->names.size() != 1) return false;
+    size_t p = 0;
+    while (p < routine.params.size() && routine.params[p].name != target->names[0]) ++p;
+    if (p == routine.params.size() || routine.params[p].mode == ParamMode::In || !(*types->paramTypes)[p].IsText())
+      return false;
+  }
+  return true;
+}
+
 Interpreter::Flow Interpreter::Block(const PlBlock& block, PlContext& ctx, PlFrame* parent) {
   PlFrame frame;
   frame.parent = parent;
