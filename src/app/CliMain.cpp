@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     // Help asked for is no failure; arguments the command line refuses end with 2.
     const int code = app.exit(e) == 0 ? 0 : 2;
     if (!std::cout.flush()) {
-      std::cerr << "nelt3-marva-cli: Не вдалося записати на стандартний вивід\n";
+      std::cerr << "nelt3-marva-cli: " << kOutputFailed << "\n";
       return 2;
     }
     return code;

@@ -15,7 +15,7 @@ void WriteOut(std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EOutputFailed("Не вдалося записати на стандартний вивід: " + SystemErrorText(errno));
+    if (n < 0) throw EOutputFailed(std::string(kOutputFailed) + ": " + SystemErrorText(errno));
     text.remove_prefix(static_cast<size_t>(n));
   }
 }

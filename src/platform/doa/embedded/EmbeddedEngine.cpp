@@ -1,6 +1,7 @@
 #include "platform/doa/embedded/EmbeddedEngine.h"
 #include "platform/doa/embedded/language/SqlText.h"
 
+#include "core/SystemErrorText.h"
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/catalog/Dictionary.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -106,7 +108,7 @@ EmbeddedEngine::~EmbeddedEngine() {
 }
 
 void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user, const std::string& password) {
-  if (std::filesystem::exists(path)) throw Exception("Файл уже існує: " + path);
+  if (std::filesystem::exists(path)) throw Exception(SystemErrorText(EEXIST) + ": " + path);
   if (password.empty()) ThrowOra(988, "missing or invalid password(s)");
   SqliteDb db(path);
   Catalog catalog(db);
@@ -1322,7 +1324,7 @@ void EmbeddedStatement::Execute() {
     noteSavepoint();
     // The user's password served its hash; one that failed stays for another try
     // (a lock that outlasted the wait) until the statement goes.
-    ast_->password.Wipe();
+    if (ast_->kind == StmtKind::CreateUser) ast_->password.Wipe();
   } catch (const EOracleError& error) {
     noteSavepoint();
     // An error that left PL/SQL code says where, as the server's error stack does.

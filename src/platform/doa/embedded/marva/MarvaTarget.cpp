@@ -2,12 +2,14 @@
 
 #include "core/Errors.h"
 #include "core/Secret.h"
+#include "core/SystemErrorText.h"
 #include "core/Text.h"
 #include "core/WholeFile.h"
 #include "platform/doa/embedded/EmbeddedEngine.h"
 #include "platform/doa/embedded/SqliteDb.h"
 #include "platform/doa/embedded/marva/MarvaSchema.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -122,7 +124,7 @@ void CreateMarvaTarget(const TMarvaTargetSettings& settings, const std::function
   CheckLogonValues(settings);
   CheckSchoolValues(settings);
   const int firstYear = FirstYearOf(settings.studyYear.empty() ? StudyYearOf(Now()) : settings.studyYear);
-  const std::string exists = "Файл уже існує: " + settings.path;
+  const std::string exists = SystemErrorText(EEXIST) + ": " + settings.path;
   std::error_code error;
   if (fs::exists(settings.path, error) || fs::is_symlink(settings.path, error)) throw EDatabaseError(exists);
   // No half-made target ever bears the name: it is made in a folder of its own and

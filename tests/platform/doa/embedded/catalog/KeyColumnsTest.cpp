@@ -43,6 +43,9 @@ class RawSqlite {
 
 class KeyColumnsTest : public EngineTest {
  protected:
+  void IndexTheExpressionAsFilesMadeBefore();
+  void ExpectTheKeyToWork(const std::string& broken);
+
   KeyColumnsTest() {
     Exec(
         "create table department (department_id varchar2(12) primary key, department_name varchar2(30) not null, "
@@ -111,37 +114,63 @@ TEST_F(KeyColumnsTest, AnOuterJoinsRowOfNullsGivesEachKeyItsOwnValue) {
             (std::vector<std::string>{"P1|6б| 6-Б ", "P2|немає|<null>"}));
 }
 
-// Files made before kept the expression itself in the index, as here.
-TEST_F(KeyColumnsTest, AnIndexOfTheExpressionItselfIsMovedToAKeyColumnWhenTheFileOpens) {
+// Files made before kept the expression itself in the index: the engine is closed
+// and the index made again that way.
+void KeyColumnsTest::IndexTheExpressionAsFilesMadeBefore() {
   engine_->Commit();
   engine_.reset();
-  {
-    RawSqlite earlier(path_, true);
-    ASSERT_EQ(earlier.Answer("CREATE UNIQUE INDEX \"uk_department_name\" ON \"department\" "
-                             "(ora_upper(ora_trim(\"department_name\")), \"study_year_id\")"),
-              "");
-    ASSERT_EQ(earlier.Answer("insert into ora$objects values ('MARVA', 'UK_DEPARTMENT_NAME', 'INDEX', "
-                             "'uk_department_name', 'MARVA.DEPARTMENT', '')"),
-              "");
-    ASSERT_EQ(earlier.Answer("insert into ora$constraints values ('MARVA', 'UK_DEPARTMENT_NAME', 'DEPARTMENT', 'U', "
-                             "'STUDY_YEAR_ID', '', '', '')"),
-              "");
-  }
+  RawSqlite earlier(path_, true);
+  ASSERT_EQ(earlier.Answer("CREATE UNIQUE INDEX \"uk_department_name\" ON \"department\" "
+                           "(ora_upper(ora_trim(\"department_name\")), \"study_year_id\")"),
+            "");
+  ASSERT_EQ(earlier.Answer("insert into ora$objects values ('MARVA', 'UK_DEPARTMENT_NAME', 'INDEX', "
+                           "'uk_department_name', 'MARVA.DEPARTMENT', '')"),
+            "");
+  ASSERT_EQ(earlier.Answer("insert into ora$constraints values ('MARVA', 'UK_DEPARTMENT_NAME', 'DEPARTMENT', 'U', "
+                           "'STUDY_YEAR_ID', '', '', '')"),
+            "");
   ASSERT_THAT(RawSqlite(path_).Answer("pragma integrity_check"), HasSubstr("ora_upper"));
-  engine_ = std::make_unique<EmbeddedEngine>(path_);
-  engine_->Logon("MARVA", "secret");
-  RawSqlite plain(path_);
-  EXPECT_EQ(plain.Answer("pragma integrity_check"), "ok");
-  EXPECT_EQ(Error("insert into department values ('D3', '6-Б', null, 1)"),
-            "ORA-00001: unique constraint (MARVA.UK_DEPARTMENT_NAME) violated");
+}
+
+// The unique key holds and the expression finds its rows.
+void KeyColumnsTest::ExpectTheKeyToWork(const std::string& broken) {
+  EXPECT_EQ(Error("insert into department values ('D3', '6-Б', null, 1)"), broken);
   Exec("insert into department values ('D3', '6-Б', null, 2)");
   EXPECT_EQ(Rows("select department_id from department where upper(trim(department_name)) = '6-Б' order by 1"),
             (std::vector<std::string>{"D2", "D3"}));
   EXPECT_EQ(Rows("select index_name, uniqueness from user_indexes"),
             (std::vector<std::string>{"UK_DEPARTMENT_NAME|UNIQUE"}));
+}
+
+TEST_F(KeyColumnsTest, AnIndexOfTheExpressionItselfIsMovedToAKeyColumnWhenTheFileOpens) {
+  IndexTheExpressionAsFilesMadeBefore();
+  engine_ = std::make_unique<EmbeddedEngine>(path_);
+  engine_->Logon("MARVA", "secret");
+  RawSqlite plain(path_);
+  EXPECT_EQ(plain.Answer("pragma integrity_check"), "ok");
+  ExpectTheKeyToWork("ORA-00001: unique constraint (MARVA.UK_DEPARTMENT_NAME) violated");
   // A second session finds nothing left to move.
   EmbeddedEngine second(path_);
   EXPECT_EQ(plain.Answer("pragma integrity_check"), "ok");
+}
+
+// Another session writing for longer than the wait: the file keeps the index it
+// had, which works as it did (naming the table when a row breaks it), and is
+// moved when the file is next opened.
+TEST_F(KeyColumnsTest, AFileOthersHoldWhenItOpensKeepsItsIndexAndWorks) {
+  IndexTheExpressionAsFilesMadeBefore();
+  {
+    RawSqlite writer(path_);
+    ASSERT_EQ(writer.Answer("begin immediate"), "");
+    engine_ = std::make_unique<EmbeddedEngine>(path_);
+    ASSERT_EQ(writer.Answer("rollback"), "");
+  }
+  engine_->Logon("MARVA", "secret");
+  EXPECT_THAT(RawSqlite(path_).Answer("pragma integrity_check"), HasSubstr("ora_upper"));
+  ExpectTheKeyToWork("ORA-00001: unique constraint (MARVA.DEPARTMENT) violated");
+  engine_->Commit();
+  EmbeddedEngine later(path_);
+  EXPECT_EQ(RawSqlite(path_).Answer("pragma integrity_check"), "ok");
 }
 
 }  // namespace
