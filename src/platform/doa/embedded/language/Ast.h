@@ -166,7 +166,8 @@ enum class StmtKind {
   AlterSession,
   LockTable,  // name in a mode; lockWaitSeconds
   Commit,
-  Rollback,
+  Rollback,   // the whole transaction, or to the savepoint `name` when there is one
+  Savepoint,  // name
   Block
 };
 
