@@ -1,9 +1,11 @@
 // `import --source DIR --target CONNECT --user USER [--kind 1|2|3] [--access bde|odbc]
 // [--remember] [--check-only]`: the wizard's whole flow without windows.
 #include "CliCommands.h"
+#include "CliTexts.h"
 #include "CliUiServices.h"
 #include "DosCodePageOption.h"
 #include "Interruption.h"
+#include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "ProgressLine.h"
 #include "StandardOutput.h"
@@ -92,7 +94,7 @@ bool PrepareRun(const ImportOptions& options, TdmMain& dm, const TdmSynonym& syn
   TLogonValues logon = RememberedLogon();
   if (!options.user.empty()) logon.User = options.user;
   if (!options.target.empty()) logon.Server = options.target;
-  logon.Password = ReadPassword(options.passwordFile, "Password of " + logon.User + ": ");
+  logon.Password = ReadPassword(options.passwordFile, "Пароль користувача " + logon.User + ": ");
   TConnectOutcome connected = TConnectOutcome::Failed;
   try {
     connected = ConnectToDatabase(dm, synonyms, logon, options.remember);
@@ -181,34 +183,37 @@ void RegisterImportCommand(CLI::App& app) {
   auto options = std::make_shared<ImportOptions>();
   CLI::App* command = app.add_subcommand(
       "import",
-      "Import the study classes and pupils of a NELT3 folder into a Marva target: logon, checks, import, report "
-      "(standard output and nelt3_marva.log in the folder), what was written (standard error). Exit 0: written; 1: the "
-      "check refused a table, a record stopped the run (a value that cannot be read or converted, a missing "
-      "field: the last line on standard error says which; nothing stored) or a write was rolled back (nothing of "
-      "that kind stored); 2: no run (logon, settings, files, arguments); 3: the classes were committed and the pupils' "
-      "write was rolled back (standard error says which kind holds what). The data decides: committed rows whose "
-      "report file cannot be written (a read-only folder) are exit 0 with a warning, the report still on standard "
-      "output. SIGINT, SIGTERM, SIGHUP roll back what is not committed and exit 130, 143, 129");
-  command->add_option("--source", options->source, "The NELT3 folder with klask.DBF and kadr.DBF")->required();
-  command->add_option("--target", options->target,
-                      "The connect string: embedded:PATH, or an ODBC data source (default: the remembered one)");
-  command->add_option("--user", options->user, "The user to log on as (default: the remembered one)");
-  command->add_option("--kind", options->kind, "1 classes and pupils, 2 classes only, 3 pupils only")
-      ->check(CLI::Range(1, 3))
-      ->capture_default_str();
+      "Імпортувати навчальні класи та учнів з каталогу NELT3 в базу Marva: вхід, перевірки, імпорт, звіт (на "
+      "стандартний вивід і у файл nelt3_marva.log у каталозі), підсумок записаного (у стандартний потік помилок). Код "
+      "виходу 0: записано; 1: перевірка відхилила таблицю, запис таблиці зупинив імпорт (значення, яке не вдалося "
+      "прочитати чи перетворити, або відсутнє поле: останній рядок у потоці помилок каже, яке саме; нічого не "
+      "збережено) або записування відкочено (нічого з цього виду даних не збережено); 2: імпорт не почався (вхід, "
+      "налаштування, файли, аргументи); 3: класи збережено, а записування учнів відкочено (потік помилок каже, що з "
+      "чого збережено). Вирішують дані: збережені рядки, звіт про які не вдалося записати у файл (каталог лише для "
+      "читання), дають код 0 з попередженням, а звіт однаково виходить на стандартний вивід. SIGINT, SIGTERM і SIGHUP "
+      "відкочують незбережене й завершують роботу з кодом 130, 143 і 129");
+  command->add_option("--source", options->source, "Каталог NELT3 з файлами klask.DBF і kadr.DBF")
+      ->type_name("КАТАЛОГ")
+      ->required();
   command
-      ->add_option(
-          "--access", options->access,
-          "How the source tables are read: bde (the folder) or odbc (a data source: a table without code page mark "
-          "as DOS text, CP866 or CP1125 by its text)")
-      ->check(CLI::IsMember({"bde", "odbc"}))
+      ->add_option("--target", options->target,
+                   "Рядок підключення: embedded:ШЛЯХ або джерело даних ODBC (типово — запам'ятований)")
+      ->type_name("ПІДКЛЮЧЕННЯ");
+  command->add_option("--user", options->user, "Користувач, від імені якого увійти (типово — запам'ятований)")
+      ->type_name("КОРИСТУВАЧ");
+  OneOf(command->add_option("--kind", options->kind, "1 — класи та учні, 2 — лише класи, 3 — лише учні"),
+        {"1", "2", "3"})
+      ->capture_default_str();
+  OneOf(command->add_option(
+            "--access", options->access,
+            "Як читати вихідні таблиці: bde (з каталогу) або odbc (через джерело даних: таблицю без позначки кодової "
+            "сторінки — як текст DOS, CP866 чи CP1125 залежно від її тексту)"),
+        {"bde", "odbc"})
       ->capture_default_str();
   AddDosCodePageOption(*command, options->dosCodePage);
-  command->add_flag("--remember", options->remember, "Remember the user and the connect string (never the password)");
-  command->add_flag("--check-only", options->checkOnly, "Run the checks and report; write nothing");
-  command->add_option(
-      "--password-file", options->passwordFile,
-      std::string("A file whose first line is the password (else ") + kPasswordVariable + ", else a prompt)");
+  command->add_flag("--remember", options->remember, "Запам'ятати користувача й рядок підключення (пароль — ніколи)");
+  command->add_flag("--check-only", options->checkOnly, "Лише виконати перевірки й скласти звіт; нічого не записувати");
+  AddPasswordFileOption(*command, options->passwordFile);
   command->callback([options] {
     UnmarkedTextOfOptions(options->access, options->dosCodePage);  // refuses a DOS code page with folder access
     const int code = RunImport(*options);

@@ -1,13 +1,16 @@
 // `inspect PATH`: the fields and visible records of one DBF table or of every
 // table in a folder, as the program reads them, for people (TSV) or programs (JSON).
 #include "CliCommands.h"
+#include "CliTexts.h"
 #include "DosCodePageOption.h"
 #include "InspectOutput.h"
 #include "StandardOutput.h"
 
 #include "core/Errors.h"
+#include "core/SystemErrorText.h"
 #include "platform/bde/FolderFiles.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -57,21 +60,19 @@ void RegisterInspectCommand(CLI::App& app) {
   auto options = std::make_shared<InspectOptions>();
   CLI::App* command = app.add_subcommand(
       "inspect",
-      "Show the fields and visible records of DBF tables. Exit 1: a table cannot be read (or is no regular file); 2: "
-      "the output could not be written (a closed pipe, a full disk)");
-  command->add_option("PATH", options->path, "A DBF file, or a folder: every DBF file in it")->required();
-  command
-      ->add_option("--access", options->access,
-                   "How a table without code page mark is read: bde as Windows-1251, odbc as DOS text (CP866, or "
-                   "CP1125 when its text holds І, і, Ї or ї of that page)")
-      ->check(CLI::IsMember({"bde", "odbc"}));
+      "Показати поля й видимі записи таблиць DBF. Код виходу 1: таблицю не вдалося прочитати (або це не звичайний "
+      "файл); 2: не вдалося записати вивід (закритий канал, повний диск)");
+  command->add_option("ШЛЯХ", options->path, "Файл DBF або каталог: усі файли DBF у ньому")->required();
+  OneOf(command->add_option("--access", options->access,
+                            "Як читати таблицю без позначки кодової сторінки: bde — як Windows-1251, odbc — як текст "
+                            "DOS (CP866, або CP1125, якщо в її тексті є І, і, Ї чи ї цієї сторінки)"),
+        {"bde", "odbc"});
   AddDosCodePageOption(*command, options->dosCodePage);
-  command->add_option("--format", options->format, "tsv for people, json for programs")
-      ->check(CLI::IsMember({"tsv", "json"}));
+  OneOf(command->add_option("--format", options->format, "tsv для людей, json для програм"), {"tsv", "json"});
   command->callback([options] {
     std::error_code error;
     if (!fs::exists(options->path, error)) {
-      std::cerr << "nelt3-marva-cli: " << options->path << ": no such file or folder\n";
+      std::cerr << "nelt3-marva-cli: " << options->path << ": " << SystemErrorText(ENOENT) << "\n";
       throw CLI::RuntimeError(1);
     }
     try {

@@ -185,8 +185,8 @@ void WriteTablesAsTsv(const std::vector<TInspectedTable>& tables, const TOutputS
     const DbfFile& file = *tables[t].file;
     const auto& fields = file.Fields();
     std::string head = t > 0 ? "\n" : "";
-    head += "# table " + file.Path().stem().string() + "\tfile " + file.Path().string() + "\tcodepage " +
-            file.CodePageName() + " (" + file.CodePageReason() + ")\trecords " +
+    head += "# таблиця " + file.Path().stem().string() + "\tфайл " + file.Path().string() + "\tкодова сторінка " +
+            file.CodePageName() + " (" + file.CodePageReason() + ")\tзаписів " +
             std::to_string(tables[t].visibleRecords) + "\n";
     for (size_t f = 0; f < fields.size(); ++f) head += (f ? "\t" : "") + fields[f].name + " " + TypeText(fields[f]);
     head += "\n";

@@ -24,7 +24,7 @@ int guards = 0;
 }  // namespace
 
 EInterrupted::EInterrupted(int signal)
-    : EAbort(std::string("Interrupted by SIG") + ::sigabbrev_np(signal) + "; what was not committed is rolled back"),
+    : EAbort(std::string("Перервано сигналом SIG") + ::sigabbrev_np(signal) + "; усе незбережене відкочено"),
       signal_(signal) {}
 
 TInterruptionGuard::TInterruptionGuard() {

@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "core/Secret.h"
+#include "core/SystemErrorText.h"
 
 #include <fcntl.h>
 #include <string.h>
@@ -38,7 +39,7 @@ bool ReadLine(int fd, std::string& line, Wait wait) {
     if (c == '\n') break;
     if (line.size() + 1 >= kPasswordRoom) {
       WipeText(line);
-      throw Exception("The password is longer than " + std::to_string(kPasswordRoom - 1) + " bytes");
+      throw Exception("Пароль довший за " + std::to_string(kPasswordRoom - 1) + " байтів");
     }
     line.push_back(c);
   }
@@ -48,7 +49,7 @@ bool ReadLine(int fd, std::string& line, Wait wait) {
 
 std::string FirstLineOf(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw Exception("Cannot read the password file " + path);
+  if (fd < 0) throw Exception("Не вдалося прочитати файл пароля " + path + ": " + SystemErrorText(errno));
   std::string line;
   try {
     ReadLine(fd, line, [] { return true; });
@@ -98,22 +99,22 @@ std::string PromptWithoutEcho(const std::string& prompt) {
   std::cerr << "\n";
   if (InterruptingSignal() != 0 || !read) WipeText(line);
   ThrowIfInterrupted();
-  if (!read) throw Exception("No password was entered");
+  if (!read) throw Exception("Пароль не введено");
   return line;
 }
 
 std::string PromptedPassword(const std::string& prompt, bool confirm) {
   if (!::isatty(STDIN_FILENO))
-    throw Exception(std::string("No password: set ") + kPasswordVariable +
-                    ", give --password-file FILE, or run the command on a terminal");
+    throw Exception(std::string("Немає пароля: задайте змінну ") + kPasswordVariable +
+                    ", укажіть --password-file ФАЙЛ або запустіть команду в терміналі");
   std::string password = PromptWithoutEcho(prompt);
   if (!confirm) return password;
-  std::string again = PromptWithoutEcho("Repeat the password: ");
+  std::string again = PromptWithoutEcho("Повторіть пароль: ");
   const bool same = again == password;
   WipeText(again);
   if (!same) {
     WipeText(password);
-    throw Exception("The two passwords differ");
+    throw Exception("Паролі не збігаються");
   }
   return password;
 }

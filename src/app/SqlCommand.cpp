@@ -2,6 +2,7 @@
 // or block through the data-access layer, as the program itself would send it.
 #include "CliCommands.h"
 #include "Interruption.h"
+#include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "StandardOutput.h"
 #include "TsvText.h"
@@ -37,10 +38,10 @@ std::map<std::string, std::string> VariableValues(const SqlOptions& options) {
   std::map<std::string, std::string> values;
   for (const std::string& pair : options.variables) {
     const size_t equals = pair.find('=');
-    if (equals == std::string::npos) throw Exception("--var takes NAME=VALUE: " + pair);
+    if (equals == std::string::npos) throw Exception("--var очікує НАЗВА=ЗНАЧЕННЯ, а не " + pair);
     const std::string name = NormalVariableName(pair.substr(0, equals));
     if (std::find(names.begin(), names.end(), name) == names.end())
-      throw Exception("The statement has no variable :" + name);
+      throw Exception("В інструкції немає змінної :" + name);
     values[name] = pair.substr(equals + 1);
   }
   return values;
@@ -131,7 +132,7 @@ void RunSql(const SqlOptions& options) {
   try {
     TOracleSession session;
     session.LogonUsername = options.user;
-    session.LogonPassword = ReadPassword(options.passwordFile, "Password of " + options.user + ": ");
+    session.LogonPassword = ReadPassword(options.passwordFile, "Пароль користувача " + options.user + ": ");
     session.LogonDatabase = options.target;
     session.RollbackOnDisconnect = true;
     session.Preferences.TrimStringFields = false;
@@ -162,18 +163,20 @@ void RegisterSqlCommand(CLI::App& app) {
   auto options = std::make_shared<SqlOptions>();
   CLI::App* command = app.add_subcommand(
       "sql",
-      "Run one statement or block on a target and commit it; a select prints its rows as tab-separated text "
-      "under a header line (nulls empty; tabs, line breaks and backslashes as \\t, \\r, \\n, \\\\), a block "
-      "prints NAME=value for each of its variables. Exit 1: a database error; 2: the output could not be written "
-      "(a closed pipe, a full disk), the statement committed all the same; 130, 143, 129: SIGINT, SIGTERM, SIGHUP "
-      "before the commit, nothing stored");
-  command->add_option("--target", options->target, "The connect string: embedded:PATH, or an ODBC data source")
+      "Виконати в базі одну інструкцію або блок і зафіксувати зміни; select виводить свої рядки текстом, розділеним "
+      "табуляціями, під рядком заголовка (null — порожньо; табуляції, розриви рядків і зворотні скісні риски — як "
+      "\\t, \\r, \\n, \\\\), блок виводить НАЗВА=значення для кожної своєї змінної. Код виходу 1: помилка бази "
+      "даних; 2: не вдалося записати вивід (закритий канал, повний диск), хоча інструкцію зафіксовано; 130, 143 і 129: "
+      "SIGINT, SIGTERM чи SIGHUP до фіксації, нічого не збережено");
+  command->add_option("--target", options->target, "Рядок підключення: embedded:ШЛЯХ або джерело даних ODBC")
+      ->type_name("ПІДКЛЮЧЕННЯ")
       ->required();
-  command->add_option("--user", options->user, "The user to log on as")->required();
-  command->add_option("TEXT", options->text, "The statement or block")->required();
-  command->add_option("--var", options->variables, "NAME=VALUE: a value for the variable :NAME; may be repeated");
-  command->add_option(
-      "--password-file", options->passwordFile,
-      std::string("A file whose first line is the password (else ") + kPasswordVariable + ", else a prompt)");
+  command->add_option("--user", options->user, "Користувач, від імені якого увійти")
+      ->type_name("КОРИСТУВАЧ")
+      ->required();
+  command->add_option("ТЕКСТ", options->text, "Інструкція або блок")->required();
+  command->add_option("--var", options->variables, "НАЗВА=ЗНАЧЕННЯ: значення змінної :НАЗВА; можна повторювати")
+      ->type_name("НАЗВА=ЗНАЧЕННЯ");
+  AddPasswordFileOption(*command, options->passwordFile);
   command->callback([options] { RunSql(*options); });
 }

@@ -1,11 +1,12 @@
 #include "StandardOutput.h"
 
+#include "core/SystemErrorText.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string>
 
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
@@ -14,7 +15,7 @@ void WriteOut(std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EOutputFailed(std::string("Cannot write to standard output: ") + std::strerror(errno));
+    if (n < 0) throw EOutputFailed(std::string(kOutputFailed) + ": " + SystemErrorText(errno));
     text.remove_prefix(static_cast<size_t>(n));
   }
 }

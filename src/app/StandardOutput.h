@@ -15,8 +15,11 @@ class EOutputFailed : public Exception {
 
 void IgnoreBrokenPipes();
 
-// Writes all of `text` to standard output; EOutputFailed ("Cannot write to
-// standard output: <reason>") when it cannot.
+// What a failed write of standard output says, before its reason.
+inline constexpr const char* kOutputFailed = "Не вдалося записати на стандартний вивід";
+
+// Writes all of `text` to standard output; EOutputFailed (kOutputFailed, ": " and
+// the system's reason) when it cannot.
 void WriteOut(std::string_view text);
 
 // When standard output is a pipe, asks for a buffer of 1 MB (the most a user

@@ -2,7 +2,9 @@
 // storage schema installed, one school, its study years and cabinets, and a
 // school user ready for an import.
 #include "CliCommands.h"
+#include "CliTexts.h"
 #include "Interruption.h"
+#include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "StandardOutput.h"
 
@@ -27,7 +29,7 @@ void RunTargetInit(TargetInitOptions& options) {
   TMarvaTargetSettings& settings = options.settings;
   const TInterruptionGuard interruption;
   try {
-    settings.password = ReadPassword(options.passwordFile, "Password of MARVA and " + settings.user + ": ", true);
+    settings.password = ReadPassword(options.passwordFile, "Пароль MARVA і користувача " + settings.user + ": ", true);
     if (settings.studyYear.empty()) settings.studyYear = StudyYearOf(Now());
     // A signal during the build abandons the file before it takes its name.
     CreateMarvaTarget(settings, ThrowIfInterrupted);
@@ -43,19 +45,20 @@ void RunTargetInit(TargetInitOptions& options) {
   }
   const std::string user = UpperAscii(settings.user);
   std::ostringstream out;
-  out << "Made embedded:" << settings.path << "\n"
-      << "storage schema " << kMarvaStorageSchema << "; user " << user
-      << (user == kMarvaStorageSchema ? " (the storage schema itself)" : std::string(" with ") + kMarvaUserRole) << "\n"
-      << "school " << settings.schoolId << " " << settings.schoolName << "; study year " << settings.studyYear << "\n"
-      << "cabinets:";
-  if (settings.cabinets.empty()) out << " (one default cabinet)";
+  out << "Створено embedded:" << settings.path << "\n"
+      << "схема зберігання " << kMarvaStorageSchema << "; користувач " << user
+      << (user == kMarvaStorageSchema ? " (сама схема зберігання)" : std::string(" з роллю ") + kMarvaUserRole) << "\n"
+      << "школа " << settings.schoolId << " " << settings.schoolName << "; навчальний рік " << settings.studyYear
+      << "\n"
+      << "кабінети:";
+  if (settings.cabinets.empty()) out << " (один типовий кабінет)";
   for (const std::string& cabinet : settings.cabinets) out << " " << cabinet << ";";
   out << "\n";
   try {
     WriteOut(out.str());
   } catch (const EOutputFailed& e) {
     // The target is made whatever becomes of its description.
-    std::cerr << "nelt3-marva-cli: warning: " << settings.path << " was made. " << e.what() << "\n";
+    std::cerr << "nelt3-marva-cli: попередження: файл " << settings.path << " створено. " << e.what() << "\n";
   }
 }
 
@@ -63,21 +66,23 @@ void RunTargetInit(TargetInitOptions& options) {
 
 void RegisterTargetCommand(CLI::App& app) {
   auto options = std::make_shared<TargetInitOptions>();
-  CLI::App* target = app.add_subcommand("target", "Embedded Marva targets");
+  CLI::App* target = app.add_subcommand("target", "Вбудовані цільові бази Marva");
   target->require_subcommand(1);
   CLI::App* init = target->add_subcommand(
       "init",
-      "Make a new embedded target file with the Marva schema; an existing file is never overwritten, and the file "
-      "takes its name only when complete (nothing is left by a failure or a signal, which exits 128 + its number)");
+      "Створити новий файл вбудованої цільової бази зі схемою Marva; наявний файл ніколи не перезаписується, а новий "
+      "отримує свою назву лише готовим (збій чи сигнал не лишають нічого; сигнал дає код виходу 128 + свій номер)");
   TMarvaTargetSettings& s = options->settings;
-  init->add_option("PATH", s.path, "The new SQLite file")->required();
-  init->add_option("--user", s.user, "The school user who imports (holds UM_MARVA_USER)")->required();
-  init->add_option("--school-id", s.schoolId, "The school's identifier")->capture_default_str();
-  init->add_option("--school-name", s.schoolName, "The school's name")->capture_default_str();
-  init->add_option("--study-year", s.studyYear, "The current study year, such as 2025/2026 (default: today's)");
-  init->add_option("--cabinet", s.cabinets, "A cabinet of the school; may be repeated (default: one cabinet)");
-  init->add_option("--password-file", options->passwordFile,
-                   std::string("A file whose first line is the password of MARVA and the user (else ") +
-                       kPasswordVariable + ", else a prompt)");
+  init->add_option("ШЛЯХ", s.path, "Новий файл SQLite")->required();
+  init->add_option("--user", s.user, "Шкільний користувач, який імпортує (має роль UM_MARVA_USER)")
+      ->type_name("КОРИСТУВАЧ")
+      ->required();
+  WholeNumber(init->add_option("--school-id", s.schoolId, "Ідентифікатор школи"))->capture_default_str();
+  init->add_option("--school-name", s.schoolName, "Назва школи")->type_name("НАЗВА")->capture_default_str();
+  init->add_option("--study-year", s.studyYear, "Поточний навчальний рік, наприклад 2025/2026 (типово — нинішній)")
+      ->type_name("РІК");
+  init->add_option("--cabinet", s.cabinets, "Кабінет школи; можна повторювати (типово — один кабінет)")
+      ->type_name("КАБІНЕТ");
+  AddPasswordFileOption(*init, options->passwordFile, "MARVA і користувача");
   init->callback([options] { RunTargetInit(*options); });
 }

@@ -19,7 +19,7 @@ struct Table {
 Table BuildTable(CodePage codePage) {
   iconv_t cd = iconv_open("UTF-8", CodePageName(codePage));
   if (cd == reinterpret_cast<iconv_t>(-1))
-    throw Exception(std::string("The C library has no converter for ") + CodePageName(codePage));
+    throw Exception(std::string("Бібліотека C не має перетворювача для кодової сторінки ") + CodePageName(codePage));
   Table table;
   for (int b = 0; b < 256; ++b) {
     char in = static_cast<char>(b);

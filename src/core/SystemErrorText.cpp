@@ -20,6 +20,8 @@ std::string SystemErrorText(int errorNumber) {
     case ENAMETOOLONG: return "Задовга назва файлу";
     case EBUSY: return "Пристрій або ресурс зайнятий";
     case ENOMEM: return "Бракує пам'яті";
+    case EPIPE: return "Канал закрито з боку читача";
+    case EFBIG: return "Файл завеликий";
     default: return std::strerror(errorNumber);
   }
 }

@@ -7,7 +7,8 @@
 // libgcrypt wants its version check before first use; hashing needs no secure memory.
 void InitialiseGostHash() {
   static const bool initialised = [] {
-    if (gcry_check_version(GCRYPT_VERSION) == nullptr) throw Exception("libgcrypt is older than the one built against");
+    if (gcry_check_version(GCRYPT_VERSION) == nullptr)
+      throw Exception("Бібліотека libgcrypt старіша за ту, з якою зібрано програму");
     gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
     gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
     return true;

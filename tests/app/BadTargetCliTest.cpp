@@ -71,14 +71,14 @@ TEST_F(BadTargetCliTest, DamagedFilesAndFoldersAreRefusedWithAMessageAndLeftAsTh
     ExpectRefused(import, 2, path + ": ", std::string("import on ") + bad.name);
     ExpectRefused(import, 2, bad.reason, std::string("import on ") + bad.name);
     const CliRun init = RunCli(Init(path), environment_);
-    ExpectRefused(init, 1, "already exists", std::string("target init on ") + bad.name);
+    ExpectRefused(init, 1, "Файл уже існує", std::string("target init on ") + bad.name);
     EXPECT_EQ(ReadFileBytes(path), before) << bad.name;
     fs::remove(path);
   }
   fs::create_directory(path);
   ExpectRefused(RunCli(Sql(path), environment_), 1, path + ": unable to open database file", "sql on a folder");
   ExpectRefused(RunCli(Import(path), environment_), 2, path + ": unable to open database file", "import on a folder");
-  ExpectRefused(RunCli(Init(path), environment_), 1, "already exists", "target init on a folder");
+  ExpectRefused(RunCli(Init(path), environment_), 1, "Файл уже існує", "target init on a folder");
   ExpectRefused(
       RunCli(Init((dir_ / "no folder" / "t.db").string()), environment_), 1,
       "Не вдалося створити файл \"" + (dir_ / "no folder" / "t.db").string() + "\". Немає такого файлу або каталогу",

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -132,6 +133,44 @@ TEST_P(ImportCliTest, TheSampleFolderIsImportedAndReported) {
   EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n11\n");
   // Each run is a session of its own: the file holds the last report alone.
   EXPECT_EQ(LogText(), WithCrLf(again.out));
+}
+
+// What a SQLite tool that has none of the program's functions finds in the target:
+// the answer of `pragma integrity_check`, then each table it cannot read whole.
+std::string PlainSqliteCheck(const std::string& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+  std::string found;
+  const auto each = [&](const std::string& sql, const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
+    if (rc != SQLITE_DONE) found += "\n" + sql + ": " + sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+  };
+  const auto text = [](sqlite3_stmt* statement) {
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    return std::string(value ? value : "null");
+  };
+  each("pragma integrity_check", [&](sqlite3_stmt* statement) { found += text(statement); });
+  std::vector<std::string> tables;
+  each("select name from sqlite_master where type = 'table'",
+       [&](sqlite3_stmt* statement) { tables.push_back(text(statement)); });
+  for (const std::string& table : tables) each("select * from \"" + table + "\"", [](sqlite3_stmt*) {});
+  sqlite3_close(db);
+  return found;
+}
+
+// Indexes over expressions keep their keys in columns of the tables, so a SQLite
+// tool checks and reads the file without the program: after init, the import and
+// a second import that updates every class.
+TEST_P(ImportCliTest, APlainSqliteToolChecksAndReadsTheTargetAfterEveryStep) {
+  EXPECT_EQ(PlainSqliteCheck(target_), "ok");
+  ASSERT_EQ(Import("").exitCode, 0);
+  EXPECT_EQ(PlainSqliteCheck(target_), "ok");
+  ASSERT_EQ(Import("").exitCode, 0);
+  EXPECT_EQ(PlainSqliteCheck(target_), "ok");
 }
 
 TEST_P(ImportCliTest, OnATerminalStandardErrorShowsTheSummaryAndEachStepThenWipesTheProgress) {

@@ -239,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImportHelpTest, TheExitCodesSayThatARecordCanStopTheRun) {
   const CliRun help = RunCli("import --help");
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("1: the check refused a table, a record stopped the run"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("1: перевірка відхилила таблицю, запис таблиці зупинив імпорт"), std::string::npos)
+      << help.out;
   EXPECT_NE(help.out.find("--dos-codepage"), std::string::npos) << help.out;
 }
 

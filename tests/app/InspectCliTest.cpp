@@ -74,8 +74,8 @@ TEST_F(InspectCliTest, JsonGivesFieldsAndVisibleRecordsAsTheProgramReadsThem) {
 TEST_F(InspectCliTest, TsvHasAHeaderPerTableAndOneLinePerRecord) {
   const CliRun run = RunCli("inspect " + ShellQuoted((dir_ / "kadr.DBF").string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string expected = "# table kadr\tfile " + (dir_ / "kadr.DBF").string() +
-                               "\tcodepage windows-1251 (marked 0xC9)\trecords 2\n"
+  const std::string expected = "# таблиця kadr\tфайл " + (dir_ / "kadr.DBF").string() +
+                               "\tкодова сторінка windows-1251 (позначка 0xC9)\tзаписів 2\n"
                                "TABN N(6)\tPIB C(30)\tDATR D(8)\tKOEF N(6,2)\tOBLIK L(1)\tPRIM M(10)\n"
                                "101\tМар'яненко Мар'яна\t03.02.2011\t1.5\tTrue\tрядок\\r\\nз\\tтабуляцією\n"
                                "103\t\t\t\t\t\n";
@@ -104,15 +104,16 @@ TEST_F(InspectCliTest, ThroughADataSourceTheTextDecidesTheDosCodePageAndTheOutpu
   const std::string file = ShellQuoted((dir / "t.dbf").string());
   const CliRun decided = RunCli("inspect " + file + " --access odbc");
   ASSERT_EQ(decided.exitCode, 0) << decided.err;
-  EXPECT_NE(decided.out.find("\tcodepage cp1125 (unmarked DOS text: record 1, field PIB holds 0xF8, Ї in CP1125 and "
-                             "° in CP866)\trecords 1\nPIB C(30)\nҐалаґан Їжак Іванович\n"),
+  EXPECT_NE(decided.out.find(
+                "\tкодова сторінка cp1125 (текст DOS без позначки: запис 1, поле PIB містить 0xF8, це Ї у CP1125 "
+                "і ° у CP866)\tзаписів 1\nPIB C(30)\nҐалаґан Їжак Іванович\n"),
             std::string::npos)
       << decided.out;
   const CliRun named = RunCli("inspect " + file + " --access odbc --dos-codepage 866 --format json");
   ASSERT_EQ(named.exitCode, 0) << named.err;
   const auto doc = nlohmann::json::parse(named.out);
   EXPECT_EQ(doc["tables"][0]["codepage"], "cp866");
-  EXPECT_EQ(doc["tables"][0]["codepage_reason"], "unmarked DOS text, the code page named");
+  EXPECT_EQ(doc["tables"][0]["codepage_reason"], "текст DOS без позначки, сторінку названо");
   EXPECT_EQ(doc["tables"][0]["records"][0]["PIB"], "Єалаєан °жак Ўванович");
   EXPECT_EQ(RunCli("inspect " + file + " --dos-codepage 1125").exitCode, 2);
 }
@@ -156,12 +157,13 @@ TEST_F(InspectCliTest, JsonIsWhatTheJsonLibraryWritesForTheSameTables) {
     return Ordered{{"name", name}, {"type", type}, {"width", width}, {"decimals", decimals}};
   };
   const auto table = [&](const char* name, Ordered fields, Ordered records) {
-    return Ordered{{"table", name},
-                   {"file", (dir_ / (std::string(name) + (name == std::string("kadr") ? ".DBF" : ".dbf"))).string()},
-                   {"codepage", "windows-1251"},
-                   {"codepage_reason", name == std::string("kadr") ? "marked 0xC9" : "unmarked, read through a folder"},
-                   {"fields", std::move(fields)},
-                   {"records", std::move(records)}};
+    return Ordered{
+        {"table", name},
+        {"file", (dir_ / (std::string(name) + (name == std::string("kadr") ? ".DBF" : ".dbf"))).string()},
+        {"codepage", "windows-1251"},
+        {"codepage_reason", name == std::string("kadr") ? "позначка 0xC9" : "без позначки, читається з каталогу"},
+        {"fields", std::move(fields)},
+        {"records", std::move(records)}};
   };
   Ordered kadrRecord1 = {{"TABN", 101},   {"PIB", "Мар'яненко Мар'яна"},     {"DATR", "03.02.2011"}, {"KOEF", 1.5},
                          {"OBLIK", true}, {"PRIM", "рядок\r\nз\tтабуляцією"}};
@@ -211,8 +213,8 @@ TEST(InspectTsvTest, EveryCharacterToEscapeIsEscapedWhereverItStands) {
   table.Write(dir / "t.dbf");
   const CliRun run = RunCli("inspect " + ShellQuoted((dir / "t.dbf").string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  std::string expected = "# table t\tfile " + (dir / "t.dbf").string() +
-                         "\tcodepage windows-1251 (marked 0xC9)\trecords " + std::to_string(cases.size()) +
+  std::string expected = "# таблиця t\tфайл " + (dir / "t.dbf").string() +
+                         "\tкодова сторінка windows-1251 (позначка 0xC9)\tзаписів " + std::to_string(cases.size()) +
                          "\nTEXT M(10)\n";
   for (const auto& [text, escaped] : cases) expected += escaped + "\n";
   EXPECT_EQ(run.out, expected);
@@ -314,7 +316,7 @@ TEST_F(InspectLargeTableTest, RecordsComeOutInOrderEachOnce) {
   ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
   const size_t body = tsv.out.find("DAY D(8)\n");
   ASSERT_NE(body, std::string::npos);
-  EXPECT_NE(tsv.out.find("\trecords " + std::to_string(visible) + "\n"), std::string::npos);
+  EXPECT_NE(tsv.out.find("\tзаписів " + std::to_string(visible) + "\n"), std::string::npos);
   EXPECT_TRUE(tsv.out.substr(body + 9) == expected) << "the records differ from the table's";
 
   const CliRun json = RunCli("inspect " + ShellQuoted(path_.string()) + " --format json");

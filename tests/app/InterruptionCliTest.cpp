@@ -70,12 +70,12 @@ TEST_F(InterruptionCliTest, ASignalAtThePasswordPromptRestoresTheEchoAndEndsTheC
     for (const std::string& arguments : {sql, init}) {
       TerminalSession session(arguments, environment_);
       ASSERT_TRUE(session.Started());
-      ASSERT_TRUE(session.WaitFor("Password of ")) << session.Shown();
+      ASSERT_TRUE(session.WaitFor("Пароль ")) << session.Shown();
       EXPECT_FALSE(session.Echoes()) << arguments;
       Send(session, interruption);
       EXPECT_EQ(ExitCodeOf(session.Wait()), interruption.exitCode) << interruption.name << " " << session.Shown();
       EXPECT_TRUE(session.Echoes()) << interruption.name << " left the echo off: " << arguments;
-      EXPECT_NE(session.Shown().find(std::string("Interrupted by ") + interruption.name), std::string::npos)
+      EXPECT_NE(session.Shown().find(std::string("Перервано сигналом ") + interruption.name), std::string::npos)
           << session.Shown();
       EXPECT_EQ(session.Out(), "");
     }
@@ -84,7 +84,7 @@ TEST_F(InterruptionCliTest, ASignalAtThePasswordPromptRestoresTheEchoAndEndsTheC
 
   // Typed, the password is taken and the echo comes back.
   TerminalSession typed(sql, environment_);
-  ASSERT_TRUE(typed.WaitFor("Password of "));
+  ASSERT_TRUE(typed.WaitFor("Пароль "));
   typed.Type("Pass-7\n");
   EXPECT_EQ(ExitCodeOf(typed.Wait()), 0) << typed.Shown();
   EXPECT_TRUE(typed.Echoes());
@@ -121,8 +121,8 @@ TEST_F(InterruptionCliTest, ASignalDuringAnImportRollsBackRemovesTheDataSourceAn
     Send(session, moment.interruption);
     EXPECT_EQ(ExitCodeOf(session.Wait()), moment.interruption.exitCode) << what << ": " << session.Shown();
     // The last row the terminal shows is the message, the progress line wiped before it.
-    const std::string message = std::string("\r\033[KПомилка: Interrupted by ") + moment.interruption.name +
-                                "; what was not committed is rolled back\r\n";
+    const std::string message = std::string("\r\033[KПомилка: Перервано сигналом ") + moment.interruption.name +
+                                "; усе незбережене відкочено\r\n";
     ASSERT_GE(session.Shown().size(), message.size());
     EXPECT_EQ(session.Shown().substr(session.Shown().size() - message.size()), message) << what;
     EXPECT_TRUE(session.Echoes()) << what;
@@ -194,7 +194,7 @@ TEST_F(InterruptionCliTest, NoCoreIsDumpedWhateverKillsTheProgram) {
   TerminalSession session("sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin 'select 1 from dual'",
                           environment_);
   ::setrlimit(RLIMIT_CORE, &saved);
-  ASSERT_TRUE(session.WaitFor("Password of ")) << session.Shown();
+  ASSERT_TRUE(session.WaitFor("Пароль ")) << session.Shown();
   std::ifstream limits("/proc/" + std::to_string(session.Pid()) + "/limits");
   std::string line;
   std::string coreLimit;

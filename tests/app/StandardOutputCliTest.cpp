@@ -38,12 +38,12 @@ class StandardOutputCliTest : public ::testing::Test {
     const char* reason;
   };
   const std::vector<Refusal> refusals_ = {
-      {"a closed pipe", RunCliIntoClosedPipe, "Broken pipe"},
+      {"a closed pipe", RunCliIntoClosedPipe, "Канал закрито з боку читача"},
       {"a full device",
        [](const std::string& arguments, const std::map<std::string, std::string>& environment) {
          return RunCli(arguments + " >/dev/full", environment);
        },
-       "No space left on device"},
+       "На диску не залишилося місця"},
   };
 
   TempDir dir_;
@@ -58,13 +58,14 @@ TEST_F(StandardOutputCliTest, InspectAndSqlEndWithTwoAndSayWhy) {
                                          Sql("select * from dict_study_year"), Sql("begin :n := 1; end;")}) {
       const CliRun run = refusal.run(arguments, environment_);
       EXPECT_EQ(run.exitCode, 2) << arguments << " into " << refusal.name << ": " << run.err;
-      EXPECT_EQ(run.err, std::string("nelt3-marva-cli: Cannot write to standard output: ") + refusal.reason + "\n")
+      EXPECT_EQ(run.err,
+                std::string("nelt3-marva-cli: Не вдалося записати на стандартний вивід: ") + refusal.reason + "\n")
           << arguments << " into " << refusal.name;
     }
   }
   const CliRun help = RunCli("--help >/dev/full");
   EXPECT_EQ(help.exitCode, 2);
-  EXPECT_EQ(help.err, "nelt3-marva-cli: Cannot write to standard output\n");
+  EXPECT_EQ(help.err, "nelt3-marva-cli: Не вдалося записати на стандартний вивід\n");
 }
 
 // The rows and the new target are there: the run's exit code says so, a warning says
@@ -74,16 +75,17 @@ TEST_F(StandardOutputCliTest, ImportAndTargetInitKeepTheirWorkAndWarn) {
     fs::remove(source_ / "nelt3_marva.log");
     const CliRun import = refusal.run(Import(), environment_);
     EXPECT_EQ(import.exitCode, 0) << refusal.name << ": " << import.err;
-    EXPECT_EQ(
-        import.err.rfind(std::string("Попередження: Cannot write to standard output: ") + refusal.reason + "\n", 0), 0u)
+    EXPECT_EQ(import.err.rfind(
+                  std::string("Попередження: Не вдалося записати на стандартний вивід: ") + refusal.reason + "\n", 0),
+              0u)
         << import.err;
     EXPECT_NE(ReadFileBytes(source_ / "nelt3_marva.log").find("\r\n"), std::string::npos);
 
     const std::string path = (dir_ / (std::string(refusal.name) + ".db")).string();
     const CliRun init = refusal.run(Init(path), environment_);
     EXPECT_EQ(init.exitCode, 0) << refusal.name << ": " << init.err;
-    EXPECT_EQ(init.err, "nelt3-marva-cli: warning: " + path +
-                            " was made. Cannot write to standard output: " + refusal.reason + "\n");
+    EXPECT_EQ(init.err, "nelt3-marva-cli: попередження: файл " + path +
+                            " створено. Не вдалося записати на стандартний вивід: " + refusal.reason + "\n");
     EXPECT_TRUE(fs::is_regular_file(path));
   }
   EXPECT_EQ(Count("department"), "N\n6\n");

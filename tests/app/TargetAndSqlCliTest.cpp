@@ -63,7 +63,7 @@ TEST_F(TargetInitCliTest, AnExistingFileIsNeverOverwritten) {
     const CliRun again = RunCli("target init " + ShellQuoted(Path(name)) + " --user Admin --school-id 9",
                                 {{"NELT3MARVA_PASSWORD", "Other-1"}});
     EXPECT_EQ(again.exitCode, 1) << name;
-    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("Файл уже існує"), std::string::npos) << again.err;
     EXPECT_EQ(ReadFileBytes(Path(name)), before) << name;
   }
 }

@@ -1,6 +1,7 @@
 // Every command that takes --target reaches both backends: the embedded target
 // and ODBC. The commands are found in the built program's own help, so a command
 // added later is checked as soon as it exists.
+#include "CliHelp.h"
 #include "CliRun.h"
 #include "TempDir.h"
 
@@ -9,39 +10,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The names listed under "Subcommands:" in a help text.
-std::vector<std::string> SubcommandsIn(const std::string& help) {
-  std::vector<std::string> names;
-  std::istringstream lines(help);
-  std::string line;
-  bool listed = false;
-  while (std::getline(lines, line)) {
-    if (line == "Subcommands:") {
-      listed = true;
-    } else if (listed && line.rfind("  ", 0) == 0) {
-      std::istringstream words(line);
-      std::string name;
-      words >> name;
-      names.push_back(name);
-    } else {
-      listed = false;
-    }
-  }
-  return names;
-}
-
 // Every command (with its parent commands, as typed) whose help offers --target.
-void CollectTargetCommands(const std::string& command, std::vector<std::string>& found) {
-  const CliRun help = RunCli(command + " --help");
-  if (help.out.find("--target") != std::string::npos) found.push_back(command);
-  for (const std::string& sub : SubcommandsIn(help.out))
-    CollectTargetCommands(command.empty() ? sub : command + " " + sub, found);
+std::vector<std::string> TargetCommands() {
+  std::vector<std::string> found;
+  for (const std::string& command : AllCommands())
+    if (RunCli(command + " --help").out.find("--target") != std::string::npos) found.push_back(command);
+  return found;
 }
 
 // What each command needs besides its target to get as far as the logon. A command
@@ -67,8 +46,7 @@ class TargetBackendsCliTest : public ::testing::Test {
 };
 
 TEST_F(TargetBackendsCliTest, EveryCommandWithATargetIsKnownToThisTest) {
-  std::vector<std::string> found;
-  CollectTargetCommands("", found);
+  std::vector<std::string> found = TargetCommands();
   std::sort(found.begin(), found.end());
   std::vector<std::string> known;
   for (const auto& [command, arguments] : OtherArguments(dir_)) known.push_back(command);
@@ -89,7 +67,7 @@ TEST_F(TargetBackendsCliTest, EveryCommandWithATargetReachesBothBackends) {
     for (const auto& backend : backends) {
       const CliRun run = RunCli(command + " --target " + ShellQuoted(backend.target) + " " + arguments, environment_);
       EXPECT_NE(run.exitCode, 0) << command << " " << backend.target;
-      EXPECT_EQ(run.err.find("No database backend"), std::string::npos) << command << ": " << run.err;
+      EXPECT_EQ(run.err.find("немає модуля бази даних"), std::string::npos) << command << ": " << run.err;
       EXPECT_NE(run.err.find(backend.answer), std::string::npos) << command << " " << backend.target << ": " << run.err;
     }
   }

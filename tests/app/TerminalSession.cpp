@@ -68,12 +68,13 @@ TerminalSession::~TerminalSession() {
   ::unlink(outFile_.c_str());
 }
 
-void TerminalSession::ReadAvailable(int timeoutMs) {
+bool TerminalSession::ReadAvailable(int timeoutMs) {
   pollfd readable{master_, POLLIN, 0};
-  if (::poll(&readable, 1, timeoutMs) <= 0) return;
+  if (::poll(&readable, 1, timeoutMs) <= 0) return false;
   char buffer[4096];
   const ssize_t n = ::read(master_, buffer, sizeof buffer);
   if (n > 0) shown_.append(buffer, static_cast<size_t>(n));
+  return n > 0;
 }
 
 bool TerminalSession::WaitFor(const std::string& text, int seconds) {
@@ -101,8 +102,10 @@ int TerminalSession::Wait() {
     int status = 0;
     if (::waitpid(child_, &status, WNOHANG) == child_) status_ = status;
   }
-  // What the program wrote just before it ended.
-  for (int i = 0; i < 5; ++i) ReadAvailable(10);
+  // What the program wrote just before it ended: the kernel hands a terminal's
+  // output to its master side later, later still on a busy machine.
+  while (ReadAvailable(200)) {
+  }
   return status_;
 }
 

@@ -33,7 +33,8 @@ class TerminalSession {
   std::string Out() const;
 
  private:
-  void ReadAvailable(int timeoutMs);
+  // Whether anything arrived within `timeoutMs`.
+  bool ReadAvailable(int timeoutMs);
 
   int master_ = -1;
   int terminal_ = -1;  // kept open, so the modes can be read after the program ends

@@ -19,9 +19,12 @@
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 #include "shared/ConnectParams.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -606,12 +609,15 @@ TEST_F(MainWizardTest, TheKeyboardReachesTheFolderChoice) {
       if (auto* lookIn = window.findChild<QLabel*>("lookInLabel")) qtTexts << lookIn->text();
       if (auto* buttons = window.findChild<QDialogButtonBox*>("buttonBox"))
         qtTexts << buttons->button(QDialogButtonBox::Cancel)->text();
+      // The type shown beside each folder.
+      if (const QAbstractFileIconProvider* types = As<QFileDialog>(window).iconProvider())
+        qtTexts << types->type(QFileInfo(QDir::tempPath()));
       PressKey(window, Qt::Key_Escape);
     });
     wizard_->dbeNelt3Directory->setFocus();
     PressKey(*wizard_, opening.key, opening.modifiers);
     EXPECT_EQ(title, "Виберіть каталог") << opening.key;
-    ASSERT_EQ(qtTexts.size(), 2);
+    ASSERT_EQ(qtTexts.size(), 3);
     for (const QString& text : qtTexts) {
       EXPECT_TRUE(text.contains(QRegularExpression("[а-яіїєґА-ЯІЇЄҐ]"))) << FromQt(text);
       EXPECT_NE(QString(text).remove(QChar('&')), "Cancel");

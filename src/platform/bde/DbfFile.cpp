@@ -149,7 +149,7 @@ void DbfFile::ReadHeader(TUnmarkedText unmarked) {
   const std::optional<std::string> marked = CodePageOfMark(mark);
   if (marked) {
     decoder_ = &TextDecoder::ForName(*marked);
-    codePageReason_ = "marked " + Hex(mark);
+    codePageReason_ = "позначка " + Hex(mark);
   }
 
   if (headerLength_ > bytes.size())
@@ -188,13 +188,13 @@ void DbfFile::ChooseUnmarkedCodePage(TUnmarkedText unmarked) {
   switch (unmarked) {
     case TUnmarkedText::Windows1251:
       decoder_ = &TextDecoder::ForName(::CodePageName(CodePage::Windows1251));
-      codePageReason_ = "unmarked, read through a folder";
+      codePageReason_ = "без позначки, читається з каталогу";
       return;
     case TUnmarkedText::Cp866:
     case TUnmarkedText::Cp1125:
       decoder_ =
           &TextDecoder::ForName(::CodePageName(unmarked == TUnmarkedText::Cp866 ? CodePage::Cp866 : CodePage::Cp1125));
-      codePageReason_ = "unmarked DOS text, the code page named";
+      codePageReason_ = "текст DOS без позначки, сторінку названо";
       return;
     case TUnmarkedText::DosByText: break;
   }
@@ -207,16 +207,16 @@ void DbfFile::ChooseUnmarkedCodePage(TUnmarkedText unmarked) {
         const auto byte = static_cast<unsigned char>(bytes[field.offset + i]);
         if (!IsCp1125Letter(byte)) continue;
         decoder_ = &TextDecoder::ForName(::CodePageName(CodePage::Cp1125));
-        codePageReason_ = "unmarked DOS text: record " + std::to_string(record + 1) + ", field " + field.name +
-                          " holds " + Hex(byte) + ", " +
-                          ToUtf8(std::string(1, static_cast<char>(byte)), CodePage::Cp1125) + " in CP1125 and " +
-                          ToUtf8(std::string(1, static_cast<char>(byte)), CodePage::Cp866) + " in CP866";
+        codePageReason_ = "текст DOS без позначки: запис " + std::to_string(record + 1) + ", поле " + field.name +
+                          " містить " + Hex(byte) + ", це " +
+                          ToUtf8(std::string(1, static_cast<char>(byte)), CodePage::Cp1125) + " у CP1125 і " +
+                          ToUtf8(std::string(1, static_cast<char>(byte)), CodePage::Cp866) + " у CP866";
         return;
       }
     }
   }
   decoder_ = &TextDecoder::ForName(::CodePageName(CodePage::Cp866));
-  codePageReason_ = "unmarked DOS text without a byte that is І, і, Ї or ї in CP1125 (Ў, ў, °, ∙ in CP866)";
+  codePageReason_ = "текст DOS без позначки, у ньому немає байта, що є І, і, Ї чи ї у CP1125 (Ў, ў, °, ∙ у CP866)";
 }
 
 void DbfFile::ReadFieldDescriptors(size_t headerLength) {

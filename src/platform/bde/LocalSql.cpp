@@ -135,10 +135,10 @@ std::string UniqueName(const std::string& name, const std::vector<TFieldDef>& co
 
 LocalSqlEngine::LocalSqlEngine(TSourceLocation location) : location_(std::move(location)) {
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "бракує пам'яті";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw EDBEngineError(EDBEngineError::kEngineMissing, "The local SQL engine cannot be started: " + reason);
+    throw EDBEngineError(EDBEngineError::kEngineMissing, "Не вдалося запустити локальний рушій SQL: " + reason);
   }
   // Replaces SQLite's own upper, which knows only Latin letters.
   sqlite3_create_function_v2(db_, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UpperFunction, nullptr,

@@ -70,7 +70,7 @@ void TTable::InternalOpen() {
     if (file.IsDeleted(record)) continue;
     const std::vector<Variant>* held = nullptr;
     if (previous) {
-      held = &StoredRecord(RecordStoreSize() - 1).values;
+      held = &LastLoadedValues();
       file.ReadChanges(record, *previous, decoded, repeated);
     } else {
       file.ReadRecord(record, decoded);

@@ -118,7 +118,7 @@ Converter& ConverterFor(const std::string& name) {
 TextDecoder::TextDecoder(std::string name) : name_(std::move(name)), singleByte_(!IsDoubleByte(name_)) {
   iconv_t cd = iconv_open("UTF-8", name_.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1))
-    throw EDBEngineError(kErrCorruptTable, "The C library has no converter for the code page " + name_);
+    throw EDBEngineError(kErrCorruptTable, "Бібліотека C не має перетворювача для кодової сторінки " + name_);
   for (int b = 0; b < 256 && singleByte_; ++b) {
     char in = static_cast<char>(b);
     char* inPtr = &in;

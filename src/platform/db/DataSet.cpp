@@ -50,6 +50,8 @@ void TDataSet::Close() {
 void TDataSet::ClearRecords() {
   fields_.Clear();
   records_.clear();
+  lastLoaded_.clear();
+  ForgetDecoded();
   indexes_.Clear();
   filter_.reset();
   keptFilter_.reset();  // parsed against the fields just cleared
@@ -80,11 +82,29 @@ void TDataSet::InvalidateView() {
 bool TDataSet::IsVisible(size_t record) const { return records_[record].status != TUpdateStatus::usDeleted; }
 
 bool TDataSet::MatchesFilter(size_t record) const {
-  return !filtered_ || !filter_ || filter_->Matches(records_[record].values);
+  if (!filtered_ || !filter_) return true;
+  const TPackedRecord& values = records_[record].values;
+  return filter_->Matches([&values](int field) { return values.Value(static_cast<size_t>(field)); });
 }
 
 std::optional<std::string> TDataSet::KeyOf(size_t record, int field) const {
-  return ComparableKeyOf(fields_[field].DataType(), records_[record].values[static_cast<size_t>(field)]);
+  return ComparableKeyOf(fields_[field].DataType(), records_[record].values.Value(static_cast<size_t>(field)));
+}
+
+const Variant& TDataSet::DecodedValue(size_t record, size_t field) const {
+  TDecodedRecord& decoded = decoded_;
+  if (decoded.record != record) {
+    const TPackedRecord& values = records_.at(record).values;
+    values.Offsets(decoded.offsets);
+    decoded.values.resize(decoded.offsets.size());
+    decoded.made.assign(decoded.offsets.size(), 0);
+    decoded.record = record;
+  }
+  if (decoded.made.at(field) == 0) {
+    decoded.values[field] = records_[record].values.ValueAt(decoded.offsets[field]);
+    decoded.made[field] = 1;
+  }
+  return decoded.values[field];
 }
 
 std::vector<size_t> TDataSet::Candidates() const {
@@ -146,7 +166,7 @@ std::optional<size_t> TDataSet::CurrentRecord() const {
 
 std::string TDataSet::CurrentRowId() const {
   const auto record = fieldSource_ ? fieldSource_ : CurrentRecord();
-  return record ? records_[*record].rowId : std::string();
+  return record ? std::string(records_[*record].RowId()) : std::string();
 }
 
 bool TDataSet::GotoRecord(size_t record) {
@@ -250,10 +270,10 @@ Variant TDataSet::GetFieldValue(int index) const { return HeldFieldValue(index);
 const Variant& TDataSet::HeldFieldValue(int index) const {
   if (!Active()) CheckActive();
   const auto position = static_cast<size_t>(index);
-  if (fieldSource_) return records_.at(*fieldSource_).values.at(position);
+  if (fieldSource_) return DecodedValue(*fieldSource_, position);
   if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return buffer_.at(position);
   if (viewDirty_) EnsureView();
-  return view_.empty() ? kNoRecord : records_[view_[cursor_]].values.at(position);
+  return view_.empty() ? kNoRecord : DecodedValue(view_[cursor_], position);
 }
 
 void TDataSet::SetFieldValue(int index, const Variant& value) {
@@ -266,11 +286,11 @@ void TDataSet::SetFieldValue(int index, const Variant& value) {
   DoFieldChange(field);
 }
 
-size_t TDataSet::LoadRecord(std::vector<Variant> values, std::string rowId) {
-  return LoadRecordSkipping(std::move(values), std::numeric_limits<size_t>::max(), std::move(rowId));
+size_t TDataSet::LoadRecord(std::vector<Variant> values, std::string_view rowId) {
+  return LoadRecordSkipping(std::move(values), std::numeric_limits<size_t>::max(), rowId);
 }
 
-size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, std::string rowId) {
+size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, std::string_view rowId) {
   const auto fieldCount = static_cast<size_t>(fields_.Count());
   const size_t columns = skipped < fieldCount + 1 ? fieldCount + 1 : fieldCount;
   if (row.size() < columns) row.resize(columns);
@@ -278,7 +298,7 @@ size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, st
   // value is converted already (converting it again changes nothing), and a long
   // text repeated down a column is then held once. Field i reads column i, or i + 1
   // from the skipped column on; that column is read before it is written over.
-  const std::vector<Variant>* previous = records_.empty() ? nullptr : &records_.back().values;
+  const std::vector<Variant>* previous = lastLoaded_.size() == fieldCount ? &lastLoaded_ : nullptr;
   for (size_t i = 0; i < fieldCount; ++i) {
     const Variant& value = row[i < skipped ? i : i + 1];
     if (previous != nullptr && value == (*previous)[i]) {
@@ -290,10 +310,10 @@ size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, st
   }
   row.resize(fieldCount);
   TDataRecord record;
-  record.values = std::move(row);
-  record.rowId = std::move(rowId);
+  record.values = TPackedRecord(row, rowId);
   record.fromSource = true;
   records_.push_back(std::move(record));
+  lastLoaded_ = std::move(row);
   const size_t index = records_.size() - 1;
   indexes_.Add(index, [this](size_t r, int field) { return KeyOf(r, field); });
   viewDirty_ = true;
@@ -301,11 +321,21 @@ size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, st
 }
 
 void TDataSet::SetStoredValue(size_t record, int field, const Variant& value) {
-  records_.at(record).values.at(static_cast<size_t>(field)) =
-      ConvertToFieldType(value, fields_[field].DataType(), fields_[field].Size());
+  TDataRecord& stored = records_.at(record);
+  std::vector<Variant> values = stored.values.Values();
+  values.at(static_cast<size_t>(field)) = ConvertToFieldType(value, fields_[field].DataType(), fields_[field].Size());
+  stored.values = TPackedRecord(values, stored.RowId());
+  ForgetDecoded();
   indexes_.Add(record, [this](size_t r, int f) { return KeyOf(r, f); });
   InvalidateView();
   wantedRecord_ = record;
+}
+
+void TDataSet::SetStoredRowId(size_t record, const std::string& rowId) {
+  TDataRecord& stored = records_.at(record);
+  if (stored.RowId() == rowId) return;
+  stored.values = stored.values.WithRowId(rowId);
+  ForgetDecoded();
 }
 
 void TDataSet::CommitRecordChanges() {
@@ -318,11 +348,12 @@ void TDataSet::CommitRecordChanges() {
     if (record.status == TUpdateStatus::usDeleted) continue;
     if (current && *current == i) newCurrent = kept.size();
     record.status = TUpdateStatus::usUnmodified;
-    record.oldValues.clear();
+    record.oldValues = TPackedRecord();
     record.fromSource = true;
     kept.push_back(std::move(record));
   }
   records_ = std::move(kept);
+  ForgetDecoded();
   indexes_.Clear();  // record positions changed
   InvalidateView();
   wantedRecord_ = newCurrent;
@@ -334,12 +365,17 @@ void TDataSet::RevertRecordChanges() {
   kept.reserve(records_.size());
   for (TDataRecord& record : records_) {
     if (!record.fromSource) continue;
-    if (!record.oldValues.empty()) record.values = std::move(record.oldValues);
-    record.oldValues.clear();
+    if (!record.oldValues.Empty()) {
+      // The values before the first edit, under the row id the record has now.
+      const bool sameRowId = record.oldValues.RowId() == record.RowId();
+      record.values = sameRowId ? std::move(record.oldValues) : record.oldValues.WithRowId(record.RowId());
+      record.oldValues = TPackedRecord();
+    }
     record.status = TUpdateStatus::usUnmodified;
     kept.push_back(std::move(record));
   }
   records_ = std::move(kept);
+  ForgetDecoded();
   indexes_.Clear();
   InvalidateView();
 }
@@ -369,7 +405,7 @@ void TDataSet::Edit() {
   CheckCanModify();
   DoBeforeEdit();
   editRecord_ = CurrentRecord();
-  buffer_ = records_[*editRecord_].values;
+  buffer_ = records_[*editRecord_].values.Values();
   state_ = TDataSetState::dsEdit;
   DoAfterEdit();
 }
@@ -390,18 +426,20 @@ void TDataSet::Post() {
   size_t index = 0;
   if (inserted) {
     TDataRecord record;
-    record.values = std::move(buffer_);
+    record.values = TPackedRecord(buffer_, {});
     record.status = TUpdateStatus::usInserted;
     records_.push_back(std::move(record));
     index = records_.size() - 1;
   } else {
     index = *editRecord_;
     TDataRecord& record = records_[index];
+    TPackedRecord edited(buffer_, record.RowId());
     if (record.status == TUpdateStatus::usUnmodified) {
-      record.oldValues = record.values;
+      record.oldValues = std::move(record.values);
       record.status = TUpdateStatus::usModified;
     }
-    record.values = std::move(buffer_);
+    record.values = std::move(edited);
+    ForgetDecoded();
   }
   buffer_.clear();
   editRecord_.reset();
@@ -454,9 +492,8 @@ void TDataSet::Delete() {
   CheckCanModify();
   DoBeforeDelete();
   EnsureView();
-  TDataRecord& deleted = records_[view_[cursor_]];
-  if (deleted.oldValues.empty()) deleted.oldValues = deleted.values;
-  deleted.status = TUpdateStatus::usDeleted;
+  // A delete changes no value: a revert has only the status to undo.
+  records_[view_[cursor_]].status = TUpdateStatus::usDeleted;
   view_.erase(view_.begin() + static_cast<std::ptrdiff_t>(cursor_));
   if (cursor_ >= view_.size()) cursor_ = view_.empty() ? 0 : view_.size() - 1;
   bof_ = eof_ = view_.empty();

@@ -3,12 +3,15 @@
 #include "core/Variant.h"
 #include "platform/db/Field.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/db/PackedRecord.h"
 #include "platform/db/RecordIndex.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,13 +29,14 @@ struct TBookmark {
   bool IsEmpty() const { return !record.has_value(); }
 };
 
-// One record as the data set holds it in memory.
+// One record as the data set holds it in memory: its values packed, the values it
+// had before its first edit only once it has been edited.
 struct TDataRecord {
-  std::vector<Variant> values;
-  std::vector<Variant> oldValues;  // the values before the first edit (empty until then)
+  TPackedRecord values;     // with the source's identifier of the record, "" for one not yet stored
+  TPackedRecord oldValues;  // the values before the first edit (empty until then)
   TUpdateStatus status = TUpdateStatus::usUnmodified;
-  std::string rowId;        // the source's identifier of the record, "" for one not yet stored
   bool fromSource = false;  // loaded from the source (or stored since), not only inserted here
+  std::string_view RowId() const { return values.RowId(); }
 };
 
 // The generic data set: state, navigation over the visible records, fields by
@@ -156,18 +160,20 @@ class TDataSet {
   virtual void DoFieldChange(TField& /*field*/) {}
 
   // Adds a loaded record (values in field order, converted to the field types).
-  size_t LoadRecord(std::vector<Variant> values, std::string rowId = {});
+  size_t LoadRecord(std::vector<Variant> values, std::string_view rowId = {});
   // As LoadRecord, from a source row that holds one more column at `skipped` (the
-  // row id a select reads along) which is no field: the row becomes the record in
-  // place, without first moving the values after that column down one by one.
-  size_t LoadRecordSkipping(std::vector<Variant> row, size_t skipped, std::string rowId);
+  // row id a select reads along) which is no field.
+  size_t LoadRecordSkipping(std::vector<Variant> row, size_t skipped, std::string_view rowId);
+  // The values of the record loaded last, as converted (empty before the first):
+  // a source that reads a value again may take it from here.
+  const std::vector<Variant>& LastLoadedValues() const { return lastLoaded_; }
   // Room for `count` more loaded records, so a large load does not move the held ones.
   void ReserveRecords(size_t count) { records_.reserve(records_.size() + count); }
 
   // The records held, deleted ones included (status usDeleted), in record order.
   size_t RecordStoreSize() const { return records_.size(); }
   const TDataRecord& StoredRecord(size_t record) const { return records_.at(record); }
-  void SetStoredRowId(size_t record, const std::string& rowId) { records_.at(record).rowId = rowId; }
+  void SetStoredRowId(size_t record, const std::string& rowId);
   // Changes a held record's value in place (converted to the field's type).
   void SetStoredValue(size_t record, int field, const Variant& value);
   // While set, fields read this held record (visible or not) instead of the
@@ -195,6 +201,10 @@ class TDataSet {
   void CheckCanModify() const;
   void CheckRequiredFields() const;
   std::optional<std::string> KeyOf(size_t record, int field) const;
+  // The value of a held record that a reader looks at, made once while it stays on that record.
+  const Variant& DecodedValue(size_t record, size_t field) const;
+  // Forgets the values made of a record: records changed or moved.
+  void ForgetDecoded() const { decoded_.record.reset(); }
   std::vector<size_t> Candidates() const;
   void ClearRecords();
   void RecordPosted(size_t record, bool inserted);
@@ -203,6 +213,16 @@ class TDataSet {
   TDataSetState state_ = TDataSetState::dsInactive;
   TFields fields_;
   std::vector<TDataRecord> records_;
+  // The converted values of the record loaded last: a value repeated down a column is one value.
+  std::vector<Variant> lastLoaded_;
+  // The values of one held record made as they are read, and where each is packed.
+  struct TDecodedRecord {
+    std::optional<size_t> record;
+    std::vector<uint32_t> offsets;
+    std::vector<Variant> values;
+    std::vector<uint8_t> made;
+  };
+  mutable TDecodedRecord decoded_;
 
   // Visible records in order, rebuilt lazily so that switching a filter off and on
   // again costs nothing until someone looks.

@@ -184,12 +184,12 @@ struct TFilterExpression::Node {
   Operand b;
   bool negated = false;  // is not null
 
-  TComparable Value(const Operand& operand, const std::vector<Variant>& values) const {
+  TComparable Value(const Operand& operand, const TValueOf& values) const {
     if (operand.kind == Operand::Kind::Literal) return operand.converted;
-    return MakeComparable(operand.fieldType, values.at(static_cast<size_t>(operand.field)));
+    return MakeComparable(operand.fieldType, values(operand.field));
   }
 
-  Tri Evaluate(const std::vector<Variant>& values) const {
+  Tri Evaluate(const TValueOf& values) const {
     switch (kind) {
       case Kind::And: {
         const Tri l = left->Evaluate(values);
@@ -456,8 +456,10 @@ TFilterExpression::TFilterExpression(std::unique_ptr<Node> root) : root_(std::mo
 TFilterExpression::~TFilterExpression() = default;
 
 bool TFilterExpression::Matches(const std::vector<Variant>& values) const {
-  return root_->Evaluate(values) == Tri::True;
+  return Matches([&values](int field) { return values.at(static_cast<size_t>(field)); });
 }
+
+bool TFilterExpression::Matches(const TValueOf& valueOf) const { return root_->Evaluate(valueOf) == Tri::True; }
 
 void TFilterExpression::SetParameter(const std::string& name, const Variant& value) {
   std::vector<TParameterUse> uses;

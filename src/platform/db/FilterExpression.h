@@ -3,6 +3,7 @@
 #include "core/Variant.h"
 #include "platform/db/Field.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ class TFilterExpression {
 
   // `values` are a record's values in field order.
   bool Matches(const std::vector<Variant>& values) const;
+  // As Matches, for a record whose values are made as they are read: `valueOf`
+  // gives the value of the field at a position.
+  using TValueOf = std::function<Variant(int field)>;
+  bool Matches(const TValueOf& valueOf) const;
   // The equality terms joined by `and` at the top of the expression.
   std::vector<TEqualityTerm> RequiredEqualities() const;
 

@@ -44,7 +44,7 @@ std::unique_ptr<IDriver> CreateDriverFor(const std::string& connectString, TReso
   resolved = ResolveConnectString(connectString);
   const auto found = Factories().find(resolved.driverName);
   if (found == Factories().end())
-    throw EDatabaseError(Format("No database backend '%s' in this program for the target '%s'",
+    throw EDatabaseError(Format("У програмі немає модуля бази даних '%s' для підключення '%s'",
                                 {resolved.driverName, WithoutPasswords(connectString)}));
   return found->second();
 }

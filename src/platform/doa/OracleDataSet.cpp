@@ -156,8 +156,8 @@ void TOracleDataSet::InternalOpen() {
   ReserveRecords(rows.size());
   const size_t skipped = rowIdColumn < 0 ? SIZE_MAX : static_cast<size_t>(rowIdColumn);
   for (std::vector<Variant>& row : rows) {
-    std::string rowId = rowIdColumn < 0 ? std::string() : row[skipped].AsText();
-    LoadRecordSkipping(std::move(row), skipped, std::move(rowId));
+    const std::string rowId = rowIdColumn < 0 ? std::string() : row[skipped].AsText();
+    LoadRecordSkipping(std::move(row), skipped, rowId);
   }
 }
 
@@ -235,7 +235,7 @@ std::vector<TAppliedChange> TOracleDataSet::WriteCachedChanges() {
     }
     if (action == 0) continue;
     SetFieldSourceRecord(record);
-    std::string newRowId = stored.rowId;
+    std::string newRowId(stored.RowId());
     if (!ApplyRecord(action, newRowId)) ApplyOwnStatement(action, newRowId);
     applied.push_back({record, newRowId});
   }

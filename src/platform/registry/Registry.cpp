@@ -52,7 +52,7 @@ std::filesystem::path RegistryHivePath() {
   } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
     config = std::filesystem::path(home) / ".config";
   } else {
-    throw ERegistryError("Neither XDG_CONFIG_HOME nor HOME is set: no place for the registry file");
+    throw ERegistryError("Не задано ні XDG_CONFIG_HOME, ні HOME: немає де зберігати файл реєстру");
   }
   return config / "nelt3-marva" / "HKEY_CURRENT_USER.reg";
 }

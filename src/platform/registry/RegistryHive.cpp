@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -401,16 +400,31 @@ std::unique_ptr<TRegKey> NewHive() {
 }
 
 std::unique_ptr<TRegKey> LoadHive(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (!std::filesystem::exists(file)) return NewHive();
+  // Whether the file is missing is told by the open itself: a later look could see
+  // the file another run has made meanwhile and turn "no hive yet" into an error.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return NewHive();
     FailIo("прочитати", file);
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  std::string bytes;
+  char block[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int readError = errno;
+      ::close(fd);
+      errno = readError;
+      FailIo("прочитати", file);
+    }
+    if (n == 0) break;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+  ::close(fd);
   // An empty file holds no keys of its own: the hive a new user has.
-  if (bytes.str().empty()) return NewHive();
-  return ParseHive(bytes.str(), file.string());
+  if (bytes.empty()) return NewHive();
+  return ParseHive(bytes, file.string());
 }
 
 std::unique_ptr<TRegKey> ParseHive(std::string_view bytes, const std::string& fileName) {

@@ -51,7 +51,7 @@ TEST(DriverRegistry, TheMessageOfAMissingBackendNeverShowsThePassword) {
     CreateDriverFor("DSN=school;UID=marva;pwd=Secret-1", resolved);
     FAIL() << "a backend that is not there was found";
   } catch (const EDatabaseError& error) {
-    EXPECT_STREQ(error.what(), "No database backend 'odbc' in this program for the target 'DSN=school;UID=marva'");
+    EXPECT_STREQ(error.what(), "У програмі немає модуля бази даних 'odbc' для підключення 'DSN=school;UID=marva'");
   }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/doa/embedded/EmbeddedEngine.h"
 #include "platform/doa/embedded/language/SqlText.h"
 
+#include "core/SystemErrorText.h"
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/catalog/Dictionary.h"
+#include "platform/doa/embedded/catalog/ExpressionIndexes.h"
 #include "platform/doa/embedded/language/Lexer.h"
 #include "platform/doa/embedded/language/Parser.h"
 #include "platform/doa/embedded/plsql/Interpreter.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -67,8 +70,8 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   if (!std::filesystem::exists(path)) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
   db_ = std::make_unique<SqliteDb>(path);
   state_.databaseName = std::filesystem::path(path).stem().string();
-  auto check = db_->Prepare("select 1 from sqlite_master where name = 'ora$users'");
-  if (!check->Step()) ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
+  if (!db_->Prepare("select 1 from sqlite_master where name = 'ora$users'")->Step())
+    ThrowOra(12154, "TNS:could not resolve the connect identifier specified");
   // Write-ahead logging lets other sessions read while one writes, as on the server.
   db_->Exec("PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;");
   // A school's tables run to hundreds of megabytes and an import inserts at random
@@ -79,6 +82,7 @@ EmbeddedEngine::EmbeddedEngine(const std::string& path) {
   catalog_ = std::make_unique<Catalog>(*db_);
   interpreter_ = std::make_unique<Interpreter>(*this);
   RegisterOracleFunctions(db_->Handle(), &state_);
+  MoveExpressionKeysIntoColumns(*db_, *catalog_);
   state_.callRoutine = [this](int id, const std::vector<Variant>& args) {
     WantSavepoint();
     RoutineHandle handle = routines_.at(static_cast<size_t>(id));
@@ -104,7 +108,7 @@ EmbeddedEngine::~EmbeddedEngine() {
 }
 
 void EmbeddedEngine::CreateFile(const std::string& path, const std::string& user, const std::string& password) {
-  if (std::filesystem::exists(path)) throw Exception("The file " + path + " exists already; it is not overwritten");
+  if (std::filesystem::exists(path)) throw Exception(SystemErrorText(EEXIST) + ": " + path);
   if (password.empty()) ThrowOra(988, "missing or invalid password(s)");
   SqliteDb db(path);
   Catalog catalog(db);
@@ -736,8 +740,8 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
         std::string name = stmt.name[0];
         if (catalog_->UserExists(name) || catalog_->RoleExists(name))
           ThrowOra(1920, "user name '" + name + "' conflicts with another user or role name");
-        if (stmt.text.empty()) ThrowOra(988, "missing or invalid password(s)");
-        catalog_->AddUser(name, stmt.text);
+        if (stmt.password.Empty()) ThrowOra(988, "missing or invalid password(s)");
+        catalog_->AddUser(name, stmt.password.Text());
         if (stmt.accountLocked) catalog_->LockUser(name);
         break;
       }
@@ -891,17 +895,22 @@ void EmbeddedEngine::CreateIndex(const Statement& stmt) {
       true,         {}};
   EngineContext context(*this, nullptr);
   SqlRenderer renderer(context);
-  std::vector<std::string> columns;  // the keys that are plain columns
-  std::string keys;
-  for (const ExprPtr& key : stmt.values) {
-    AppendListItem(keys, ", ", renderer.IndexKey(*key, indexed));
-    if (key->kind == ExprKind::Name) columns.push_back(key->names.back());
-  }
+  std::vector<std::string> keys;
+  for (const ExprPtr& key : stmt.values) keys.push_back(renderer.IndexKey(*key, indexed));
   std::string sqliteName = catalog_->FreeSqliteName(owner, name);
-  db_->Exec(std::string("CREATE ") + (stmt.isPublic ? "UNIQUE " : "") + "INDEX " + Quote(sqliteName) + " ON " +
-            Quote(table->sqliteName) + " (" + keys + ")");
+  std::vector<KeyColumn> computed;
+  const std::vector<std::string> indexColumns =
+      CreateKeyIndex(*db_, table->sqliteName, sqliteName, stmt.isPublic, keys, computed);
+  for (const KeyColumn& key : computed)
+    catalog_->AddKeyColumn(table->owner, table->name, sqliteName, key,
+                           KeyIsNullForNulls(*db_, table->sqliteName, key.sql));
   catalog_->AddObject({owner, name, "INDEX", sqliteName, table->owner + "." + table->name, ""});
-  // A unique index is what the server names when a row breaks it.
+  // A unique index is what the server names when a row breaks it, by the columns
+  // SQLite names then: a key's own column for an expression.
+  std::vector<std::string> columns;
+  for (size_t i = 0; i < stmt.values.size(); ++i)
+    columns.push_back(stmt.values[i]->kind == ExprKind::Name ? stmt.values[i]->names.back()
+                                                             : UpperText(indexColumns[i]));
   if (stmt.isPublic) catalog_->AddConstraint({table->owner, name, table->name, 'U', columns, "", "", {}});
 }
 
@@ -1012,9 +1021,13 @@ void EmbeddedEngine::Drop(const Statement& stmt) {
   } else if (type == "VIEW") {
     db_->Exec("DROP VIEW " + Quote(object->sqliteName));
   } else if (type == "INDEX") {
-    db_->Exec("DROP INDEX " + Quote(object->sqliteName));
     size_t dot = object->source.find('.');
-    catalog_->DropConstraint(object->source.substr(0, dot), name);
+    const std::string tableOwner = object->source.substr(0, dot);
+    std::optional<ObjectInfo> table = catalog_->FindObject(tableOwner, object->source.substr(dot + 1));
+    DropKeyIndex(*db_, table ? table->sqliteName : "", object->sqliteName,
+                 catalog_->KeyColumnsOfIndex(object->sqliteName));
+    catalog_->DropKeyColumnsOfIndex(object->sqliteName);
+    catalog_->DropConstraint(tableOwner, name);
   }
   if (type == "PACKAGE BODY")
     catalog_->SetPackageBody(owner, name, "");
@@ -1114,9 +1127,11 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
   // A view whose tables are gone is invalid, as on the server.
   if (!table.isTable && !db_->Compiles("SELECT 1 FROM " + table.sqlFrom))
     ThrowOra(4063, "view \"" + object->owner + "." + object->name + "\" has errors");
-  if (table.isTable)
+  if (table.isTable) {
     for (const ConstraintInfo& c : catalog_->Constraints(object->owner, object->name))
       if (c.kind == 'P' || c.kind == 'U') table.uniqueKeys.push_back(c.columns);
+    table.keyColumns = catalog_->ReadableKeyColumns(object->owner, object->name);
+  }
   return table;
 }
 
@@ -1308,6 +1323,9 @@ void EmbeddedStatement::Execute() {
         WritesData(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); },
         &undoesItself);
     noteSavepoint();
+    // The user's password served its hash; one that failed stays for another try
+    // (a lock that outlasted the wait) until the statement goes.
+    if (ast_->kind == StmtKind::CreateUser) ast_->password.Wipe();
   } catch (const EOracleError& error) {
     noteSavepoint();
     // An error that left PL/SQL code says where, as the server's error stack does.

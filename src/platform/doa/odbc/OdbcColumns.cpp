@@ -80,7 +80,7 @@ std::optional<std::string> ReadPieces(SQLHSTMT statement, SQLUSMALLINT number, S
     SQLLEN indicator = 0;
     const SQLRETURN rc = SQLGetData(statement, number, cType, chunk.data(), chunkBytes, &indicator);
     if (rc == SQL_NO_DATA) break;
-    CheckOdbc(rc, SQL_HANDLE_STMT, statement, "read a column");
+    CheckOdbc(rc, SQL_HANDLE_STMT, statement, "читання стовпця");
     if (indicator == SQL_NULL_DATA) return std::nullopt;
     const bool more = indicator == SQL_NO_TOTAL || indicator > chunkBytes - static_cast<SQLLEN>(terminator);
     const size_t got = more ? static_cast<size_t>(chunkBytes) - terminator : static_cast<size_t>(indicator);
@@ -116,7 +116,7 @@ TColumnInfo ColumnInfoOf(const TOdbcColumnDescription& column) {
 
 std::vector<TOdbcColumnDescription> DescribeOdbcColumns(SQLHSTMT statement) {
   SQLSMALLINT count = 0;
-  CheckOdbc(SQLNumResultCols(statement, &count), SQL_HANDLE_STMT, statement, "count the result columns");
+  CheckOdbc(SQLNumResultCols(statement, &count), SQL_HANDLE_STMT, statement, "підрахунку стовпців результату");
   std::vector<TOdbcColumnDescription> columns;
   for (SQLUSMALLINT number = 1; number <= count; ++number) {
     TOdbcColumnDescription column;
@@ -124,7 +124,7 @@ std::vector<TOdbcColumnDescription> DescribeOdbcColumns(SQLHSTMT statement) {
     SQLSMALLINT nameLength = 0;
     CheckOdbc(SQLDescribeColW(statement, number, name, kNameChars, &nameLength, &column.sqlType, &column.size,
                               &column.decimals, &column.nullable),
-              SQL_HANDLE_STMT, statement, "describe a result column");
+              SQL_HANDLE_STMT, statement, "опису стовпця результату");
     column.name = NameOf(name, static_cast<size_t>(nameLength));
     SQLWCHAR typeName[kNameChars] = {};
     SQLSMALLINT typeBytes = 0;
@@ -141,7 +141,7 @@ Variant ReadOdbcValue(SQLHSTMT statement, SQLUSMALLINT number, const TColumnInfo
     SQL_TIMESTAMP_STRUCT timestamp{};
     SQLLEN indicator = 0;
     CheckOdbc(SQLGetData(statement, number, SQL_C_TYPE_TIMESTAMP, &timestamp, sizeof timestamp, &indicator),
-              SQL_HANDLE_STMT, statement, "read a date column");
+              SQL_HANDLE_STMT, statement, "читання стовпця дати");
     if (indicator == SQL_NULL_DATA) return Variant::Null();
     return Variant::FromDateTime(DateTimeOf(timestamp));
   }

@@ -7,10 +7,11 @@ namespace {
 
 void CheckConnectionStringValue(const std::string& value, const char* what) {
   if (value.find_first_of(";{}=") == std::string::npos) return;
-  throw EDatabaseError(Format(
-      "The %s holds \";\", \"{\", \"}\" or \"=\", which cannot travel safely inside an ODBC connection string: "
-      "log on through an ODBC data source name (given without \"=\"), where it is passed apart, or use another %s",
-      {what, what}));
+  throw EDatabaseError(
+      Format("%s містить \";\", \"{\", \"}\" або \"=\", а їх не можна надійно передати в рядку підключення ODBC: "
+             "увійдіть через назву джерела даних ODBC (без \"=\"), з якою значення передається окремо, або виберіть "
+             "інше значення",
+             {what}));
 }
 
 }  // namespace
@@ -23,8 +24,8 @@ TOdbcLogon OdbcLogonFor(const std::string& target, const std::string& username, 
     logon.password = password;
     return logon;
   }
-  CheckConnectionStringValue(username, "user name");
-  CheckConnectionStringValue(password, "password");
+  CheckConnectionStringValue(username, "Ім'я користувача");
+  CheckConnectionStringValue(password, "Пароль");
   logon.connectionString = target;
   std::string& out = logon.connectionString;
   while (!out.empty() && (out.back() == ';' || out.back() == ' ')) out.pop_back();

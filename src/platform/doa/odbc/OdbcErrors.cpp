@@ -35,10 +35,10 @@ EOracleError OdbcError(const std::vector<TOdbcDiagnostic>& diagnostics, const st
       return EOracleError(std::stoi(diagnostic.message.substr(at + 4, kOraCodeDigits)),
                           TrimRight(diagnostic.message.substr(at)));
   }
-  if (diagnostics.empty()) return EOracleError(0, Format("Database driver failed to %s", {action}));
+  if (diagnostics.empty()) return EOracleError(0, Format("Збій драйвера бази даних під час %s", {action}));
   const TOdbcDiagnostic& first = diagnostics.front();
-  return EOracleError(0,
-                      Format("Database driver error %s on %s: %s", {first.sqlState, action, TrimRight(first.message)}));
+  return EOracleError(
+      0, Format("Помилка драйвера бази даних %s під час %s: %s", {first.sqlState, action, TrimRight(first.message)}));
 }
 
 std::vector<TOdbcDiagnostic> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {

@@ -20,17 +20,17 @@ void Wipe(Text& text) {
 TOdbcLink::TOdbcLink(TOdbcLogon logon) {
   try {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
-      throw OdbcError({}, "allocate an ODBC environment");
+      throw OdbcError({}, "виділення середовища ODBC");
     CheckOdbc(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
-              env_, "select ODBC 3");
-    CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_, "allocate a connection");
+              env_, "вибору ODBC 3");
+    CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_, "виділення з'єднання");
     const SQLRETURN rc = Connect(logon);
     Wipe(logon.password);
     Wipe(logon.connectionString);
-    CheckOdbc(rc, SQL_HANDLE_DBC, dbc_, "connect");
+    CheckOdbc(rc, SQL_HANDLE_DBC, dbc_, "підключення");
     connected_ = true;
     CheckOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-              SQL_HANDLE_DBC, dbc_, "switch autocommit off");
+              SQL_HANDLE_DBC, dbc_, "вимкнення автофіксації");
   } catch (...) {
     Wipe(logon.password);
     Wipe(logon.connectionString);
@@ -65,7 +65,7 @@ TOdbcLink::~TOdbcLink() { Release(); }
 
 void TOdbcLink::EndTransaction(SQLSMALLINT completion) {
   CheckOdbc(SQLEndTran(SQL_HANDLE_DBC, dbc_, completion), SQL_HANDLE_DBC, dbc_,
-            completion == SQL_COMMIT ? "commit" : "roll back");
+            completion == SQL_COMMIT ? "фіксації змін" : "відкочування змін");
 }
 
 void TOdbcLink::Release() {

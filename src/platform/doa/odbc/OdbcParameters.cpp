@@ -104,7 +104,7 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
   if (isNull) parameter.indicator = SQL_NULL_DATA;
   CheckOdbc(SQLBindParameter(statement, number, direction, parameter.cType, sqlType, columnSize, decimals,
                              parameter.data.data(), static_cast<SQLLEN>(parameter.data.size()), &parameter.indicator),
-            SQL_HANDLE_STMT, statement, "bind a variable");
+            SQL_HANDLE_STMT, statement, "прив'язування змінної");
 }
 
 std::string OdbcLocalType(const TBindVariable& variable) {

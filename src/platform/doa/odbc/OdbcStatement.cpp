@@ -19,7 +19,7 @@ const TBindVariable* Find(const std::vector<TBindVariable>& variables, const std
 TOdbcStatement::TOdbcStatement(TOdbcLinkPtr link, const std::string& text)
     : link_(std::move(link)), source_(ReadOdbcStatement(text)) {
   CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, link_->Connection(), &statement_), SQL_HANDLE_DBC, link_->Connection(),
-            "allocate a statement");
+            "виділення інструкції");
   if (source_.wrapped) return;
   text_ = ToOdbcMarkers(source_, {});
   try {
@@ -34,7 +34,7 @@ void TOdbcStatement::Prepare() {
   TOdbcWideText wide = ToOdbcWide(text_.text);
   wide.push_back(0);
   const SQLRETURN rc = SQLPrepareW(statement_, wide.data(), SQL_NTS);
-  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "prepare a statement");
+  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "підготовки інструкції");
   prepared_ = true;
 }
 
@@ -62,11 +62,11 @@ void TOdbcStatement::Execute(std::vector<TBindVariable>& variables) {
   rowsProcessed_ = 0;
   PrepareFor(variables);
   Bind(variables);
-  CheckOdbc(SQLExecute(statement_), SQL_HANDLE_STMT, statement_, "execute a statement");
+  CheckOdbc(SQLExecute(statement_), SQL_HANDLE_STMT, statement_, "виконання інструкції");
   for (const TOdbcColumnDescription& column : DescribeOdbcColumns(statement_)) columns_.push_back(ColumnInfoOf(column));
   if (columns_.empty()) {
     SQLLEN rows = 0;
-    CheckOdbc(SQLRowCount(statement_, &rows), SQL_HANDLE_STMT, statement_, "count the rows processed");
+    CheckOdbc(SQLRowCount(statement_, &rows), SQL_HANDLE_STMT, statement_, "підрахунку оброблених рядків");
     rowsProcessed_ = rows > 0 ? rows : 0;
   }
   ReadOutputs(variables);
@@ -101,7 +101,7 @@ bool TOdbcStatement::Fetch(std::vector<Variant>& row) {
   if (columns_.empty()) return false;
   const SQLRETURN rc = SQLFetch(statement_);
   if (rc == SQL_NO_DATA) return false;
-  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "fetch a row");
+  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "читання рядка");
   row.clear();
   row.reserve(columns_.size());  // the caller mostly moves the row away, and its room with it
   for (size_t i = 0; i < columns_.size(); ++i)

@@ -39,7 +39,7 @@ TEST(OdbcConnectString, AConnectionStringRefusesValuesThatCouldAddAttributes) {
         ADD_FAILURE() << value << " was accepted";
       } catch (const EDatabaseError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find(asPassword ? "The password holds" : "The user name holds"), std::string::npos)
+        EXPECT_NE(message.find(asPassword ? "Пароль містить" : "Ім'я користувача містить"), std::string::npos)
             << message;
         EXPECT_EQ(message.find(value), std::string::npos) << message;
       }

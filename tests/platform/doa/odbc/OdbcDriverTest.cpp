@@ -134,7 +134,8 @@ TEST_P(OdbcDriverTest, DriverErrorsKeepAnOracleTextAndNameTheStateOtherwise) {
 
   const EOracleError unknown = ErrorOf("select * from no_such_table");
   EXPECT_EQ(unknown.ErrorCode(), 0);
-  EXPECT_EQ(std::string(unknown.what()).rfind("Database driver error HY000 on prepare a statement: ", 0), 0u)
+  EXPECT_EQ(std::string(unknown.what()).rfind("Помилка драйвера бази даних HY000 під час підготовки інструкції: ", 0),
+            0u)
       << unknown.what();
   EXPECT_NE(std::string(unknown.what()).find("no such table: no_such_table"), std::string::npos);
 

@@ -90,6 +90,13 @@ std::optional<ObjectInfo> Catalog::FindObject(const std::string& owner, const st
   return ObjectInfo{owner, name, rows[0][0].AsText(), rows[0][1].AsText(), rows[0][2].AsText(), rows[0][3].AsText()};
 }
 
+std::optional<ObjectInfo> Catalog::FindIndex(const std::string& sqliteName) {
+  auto rows =
+      Rows("select owner, name, source from ora$objects where type = 'INDEX' and sqlite_name = ?", {sqliteName}, 3);
+  if (rows.empty()) return std::nullopt;
+  return ObjectInfo{rows[0][0].AsText(), rows[0][1].AsText(), "INDEX", sqliteName, rows[0][2].AsText(), ""};
+}
+
 void Catalog::AddObject(const ObjectInfo& o) {
   Run("insert or replace into ora$objects(owner, name, type, sqlite_name, source, body) values (?, ?, ?, ?, ?, ?)",
       {o.owner, o.name, o.type, o.sqliteName, o.source, o.body});
@@ -106,7 +113,10 @@ void Catalog::DropObject(const std::string& owner, const std::string& name) {
   Run("delete from ora$sequences where owner = ? and name = ?", {owner, name});
   if (HasSequenceLimits()) Run("delete from ora$sequence_limits where owner = ? and name = ?", {owner, name});
   Run("delete from ora$tab_privs where owner = ? and table_name = ?", {owner, name});
+  // SQLite dropped a table's key columns with it.
+  if (HasKeyColumns()) Run("delete from ora$key_columns where owner = ? and table_name = ?", {owner, name});
   columns_.erase(owner + "." + name);
+  readableKeys_.erase(owner + "." + name);
 }
 
 void Catalog::LockUser(const std::string& name) {
@@ -203,6 +213,49 @@ std::vector<ConstraintInfo> Catalog::ReferencingConstraints(const std::string& o
 
 bool Catalog::ConstraintExists(const std::string& owner, const std::string& name) {
   return !Rows("select 1 from ora$constraints where owner = ? and name = ?", {owner, name}, 1).empty();
+}
+
+void Catalog::SetConstraintColumns(const std::string& owner, const std::string& name,
+                                   const std::vector<std::string>& columns) {
+  Run("update ora$constraints set columns = ? where owner = ? and name = ?", {Join(columns), owner, name});
+}
+
+void Catalog::AddKeyColumn(const std::string& owner, const std::string& table, const std::string& index,
+                           const KeyColumn& key, bool readable) {
+  Run("create table if not exists ora$key_columns(owner text, table_name text, index_name text, column_name text, "
+      "key_sql text, readable integer, primary key(owner, table_name, column_name))",
+      {});
+  Run("insert into ora$key_columns values (?, ?, ?, ?, ?, ?)",
+      {owner, table, index, key.column, key.sql, Variant(int64_t{readable ? 1 : 0})});
+  readableKeys_.erase(owner + "." + table);
+}
+
+std::vector<KeyColumn> Catalog::KeyColumnsOfIndex(const std::string& index) {
+  std::vector<KeyColumn> keys;
+  if (!HasKeyColumns()) return keys;
+  for (auto& row : Rows("select column_name, key_sql from ora$key_columns where index_name = ?", {index}, 2))
+    keys.push_back({row[0].AsText(), row[1].AsText()});
+  return keys;
+}
+
+void Catalog::DropKeyColumnsOfIndex(const std::string& index) {
+  if (!HasKeyColumns()) return;
+  Run("delete from ora$key_columns where index_name = ?", {index});
+  readableKeys_.clear();
+}
+
+const std::vector<KeyColumn>& Catalog::ReadableKeyColumns(const std::string& owner, const std::string& table) {
+  auto [it, added] = readableKeys_.try_emplace(owner + "." + table);
+  if (added && HasKeyColumns())
+    for (auto& row : Rows("select column_name, key_sql from ora$key_columns where owner = ? and table_name = ? and "
+                          "readable = 1",
+                          {owner, table}, 2))
+      it->second.push_back({row[0].AsText(), row[1].AsText()});
+  return it->second;
+}
+
+bool Catalog::HasKeyColumns() {
+  return !Rows("select 1 from sqlite_master where name = 'ora$key_columns'", {}, 1).empty();
 }
 
 void Catalog::DropConstraint(const std::string& owner, const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/doa/embedded/SqliteDb.h"
+#include "platform/doa/embedded/catalog/KeyColumns.h"
 #include "platform/doa/embedded/catalog/SequenceCache.h"
 #include "platform/doa/embedded/values/OraType.h"
 
@@ -45,6 +46,8 @@ class Catalog final : public SequenceStore {
 
   // ---- objects ----
   std::optional<ObjectInfo> FindObject(const std::string& owner, const std::string& name);
+  // The index of that SQLite name.
+  std::optional<ObjectInfo> FindIndex(const std::string& sqliteName);
   void AddObject(const ObjectInfo& object);
   void SetPackageBody(const std::string& owner, const std::string& name, const std::string& body);
   void DropObject(const std::string& owner, const std::string& name);
@@ -66,9 +69,20 @@ class Catalog final : public SequenceStore {
   void AddConstraint(const ConstraintInfo& constraint);
   std::vector<ConstraintInfo> Constraints(const std::string& owner, const std::string& table);
   std::vector<ConstraintInfo> ReferencingConstraints(const std::string& owner, const std::string& table);
+  void SetConstraintColumns(const std::string& owner, const std::string& name, const std::vector<std::string>& columns);
   bool ConstraintExists(const std::string& owner, const std::string& name);
   void DropConstraint(const std::string& owner, const std::string& name);
   std::string NewConstraintName();
+
+  // ---- the expression keys of indexes, kept in columns of their tables (KeyColumns.h) ----
+  // `readable`: a query may read the key from its column (KeyIsNullForNulls).
+  void AddKeyColumn(const std::string& owner, const std::string& table, const std::string& index, const KeyColumn& key,
+                    bool readable);
+  // The keys of the index of that SQLite name.
+  std::vector<KeyColumn> KeyColumnsOfIndex(const std::string& index);
+  void DropKeyColumnsOfIndex(const std::string& index);
+  // The keys of a table's indexes that a query may read from their columns.
+  const std::vector<KeyColumn>& ReadableKeyColumns(const std::string& owner, const std::string& table);
 
   // ---- synonyms: owner "PUBLIC" for public ones ----
   struct Synonym {
@@ -111,17 +125,23 @@ class Catalog final : public SequenceStore {
   bool HasObjectPrivilege(const std::string& user, const std::string& owner, const std::string& name,
                           const std::string& privilege);
 
-  void Invalidate() { columns_.clear(); }
+  void Invalidate() {
+    columns_.clear();
+    readableKeys_.clear();
+  }
 
  private:
   std::vector<std::vector<Variant>> Rows(const std::string& sql, const std::vector<Variant>& binds, int columns);
   // Whether the file keeps the limits of sequences (ora$sequence_limits, made by the
   // first sequence with a limit, so that files made before stay as they are).
   bool HasSequenceLimits();
+  // Whether the file keeps expression keys (ora$key_columns, made by the first of them).
+  bool HasKeyColumns();
   void Run(const std::string& sql, const std::vector<Variant>& binds);
   std::vector<std::string> Grantees(const std::string& user);
 
   SqliteDb& db_;
   std::map<std::string, std::unique_ptr<SqliteStatement>> statements_;
   std::map<std::string, std::vector<ColumnInfo>> columns_;
+  std::map<std::string, std::vector<KeyColumn>> readableKeys_;
 };

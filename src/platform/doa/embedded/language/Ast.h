@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Secret.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -187,7 +189,8 @@ struct Statement {
   bool isPublic = false;
   bool accountLocked = false;  // create user ... account lock
   std::string objectType;      // drop: TABLE, VIEW, SYNONYM, SEQUENCE, USER, ROLE, PACKAGE...; create unit: kind
-  std::string text;            // password, alter session value, unit source
+  std::string text;            // alter session value, unit source
+  SecretText password;         // create user: wiped once its hash is made
   std::string parameter;       // alter session parameter
   long long startWith = 1;     // sequence
   long long incrementBy = 1;

@@ -113,9 +113,20 @@ class Scanner {
     token.text = std::string(s_.substr(start, pos_ - start));
   }
 
+  // The bytes up to the closing quote (a doubled quote stands for one inside).
+  size_t QuotedExtent(char quote) const {
+    size_t end = pos_;
+    while (end < s_.size() && !(s_[end] == quote && (end + 1 >= s_.size() || s_[end + 1] != quote)))
+      end += s_[end] == quote ? 2 : 1;
+    return end - pos_;
+  }
+
   void ScanQuoted(Token& token, char quote) {
     Advance();
+    // Built in one block, so that no block outgrown on the way is freed holding a
+    // piece of the text (a quoted password is one).
     std::string value;
+    value.reserve(QuotedExtent(quote));
     for (;;) {
       if (pos_ >= s_.size()) ThrowOra(1756, "quoted string not properly terminated");
       if (At(0) == quote) {

@@ -362,12 +362,15 @@ class Parser {
       s->name = {NameToken()};
       ExpectWord("IDENTIFIED");
       ExpectWord("BY");
-      const Token& password = Next();
+      Token& password = tokens_[pos_];
+      Next();
       if (password.kind != TokenKind::Name && password.kind != TokenKind::QuotedName)
         Fail(988, "missing or invalid password(s)");
-      // Passwords keep the case they were written in, quoted or not.
-      s->text = password.kind == TokenKind::Name ? std::string(source_.substr(password.offset, password.length))
-                                                 : password.text;
+      // Passwords keep the case they were written in, quoted or not; the token's
+      // copy goes at once, so the statement holds the only one.
+      s->password = SecretText{password.kind == TokenKind::Name ? source_.substr(password.offset, password.length)
+                                                                : std::string_view(password.text)};
+      WipeText(password.text);
       // Tablespace and quota clauses have no effect here; ACCOUNT LOCK keeps the user from logging on.
       while (Peek().kind == TokenKind::Name) {
         if (AcceptWord("ACCOUNT")) {

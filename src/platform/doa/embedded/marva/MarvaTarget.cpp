@@ -1,12 +1,15 @@
 #include "platform/doa/embedded/marva/MarvaTarget.h"
 
 #include "core/Errors.h"
+#include "core/Secret.h"
+#include "core/SystemErrorText.h"
 #include "core/Text.h"
 #include "core/WholeFile.h"
 #include "platform/doa/embedded/EmbeddedEngine.h"
 #include "platform/doa/embedded/SqliteDb.h"
 #include "platform/doa/embedded/marva/MarvaSchema.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -26,7 +29,7 @@ int FirstYearOf(const std::string& studyYear) {
   static const std::regex kStudyYear(R"(([0-9]{4})/([0-9]{4}))");
   std::smatch match;
   if (!std::regex_match(studyYear, match, kStudyYear) || std::stoi(match[2]) != std::stoi(match[1]) + 1)
-    throw EDatabaseError("A study year is written as two consecutive years, such as 2025/2026: \"" + studyYear + "\"");
+    throw EDatabaseError("Навчальний рік записують як два роки поспіль, наприклад 2025/2026: \"" + studyYear + "\"");
   return std::stoi(match[1]);
 }
 
@@ -37,18 +40,19 @@ std::string StudyYearFrom(int firstYear) { return std::to_string(firstYear) + "/
 void CheckLogonValues(const TMarvaTargetSettings& settings) {
   static const std::regex kUserName(R"([A-Za-z][A-Za-z0-9_$#]{0,29})");
   if (!std::regex_match(settings.user, kUserName))
-    throw EDatabaseError("A user name is a letter followed by up to 29 Latin letters, digits, _, $ or #: \"" +
-                         settings.user + "\"");
-  if (settings.password.empty()) throw EDatabaseError("The password is empty");
+    throw EDatabaseError(
+        "Ім'я користувача — латинська літера, за якою йде до 29 латинських літер, цифр, _, $ чи #: \"" + settings.user +
+        "\"");
+  if (settings.password.empty()) throw EDatabaseError("Пароль порожній");
   for (unsigned char c : settings.password)
-    if (c == '"' || c < 0x20) throw EDatabaseError("A password cannot hold a double quote or a control character");
+    if (c == '"' || c < 0x20) throw EDatabaseError("Пароль не може містити подвійних лапок чи керівних символів");
 }
 
 void CheckSchoolValues(const TMarvaTargetSettings& settings) {
-  if (settings.schoolId <= 0) throw EDatabaseError("A school identifier is a positive number");
-  if (Trim(settings.schoolName).empty()) throw EDatabaseError("The school name is empty");
+  if (settings.schoolId <= 0) throw EDatabaseError("Ідентифікатор школи — додатне число");
+  if (Trim(settings.schoolName).empty()) throw EDatabaseError("Назва школи порожня");
   for (const std::string& cabinet : settings.cabinets)
-    if (Trim(cabinet).empty()) throw EDatabaseError("A cabinet name is empty");
+    if (Trim(cabinet).empty()) throw EDatabaseError("Назва кабінету порожня");
 }
 
 void FillSchool(EmbeddedEngine& engine, const TMarvaTargetSettings& settings, int firstYear) {
@@ -75,7 +79,8 @@ void FillSchool(EmbeddedEngine& engine, const TMarvaTargetSettings& settings, in
 
 void AddSchoolUser(EmbeddedEngine& engine, const TMarvaTargetSettings& settings) {
   if (SameText(settings.user, kMarvaStorageSchema)) return;
-  Run(engine, "create user " + settings.user + " identified by \"" + settings.password + "\"");
+  const SecretText createUser{"create user ", settings.user, " identified by \"", settings.password, "\""};
+  Run(engine, createUser.Text());
   Run(engine, std::string("grant ") + kMarvaUserRole + " to " + settings.user);
   // The synonym script run at every logon makes the user's synonyms.
   Run(engine, "grant create synonym to " + settings.user);
@@ -119,7 +124,7 @@ void CreateMarvaTarget(const TMarvaTargetSettings& settings, const std::function
   CheckLogonValues(settings);
   CheckSchoolValues(settings);
   const int firstYear = FirstYearOf(settings.studyYear.empty() ? StudyYearOf(Now()) : settings.studyYear);
-  const std::string exists = "The file already exists: " + settings.path;
+  const std::string exists = SystemErrorText(EEXIST) + ": " + settings.path;
   std::error_code error;
   if (fs::exists(settings.path, error) || fs::is_symlink(settings.path, error)) throw EDatabaseError(exists);
   // No half-made target ever bears the name: it is made in a folder of its own and
@@ -135,7 +140,7 @@ void CreateMarvaTarget(const TMarvaTargetSettings& settings, const std::function
   // Closing the last session folds the write-ahead log into the file; a log still
   // there would hold part of the target.
   if (fs::exists(built.string() + "-wal", error))
-    throw EDatabaseError("The new target's write-ahead log was not folded into " + built.string());
+    throw EDatabaseError("Журнал попереджувального запису нової бази не перенесено у файл " + built.string());
   if (beforePlacing) beforePlacing();
   if (!RenameWithoutReplacing(built, settings.path)) throw EDatabaseError(exists);
 }

@@ -20,6 +20,7 @@ struct SqlRenderer::Scope {
     bool hasRowid = false;
     bool positional = false;  // a subquery: its columns are "c1", "c2" ...
     bool outer = false;
+    std::vector<KeyColumn> keyColumns = {};  // their keys' texts over sqlAlias's columns
   };
   std::vector<Entry> entries;
   Scope* parent = nullptr;
@@ -351,10 +352,18 @@ bool HasKnownResults(const Expr& e) {
 
 SqlRenderer::Typed SqlRenderer::Render(const Expr& e, Scope* scope) {
   if (hoisting_ || scope == nullptr || !scope->manyRows || !WorthOnce(e) || !SameForEveryRow(e, scope))
-    return RenderNode(e, scope);
+    return ReadKeyColumn(RenderNode(e, scope), scope);
   FlagSet hoisting(hoisting_);
   Typed value = RenderNode(e, scope);
   value.sql = "(SELECT " + value.sql + ")";
+  return value;
+}
+
+SqlRenderer::Typed SqlRenderer::ReadKeyColumn(Typed value, const Scope* scope) const {
+  for (const Scope* s = scope; s != nullptr; s = s->parent)
+    for (const Scope::Entry& entry : s->entries)
+      for (const KeyColumn& key : entry.keyColumns)
+        if (key.sql == value.sql) return {entry.sqlAlias + ".\"" + key.column + "\"", value.type};
   return value;
 }
 
@@ -1350,6 +1359,8 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       dualAlone = dualAlone && item.join.empty() && IsDual(table);
       entry.columns = table.columns;
       entry.hasRowid = table.hasRowid;
+      for (const KeyColumn& key : table.keyColumns)
+        entry.keyColumns.push_back({key.column, QualifiedKey(key.sql, entry.sqlAlias + ".")});
       entry.alias = FromAlias(item);
       fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
     }

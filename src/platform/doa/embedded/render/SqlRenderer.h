@@ -18,6 +18,8 @@ struct ResolvedTable {
   bool isTable = false;
   // The columns of its primary key and of each unique constraint.
   std::vector<std::vector<std::string>> uniqueKeys;
+  // The expression keys of its indexes that a query reads from their own columns.
+  std::vector<KeyColumn> keyColumns = {};
 };
 
 // A PL/SQL variable a statement reads or writes.
@@ -159,6 +161,9 @@ class SqlRenderer {
   // rendered as a scalar subquery without correlation, which SQLite runs once per
   // execution; anything else as it is.
   Typed Render(const Expr& e, Scope* scope);
+  // The column of a table in scope that holds `value` as an index's expression key
+  // (KeyColumns.h), in its place, so that SQLite finds the rows by that index.
+  Typed ReadKeyColumn(Typed value, const Scope* scope) const;
   Typed RenderNode(const Expr& e, Scope* scope);
   // Literals, binds, PL/SQL variables, sysdate, user and the built-in functions of
   // those: never a column, rownum, a sequence, a subquery or a call of stored code.

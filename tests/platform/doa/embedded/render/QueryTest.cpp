@@ -768,8 +768,9 @@ TEST_F(QueryTest, FunctionBasedIndexesAnswerTheSameExpression) {
   EXPECT_EQ(Rows("select department_id from department where upper(trim(:name)) = upper(trim(department_name))",
                  {{"name", Variant("7-В")}}),
             (std::vector<std::string>{"D3"}));
-  EXPECT_EQ(PlanOf(path_, "SELECT department_id FROM department WHERE ora_upper(ora_trim(department_name)) = ?"),
-            "SEARCH department USING INDEX ix_department_name_key (<expr>=?)");
+  // The key is kept in a column of its own, which the engine reads in the expression's place.
+  EXPECT_EQ(PlanOf(path_, "SELECT department_id FROM department WHERE \"ora$ix_department_name_key$1\" = ?"),
+            "SEARCH department USING INDEX ix_department_name_key (ora$ix_department_name_key$1=?)");
   EXPECT_EQ(Error("create index ix_bad on department (upper(nothing))"), "ORA-00904: \"NOTHING\": invalid identifier");
   EXPECT_EQ(Error("create index ix_bad on department (upper(:name))"),
             "ORA-01027: bind variables not allowed for data definition operations");

@@ -7,7 +7,8 @@
 
 namespace {
 
-// Names as a schema with one table PUPIL, a sequence S and a function F reaches them.
+// Names as a schema with one table PUPIL (an index on upper(trim(pupil_id))), a sequence S and a
+// function F reaches them.
 class OneTableContext : public RenderContext {
  public:
   ResolvedTable ResolveTable(const std::vector<std::string>& name, const std::string&) override {
@@ -25,6 +26,7 @@ class OneTableContext : public RenderContext {
     table.columns = {{"PUPIL_ID", OraType::Varchar2(12), false, ""}, {"SEX_ID", OraType::Number(1, 0, true), true, ""}};
     table.hasRowid = table.isTable = true;
     table.uniqueKeys = {{"PUPIL_ID"}};
+    table.keyColumns = {{"ora$ix_pupil_key$1", "ora_upper(ora_trim(\"pupil_id\"))"}};
     return table;
   }
   std::optional<VariableRef> FindVariable(const std::vector<std::string>&) override { return std::nullopt; }
@@ -128,6 +130,19 @@ TEST(RenderFoldingTest, ASubqueryByAUniqueKeyIsNotCounted) {
             "SELECT (SELECT (\"t2\".\"sex_id\" + 1) AS \"c1\" FROM \"pupil\" \"t2\" WHERE (\"t2\".\"pupil_id\" = "
             "\"t1\".\"pupil_id\")) AS \"c1\" FROM \"pupil\" \"t1\"");
   EXPECT_NE(Rendered("select (select q.sex_id from pupil q where q.sex_id = p.sex_id) e from pupil p").find("count(*)"),
+            std::string::npos);
+}
+
+// An expression an index keeps in a column of its own is read from that column, in
+// the query and in a subquery that names the query's table; any other stays computed.
+TEST(RenderFoldingTest, AnIndexedExpressionIsReadFromItsKeyColumn) {
+  EXPECT_EQ(Rendered("select pupil_id from pupil p where upper(trim(p.pupil_id)) = :name"),
+            "SELECT \"t1\".\"pupil_id\" AS \"c1\" FROM \"pupil\" \"t1\" WHERE (\"t1\".\"ora$ix_pupil_key$1\" = ?1)");
+  EXPECT_EQ(Rendered("select upper(pupil_id), trim(upper(pupil_id)) from pupil"),
+            "SELECT ora_upper(\"t1\".\"pupil_id\") AS \"c1\", ora_trim(ora_upper(\"t1\".\"pupil_id\")) AS \"c2\" FROM "
+            "\"pupil\" \"t1\"");
+  EXPECT_NE(Rendered("select 1 from pupil p where exists (select 1 from dual where upper(trim(p.pupil_id)) = 'A')")
+                .find("\"t1\".\"ora$ix_pupil_key$1\" = 'A'"),
             std::string::npos);
 }
 
