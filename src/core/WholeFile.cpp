@@ -1,11 +1,13 @@
 #include "core/WholeFile.h"
 
 #include "core/Errors.h"
+#include "core/ProcessMark.h"
 #include "core/SystemErrorText.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,10 +63,42 @@ int OpenNewFileBeside(const fs::path& target, fs::path& made) {
   Fail(target, error);
 }
 
+// A build folder's name: ".NAME~MARK~XXXXXX", MARK the maker's (core/ProcessMark.h).
+constexpr char kBuildMarkSeparator = '~';
+constexpr size_t kBuildSuffixLength = 7;  // "~XXXXXX"
+
+// The maker's mark in a build folder's name; "" for any other name.
+std::string BuildFolderMark(const std::string& name) {
+  if (name.size() < 2 + 2 * kBuildSuffixLength || name[0] != '.' ||
+      name[name.size() - kBuildSuffixLength] != kBuildMarkSeparator)
+    return {};
+  const size_t markEnd = name.size() - kBuildSuffixLength;
+  const size_t markStart = name.rfind(kBuildMarkSeparator, markEnd - 1);
+  return markStart == std::string::npos ? std::string() : name.substr(markStart + 1, markEnd - markStart - 1);
+}
+
+// The build folders in `folder` that processes which have ended left there (killed
+// outright, so that they could not remove them). Only this user's folders are
+// touched, and a link is removed as a link; what cannot be removed stays.
+void RemoveBuildFoldersOfEndedProcesses(const fs::path& folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string mark = BuildFolderMark(entry.path().filename().string());
+    struct stat status {};
+    if (mark.empty() || ::lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid() || !MarkedProcessEnded(mark))
+      continue;
+    fs::remove_all(entry.path(), error);
+  }
+}
+
 }  // namespace
 
 fs::path CreateFolderBeside(const fs::path& target) {
-  std::string pattern = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+  RemoveBuildFoldersOfEndedProcesses(FolderOf(target));
+  std::string pattern = (FolderOf(target) / ("." + target.filename().string() + kBuildMarkSeparator +
+                                             ThisProcessMark() + kBuildMarkSeparator + "XXXXXX"))
+                            .string();
   if (::mkdtemp(pattern.data()) == nullptr) Fail(target, errno);
   return pattern;
 }

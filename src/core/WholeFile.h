@@ -12,10 +12,12 @@
 // as it was and nothing is left behind.
 void ReplaceFileWhole(const std::filesystem::path& target, std::string_view bytes);
 
-// A new folder of a fresh name beside `target` (".NAME.XXXXXX") that only this user
-// may enter: the place to build a file of several parts (a database with its
-// journals) that is moved to `target` once complete and removed with the folder
-// when not. Exception naming `target` when the folder takes no new folder.
+// A new folder of a fresh name beside `target` (".NAME~MARK~XXXXXX", MARK this
+// process's, core/ProcessMark.h) that only this user may enter: the place to build
+// a file of several parts (a database with its journals) that is moved to `target`
+// once complete and removed with the folder when not. Such folders of this user's
+// processes that have ended (killed outright) are removed first. Exception naming
+// `target` when the folder takes no new folder.
 std::filesystem::path CreateFolderBeside(const std::filesystem::path& target);
 
 // Renames `made` to `target` unless a file of that name exists (checked and renamed

@@ -1,6 +1,7 @@
 #include "forms/fMainNeltMarva.h"
 
 #include "core/Errors.h"
+#include "core/Secret.h"
 #include "data/dataMain.h"
 #include "forms/ApplicationErrors.h"
 #include "forms/ProgramIcon.h"
@@ -229,6 +230,8 @@ void TfrmMainNeltMarva::FormCreate() {
 
 void TfrmMainNeltMarva::ConnectToDatabase() {
   TLogonValues logon;
+  // The password is needed for the logon alone; the session wipes its own copy.
+  const TScopeExit wipePassword([&logon] { WipeText(logon.Password); });
   try {
     logon = RememberedLogon();
   } catch (...) {

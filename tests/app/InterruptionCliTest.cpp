@@ -2,6 +2,8 @@
 // goes away) at moments the test chooses, and core dumps: the command line ends
 // by its own hand, undoes what it began and leaves the terminal as it found it.
 #include "CliRun.h"
+#include "DataSources.h"
+#include "Interruptions.h"
 #include "SampleTables.h"
 #include "TempDir.h"
 #include "TerminalSession.h"
@@ -16,28 +18,11 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Interruption {
-  const char* name;
-  int signal;
-  int exitCode;
-};
-
-const Interruption kInterruptions[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
-
-// Ctrl-C is typed, so the terminal itself sends SIGINT; the others are sent as kill would.
-void Send(TerminalSession& session, const Interruption& interruption) {
-  if (interruption.signal == SIGINT)
-    session.Type("\x03");
-  else
-    ::kill(session.Pid(), interruption.signal);
-}
-
-int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
 
 class InterruptionCliTest : public ::testing::Test {
  protected:
@@ -169,6 +154,51 @@ TEST_F(InterruptionCliTest, ASignalDuringTargetInitLeavesNoHalfMadeTarget) {
     }
   }
   EXPECT_GT(stopped, 0) << "no signal came while the target was being made";
+}
+
+// SIGKILL lets nothing of the program run: what it leaves, the next run removes.
+TEST_F(InterruptionCliTest, WhatASigkilledImportLeavesTheNextRunRemoves) {
+  const fs::path source = dir_ / "nelt3";
+  WriteLargeFolder(source, 30000);
+  const std::string import = "import --access odbc --source " + ShellQuoted(source.string()) + " --target " +
+                             ShellQuoted("embedded:" + target_) + " --user Admin";
+  TerminalSession killed(import, Password());
+  ASSERT_TRUE(killed.WaitFor("запис kadr")) << killed.Shown();
+  ::kill(killed.Pid(), SIGKILL);
+  EXPECT_EQ(ExitCodeOf(killed.Wait()), -SIGKILL);
+  ASSERT_EQ(DataSourcesIn(dir_ / "registry.reg").size(), 2u) << "the killed run left no data source";
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n0\n");
+
+  const CliRun next = RunCli(import + " --check-only", Password());
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(DataSourcesIn(dir_ / "registry.reg"), std::vector<std::string>{});
+}
+
+TEST_F(InterruptionCliTest, WhatASigkilledTargetInitLeavesTheNextInitRemoves) {
+  const auto buildFolders = [this] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_.Path()))
+      if (entry.path().filename().string().rfind(".k", 0) == 0) found.push_back(entry.path());
+    return found;
+  };
+  // Killed once its build folder is there, and before the target takes its name.
+  for (int attempt = 0; attempt < 20 && buildFolders().empty(); ++attempt) {
+    const fs::path path = dir_ / ("k" + std::to_string(attempt) + ".db");
+    TerminalSession session("target init " + ShellQuoted(path.string()) + " --user Admin", Password());
+    ASSERT_TRUE(session.Started());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (buildFolders().empty() && !fs::exists(path) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(session.Pid(), SIGKILL);
+    session.Wait();
+  }
+  const std::vector<fs::path> left = buildFolders();
+  ASSERT_EQ(left.size(), 1u) << "no target init was killed while it built";
+
+  const CliRun next = RunCli("target init " + ShellQuoted((dir_ / "next.db").string()) + " --user Admin", Password());
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_FALSE(fs::exists(left[0])) << left[0];
+  EXPECT_TRUE(fs::exists(dir_ / "next.db"));
 }
 
 // A process killed by a signal that dumps core, while it holds the password.

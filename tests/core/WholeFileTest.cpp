@@ -1,5 +1,6 @@
 #include "core/WholeFile.h"
 
+#include "KilledChild.h"
 #include "TempDir.h"
 #include "core/Errors.h"
 
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -64,11 +66,42 @@ TEST(CreateFolderBesideTest, EachFolderIsNewHiddenAndOnlyTheUsersOwn) {
   const fs::path two = CreateFolderBeside(dir / "t.db");
   EXPECT_NE(one, two);
   EXPECT_EQ(one.parent_path(), dir.Path());
-  EXPECT_EQ(one.filename().string().rfind(".t.db.", 0), 0u) << one;
+  EXPECT_EQ(one.filename().string().rfind(".t.db~", 0), 0u) << one;
   struct stat info {};
   ASSERT_EQ(::stat(one.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Nothing runs in a process killed outright: the next build beside it clears up.
+TEST(CreateFolderBesideTest, AFolderOfAKilledProcessIsRemovedByTheNextAndNothingElse) {
+  TempDir dir;
+  const fs::path live = CreateFolderBeside(dir / "t.db");
+  WriteFileBytes(live / "t.db", "being built");
+  const std::string killed =
+      MarkOfKilledChild([&dir] { WriteFileBytes(CreateFolderBeside(dir / "t.db") / "t.db", "half"); });
+  // Names of the same form that are not a killed process's folder of this user.
+  WriteFileBytes(dir / (".x.db~" + killed + "~abcdef"), "a file, not a folder");
+  fs::create_directory(dir / ".y.db~no-mark~abcdef");
+  fs::create_directory(dir / ".z.db.abcdef");
+  fs::create_directory(dir / "fs");
+  fs::create_symlink(dir / "fs", dir / (".w.db~" + killed + "~abcdef"));
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(dir.Path()))
+    if (entry.path().filename().string().find(killed) != std::string::npos && entry.is_directory() &&
+        !entry.is_symlink())
+      left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u) << "the killed child left no folder";
+
+  const fs::path made = CreateFolderBeside(dir / "u.db");
+  EXPECT_FALSE(fs::exists(left[0])) << left[0];
+  EXPECT_EQ(ReadFileBytes(live / "t.db"), "being built");
+  EXPECT_TRUE(fs::exists(made));
+  EXPECT_TRUE(fs::exists(dir / (".x.db~" + killed + "~abcdef")));
+  EXPECT_TRUE(fs::exists(dir / ".y.db~no-mark~abcdef"));
+  EXPECT_TRUE(fs::exists(dir / ".z.db.abcdef"));
+  EXPECT_TRUE(fs::is_symlink(dir / (".w.db~" + killed + "~abcdef")));
+  EXPECT_TRUE(fs::exists(dir / "fs"));
 }
 
 TEST(RenameWithoutReplacingTest, AnExistingNameOrLinkIsNeverReplaced) {

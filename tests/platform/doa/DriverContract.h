@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,47 @@ TEST_P(DriverContract, ASelectRunsAgainFromItsFirstRow) {
   int rows = 0;
   while (statement->Fetch(row)) ++rows;
   EXPECT_EQ(rows, 2);
+}
+
+// A statement prepared once and run again and again takes each run's values,
+// whatever their lengths, nulls among them; a select run again reads its own rows.
+TEST_P(DriverContract, AStatementRunAgainTakesEachRunsValues) {
+  const Variant names[] = {Variant("Іван"), Variant::Null(), Variant("Ґалаґан-Підгірський"), Variant("a"),
+                           Variant("Ї 𝄞")};
+  auto insert = connection->Prepare("insert into contract_t (id, name) values (:id, :name)");
+  for (size_t i = 0; i < std::size(names); ++i) {
+    std::vector<TBindVariable> binds = {{"ID", TOracleVarType::otInteger, Variant(static_cast<int64_t>(i))},
+                                        {"NAME", TOracleVarType::otString, names[i]}};
+    insert->Execute(binds);
+  }
+  auto select = connection->Prepare("select name, id from contract_t where id = :id");
+  for (size_t i = std::size(names); i-- > 0;) {
+    std::vector<TBindVariable> binds = {{"ID", TOracleVarType::otInteger, Variant(static_cast<int64_t>(i))}};
+    select->Execute(binds);
+    std::vector<Variant> row;
+    ASSERT_TRUE(select->Fetch(row)) << i;
+    EXPECT_EQ(row[0], names[i]) << i;
+    EXPECT_EQ(row[1], Variant(static_cast<int64_t>(i)));
+    EXPECT_FALSE(select->Fetch(row)) << i;
+  }
+}
+
+// The same for a block: each run hands back its own value.
+TEST_P(DriverContract, ABlockRunAgainHandsBackEachRunsValue) {
+  auto block = connection->Prepare("begin :greeting := :name || '!'; end;");
+  const struct {
+    Variant name;
+    Variant greeting;
+  } cases[] = {{Variant("Ґалаґан-Підгірський"), Variant("Ґалаґан-Підгірський!")},
+               {Variant("a"), Variant("a!")},
+               {Variant::Null(), Variant("!")},
+               {Variant(std::string(3000, 'x')), Variant(std::string(3000, 'x') + "!")}};
+  for (const auto& c : cases) {
+    std::vector<TBindVariable> binds = {{"NAME", TOracleVarType::otString, c.name},
+                                        {"GREETING", TOracleVarType::otString, Variant::Null()}};
+    block->Execute(binds);
+    EXPECT_EQ(binds[1].value, c.greeting) << c.name.AsText().size();
+  }
 }
 
 TEST_P(DriverContract, ANameUsedTwiceBindsOneValue) {

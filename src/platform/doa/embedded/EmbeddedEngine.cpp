@@ -728,11 +728,9 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
         std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
         RequireSystem(owner == RightsUser() ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
         if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
-        if (stmt.incrementBy == 0) ThrowOra(4002, "INCREMENT must be a non-zero integer");
+        const SequenceDefinition sequence = DefineSequence(stmt);
         catalog_->AddObject({owner, name, "SEQUENCE", "", "", ""});
-        // A sequence that cycles starts again instead of failing: it keeps no limit here.
-        catalog_->AddSequence(owner, name, stmt.startWith, stmt.incrementBy, stmt.cycle ? std::nullopt : stmt.minValue,
-                              stmt.cycle ? std::nullopt : stmt.maxValue);
+        catalog_->AddSequence(owner, name, sequence);
         break;
       }
       case StmtKind::CreateUser: {
@@ -1108,7 +1106,8 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
   if (!object) {
     bool dictionary = name.size() == 1 || (name.size() == 2 && (name[0] == "SYS" || name[0] == "PUBLIC"));
     if (dictionary && privilege == "SELECT")
-      if (auto view = DictionaryView(name.back())) return *view;
+      if (auto view = DictionaryView(name.back(), [&](const std::string& t) { return catalog_->HasTable(t); }))
+        return *view;
     ThrowNoTable();
   }
   if (object->type != "TABLE" && object->type != "VIEW") ThrowNoTable();

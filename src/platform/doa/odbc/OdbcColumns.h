@@ -15,6 +15,7 @@ struct TOdbcColumnDescription {
   SQLSMALLINT decimals = 0;
   SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
   std::string typeName;  // the server's own name of the type, as the driver gives it
+  bool operator==(const TOdbcColumnDescription&) const = default;
 };
 
 // The column as the layer describes it. The server's type name decides first

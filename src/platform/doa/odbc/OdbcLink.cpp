@@ -31,6 +31,9 @@ TOdbcLink::TOdbcLink(TOdbcLogon logon) {
     connected_ = true;
     CheckOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_HANDLE_DBC, dbc_, "вимкнення автофіксації");
+    SQLUINTEGER extensions = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
+      getsDataOfBoundColumns_ = (extensions & SQL_GD_BOUND) != 0;
   } catch (...) {
     Wipe(logon.password);
     Wipe(logon.connectionString);

@@ -24,6 +24,8 @@ class TOdbcLink {
 
   SQLHDBC Connection() const { return dbc_; }
   void EndTransaction(SQLSMALLINT completion);
+  // Whether the driver hands a bound column's value over again by SQLGetData.
+  bool GetsDataOfBoundColumns() const { return getsDataOfBoundColumns_; }
 
  private:
   SQLRETURN Connect(const TOdbcLogon& logon);
@@ -32,6 +34,7 @@ class TOdbcLink {
   SQLHENV env_ = SQL_NULL_HENV;
   SQLHDBC dbc_ = SQL_NULL_HDBC;
   bool connected_ = false;
+  bool getsDataOfBoundColumns_ = false;
 };
 
 using TOdbcLinkPtr = std::shared_ptr<TOdbcLink>;

@@ -42,19 +42,44 @@ TParameterKind KindOf(const TBindVariable& variable) {
   }
 }
 
+// Room for at least `size` bytes; the buffer of an earlier execution where it is large enough.
+void EnsureRoom(TOdbcParameter& parameter, size_t size) {
+  if (parameter.data.size() < size) parameter.data.resize(size);
+}
+
 template <typename T>
 void Store(TOdbcParameter& parameter, const T& value) {
-  parameter.data.resize(sizeof(T));
+  EnsureRoom(parameter, sizeof(T));
   std::memcpy(parameter.data.data(), &value, sizeof(T));
   parameter.indicator = sizeof(T);
 }
 
-// `size` bytes of `bytes` in a buffer of `room` bytes (zeros after them, so that a
-// wide text is terminated).
+// `size` bytes of `bytes` in a buffer of at least `room` bytes, terminated by zeros
+// where room is left (a wide text's terminator is two bytes); what lies beyond the
+// terminator is never read.
 void StoreBytes(TOdbcParameter& parameter, const void* bytes, size_t size, size_t room) {
-  parameter.data.assign(room, 0);
+  EnsureRoom(parameter, room);
   if (size > 0) std::memcpy(parameter.data.data(), bytes, size);
+  std::memset(parameter.data.data() + size, 0, std::min(parameter.data.size() - size, sizeof(SQLWCHAR)));
   parameter.indicator = static_cast<SQLLEN>(size);
+}
+
+// A text written as UTF-16 into the buffer itself; its count of units.
+size_t StoreWide(TOdbcParameter& parameter, std::string_view text) {
+  EnsureRoom(parameter, (text.size() + 1) * sizeof(SQLWCHAR));  // at most one unit per byte
+  auto* wide = reinterpret_cast<SQLWCHAR*>(parameter.data.data());
+  const size_t units = WriteOdbcWide(text, wide);
+  wide[units] = 0;
+  parameter.indicator = static_cast<SQLLEN>(units * sizeof(SQLWCHAR));
+  return units;
+}
+
+// Whether the driver's binding of the marker serves `wanted` as it is: the same
+// types and buffer, and a column size that holds the value.
+bool Serves(const TOdbcParameter::TBinding& bound, const TOdbcParameter::TBinding& wanted) {
+  return bound.direction == wanted.direction && bound.cType == wanted.cType && bound.sqlType == wanted.sqlType &&
+         bound.decimals == wanted.decimals && bound.buffer == wanted.buffer &&
+         bound.bufferLength == wanted.bufferLength && bound.columnSize >= wanted.columnSize;
 }
 
 }  // namespace
@@ -86,11 +111,15 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
       Store(parameter, isNull ? SQL_TIMESTAMP_STRUCT{} : TimestampOf(variable.value.AsDateTime()));
       break;
     case TParameterKind::Text: {
-      const TOdbcWideText wide = ToOdbcWide(variable.value.AsText());
-      const bool clob = variable.type == TOracleVarType::otCLOB || wide.size() > kOutputChars;
-      const size_t room = std::max(wide.size(), output ? (clob ? kOutputClobChars : kOutputChars) : size_t{1});
+      std::string converted;
+      const std::string_view text = variable.value.GetType() == Variant::Type::Text
+                                        ? variable.value.TextView()
+                                        : std::string_view(converted = variable.value.AsText());
+      const size_t units = StoreWide(parameter, text);
+      const bool clob = variable.type == TOracleVarType::otCLOB || units > kOutputChars;
+      const size_t room = std::max(units, output ? (clob ? kOutputClobChars : kOutputChars) : size_t{1});
       parameter.cType = SQL_C_WCHAR, sqlType = clob ? SQL_WLONGVARCHAR : SQL_WVARCHAR, columnSize = room;
-      StoreBytes(parameter, wide.data(), wide.size() * sizeof(SQLWCHAR), (room + 1) * sizeof(SQLWCHAR));
+      EnsureRoom(parameter, (room + 1) * sizeof(SQLWCHAR));
       break;
     }
     case TParameterKind::Binary: {
@@ -102,9 +131,15 @@ void BindOdbcParameter(SQLHSTMT statement, SQLUSMALLINT number, SQLSMALLINT dire
     }
   }
   if (isNull) parameter.indicator = SQL_NULL_DATA;
+  const TOdbcParameter::TBinding wanted{
+      direction, parameter.cType, sqlType, columnSize, decimals, parameter.data.data(), parameter.data.size()};
+  if (parameter.bound && Serves(parameter.binding, wanted)) return;
+  parameter.bound = false;
   CheckOdbc(SQLBindParameter(statement, number, direction, parameter.cType, sqlType, columnSize, decimals,
                              parameter.data.data(), static_cast<SQLLEN>(parameter.data.size()), &parameter.indicator),
             SQL_HANDLE_STMT, statement, "прив'язування змінної");
+  parameter.binding = wanted;
+  parameter.bound = true;
 }
 
 std::string OdbcLocalType(const TBindVariable& variable) {

@@ -1,6 +1,5 @@
 #include "platform/doa/odbc/OdbcStatement.h"
 
-#include "platform/doa/odbc/OdbcColumns.h"
 #include "platform/doa/odbc/OdbcErrors.h"
 #include "platform/doa/odbc/OdbcText.h"
 
@@ -8,10 +7,11 @@
 
 namespace {
 
-const TBindVariable* Find(const std::vector<TBindVariable>& variables, const std::string& name) {
-  for (const TBindVariable& variable : variables)
-    if (variable.name == name) return &variable;
-  return nullptr;
+// The position of the variable named `name`; the count of variables when none is.
+size_t PositionOf(const std::vector<TBindVariable>& variables, const std::string& name) {
+  size_t position = 0;
+  while (position < variables.size() && variables[position].name != name) ++position;
+  return position;
 }
 
 }  // namespace
@@ -31,6 +31,9 @@ TOdbcStatement::TOdbcStatement(TOdbcLinkPtr link, const std::string& text)
 }
 
 void TOdbcStatement::Prepare() {
+  // Markers of another text: the bindings of the last one go.
+  SQLFreeStmt(statement_, SQL_RESET_PARAMS);
+  parameters_.clear();
   TOdbcWideText wide = ToOdbcWide(text_.text);
   wide.push_back(0);
   const SQLRETURN rc = SQLPrepareW(statement_, wide.data(), SQL_NTS);
@@ -41,10 +44,11 @@ void TOdbcStatement::Prepare() {
 void TOdbcStatement::PrepareFor(const std::vector<TBindVariable>& variables) {
   if (!source_.wrapped) return;
   std::vector<std::string> types;
+  types.reserve(source_.names.size());
   for (const std::string& name : source_.names) {
-    const TBindVariable* variable = Find(variables, name);
-    if (!variable) ThrowNotAllVariablesBound();
-    types.push_back(OdbcLocalType(*variable));
+    const size_t position = PositionOf(variables, name);
+    if (position == variables.size()) ThrowNotAllVariablesBound();
+    types.push_back(OdbcLocalType(variables[position]));
   }
   if (prepared_ && types == localTypes_) return;
   text_ = ToOdbcMarkers(source_, types);
@@ -58,53 +62,62 @@ TOdbcStatement::~TOdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, statement_); 
 void TOdbcStatement::Execute(std::vector<TBindVariable>& variables) {
   // A select not read to its end still holds its cursor.
   SQLFreeStmt(statement_, SQL_CLOSE);
-  columns_.clear();
+  isQuery_ = false;
   rowsProcessed_ = 0;
   PrepareFor(variables);
   Bind(variables);
   CheckOdbc(SQLExecute(statement_), SQL_HANDLE_STMT, statement_, "виконання інструкції");
-  for (const TOdbcColumnDescription& column : DescribeOdbcColumns(statement_)) columns_.push_back(ColumnInfoOf(column));
-  if (columns_.empty()) {
+  std::vector<TOdbcColumnDescription> columns = DescribeOdbcColumns(statement_);
+  if (columns.empty()) {
     SQLLEN rows = 0;
     CheckOdbc(SQLRowCount(statement_, &rows), SQL_HANDLE_STMT, statement_, "підрахунку оброблених рядків");
     rowsProcessed_ = rows > 0 ? rows : 0;
+  } else {
+    BindColumns(std::move(columns));
   }
   ReadOutputs(variables);
 }
 
-void TOdbcStatement::Bind(std::vector<TBindVariable>& variables) {
-  SQLFreeStmt(statement_, SQL_RESET_PARAMS);
-  std::vector<const TBindVariable*> bound;
-  for (const std::string& name : text_.markers) {
-    const TBindVariable* variable = Find(variables, name);
-    if (!variable) ThrowNotAllVariablesBound();
-    bound.push_back(variable);
+void TOdbcStatement::BindColumns(std::vector<TOdbcColumnDescription> columns) {
+  if (!rows_ || rows_->Descriptions() != columns) {
+    SQLFreeStmt(statement_, SQL_UNBIND);
+    rows_.reset();
+    rows_ = std::make_unique<TOdbcRowReader>(statement_, std::move(columns), link_->GetsDataOfBoundColumns());
   }
-  // The buffers stay where they are until the next execution.
-  parameters_.assign(bound.size(), TOdbcParameter{});
-  for (size_t i = 0; i < bound.size(); ++i)
-    BindOdbcParameter(statement_, static_cast<SQLUSMALLINT>(i + 1), text_.directions[i], *bound[i], parameters_[i]);
+  isQuery_ = true;
+}
+
+const std::vector<TColumnInfo>& TOdbcStatement::Columns() const {
+  static const std::vector<TColumnInfo> none;
+  return isQuery_ ? rows_->Columns() : none;
+}
+
+void TOdbcStatement::Bind(std::vector<TBindVariable>& variables) {
+  // Mostly the variables stand where they stood at the last execution.
+  markerVariables_.resize(text_.markers.size());
+  for (size_t i = 0; i < text_.markers.size(); ++i) {
+    size_t& position = markerVariables_[i];
+    if (position < variables.size() && variables[position].name == text_.markers[i]) continue;
+    position = PositionOf(variables, text_.markers[i]);
+    if (position == variables.size()) ThrowNotAllVariablesBound();
+  }
+  // The buffers stay where they are, bound, until the statement is prepared again;
+  // each execution writes its values into them.
+  parameters_.resize(markerVariables_.size());
+  for (size_t i = 0; i < markerVariables_.size(); ++i)
+    BindOdbcParameter(statement_, static_cast<SQLUSMALLINT>(i + 1), text_.directions[i], variables[markerVariables_[i]],
+                      parameters_[i]);
 }
 
 void TOdbcStatement::ReadOutputs(std::vector<TBindVariable>& variables) const {
-  for (TBindVariable& variable : variables) {
-    for (size_t i = 0; i < text_.markers.size(); ++i) {
-      if (text_.markers[i] == variable.name && text_.directions[i] != SQL_PARAM_INPUT) {
-        variable.value = OdbcParameterValue(parameters_[i]);
-        break;
-      }
-    }
+  // A variable takes the value of the first marker that hands its value back.
+  std::vector<bool> handedBack(variables.size(), false);
+  for (size_t i = 0; i < markerVariables_.size(); ++i) {
+    const size_t position = markerVariables_[i];
+    if (text_.directions[i] == SQL_PARAM_INPUT || handedBack[position]) continue;
+    variables[position].value = OdbcParameterValue(parameters_[i]);
+    handedBack[position] = true;
   }
 }
 
-bool TOdbcStatement::Fetch(std::vector<Variant>& row) {
-  if (columns_.empty()) return false;
-  const SQLRETURN rc = SQLFetch(statement_);
-  if (rc == SQL_NO_DATA) return false;
-  CheckOdbc(rc, SQL_HANDLE_STMT, statement_, "читання рядка");
-  row.clear();
-  row.reserve(columns_.size());  // the caller mostly moves the row away, and its room with it
-  for (size_t i = 0; i < columns_.size(); ++i)
-    row.push_back(ReadOdbcValue(statement_, static_cast<SQLUSMALLINT>(i + 1), columns_[i]));
-  return true;
-}
+bool TOdbcStatement::Fetch(std::vector<Variant>& row) { return isQuery_ && rows_->Fetch(row); }

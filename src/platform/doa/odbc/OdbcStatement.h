@@ -3,10 +3,12 @@
 #include "platform/doa/OracleDriver.h"
 #include "platform/doa/odbc/OdbcLink.h"
 #include "platform/doa/odbc/OdbcParameters.h"
+#include "platform/doa/odbc/OdbcRowReader.h"
 #include "platform/doa/odbc/OdbcStatementText.h"
 
 #include <sql.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,8 @@ class TOdbcStatement : public IDriverStatement {
   TOdbcStatement& operator=(const TOdbcStatement&) = delete;
 
   void Execute(std::vector<TBindVariable>& variables) override;
-  bool IsQuery() const override { return !columns_.empty(); }
-  const std::vector<TColumnInfo>& Columns() const override { return columns_; }
+  bool IsQuery() const override { return isQuery_; }
+  const std::vector<TColumnInfo>& Columns() const override;
   bool Fetch(std::vector<Variant>& row) override;
   long long RowsProcessed() const override { return rowsProcessed_; }
 
@@ -29,6 +31,7 @@ class TOdbcStatement : public IDriverStatement {
   void PrepareFor(const std::vector<TBindVariable>& variables);
   void Bind(std::vector<TBindVariable>& variables);
   void ReadOutputs(std::vector<TBindVariable>& variables) const;
+  void BindColumns(std::vector<TOdbcColumnDescription> columns);
 
   TOdbcLinkPtr link_;
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
@@ -38,7 +41,10 @@ class TOdbcStatement : public IDriverStatement {
   std::vector<std::string> localTypes_;
   bool prepared_ = false;
   TOdbcStatementText text_;
+  std::vector<size_t> markerVariables_;  // per marker: the position of its variable, of the last execution
   std::vector<TOdbcParameter> parameters_;
-  std::vector<TColumnInfo> columns_;
+  bool isQuery_ = false;
+  // The result's columns, bound; kept for the next execution when it gives the same columns.
+  std::unique_ptr<TOdbcRowReader> rows_;
   long long rowsProcessed_ = 0;
 };

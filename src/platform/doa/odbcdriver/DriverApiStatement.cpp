@@ -1,13 +1,16 @@
 // The entry points of statements: prepare, bind, execute, describe, fetch.
 #include "platform/doa/odbcdriver/DriverApi.h"
 
-#include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
-SQLRETURN OnStatement(SQLHSTMT handle, const std::function<SQLRETURN(TStatement&)>& body) {
-  return Guarded<TStatement>(handle, SQL_HANDLE_STMT, body);
+// The body is called directly, not through a std::function: binds and fetches
+// come by the hundred thousand.
+template <typename Body>
+SQLRETURN OnStatement(SQLHSTMT handle, Body&& body) {
+  return Guarded<TStatement>(handle, SQL_HANDLE_STMT, std::forward<Body>(body));
 }
 
 template <typename Unit>

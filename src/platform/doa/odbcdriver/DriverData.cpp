@@ -352,11 +352,22 @@ SQLRETURN WriteValue(const Variant& value, SQLSMALLINT sqlType, const TAppBuffer
   switch (buffer.cType == SQL_C_DEFAULT ? DefaultCType(sqlType) : buffer.cType) {
     case SQL_C_CHAR: return WritePieces({TextOf(value, form), 1, true, true}, buffer, offset, diagnostics);
     case SQL_C_WCHAR: {
-      // Converted into room kept from one value to the next: a select's texts are
-      // read cell after cell.
+      const std::string_view text = TextOf(value, form);
+      // A value that surely fits (one unit per byte and the terminator) is converted
+      // straight into the buffer: a select's texts are read cell after cell.
+      if (offset == 0 && buffer.data && buffer.capacity > 0 &&
+          static_cast<size_t>(buffer.capacity) / sizeof(SQLWCHAR) > text.size()) {
+        auto* out = static_cast<SQLWCHAR*>(buffer.data);
+        const size_t units = WriteOdbcWide(text, out);
+        out[units] = 0;
+        if (buffer.indicator) *buffer.indicator = static_cast<SQLLEN>(units * sizeof(SQLWCHAR));
+        offset = units * sizeof(SQLWCHAR) + 1;
+        return SQL_SUCCESS;
+      }
+      // Else converted into room kept from one value to the next, and handed over in pieces.
       thread_local TOdbcWideText wide;
       wide.clear();
-      AppendOdbcWide(TextOf(value, form), wide);
+      AppendOdbcWide(text, wide);
       const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(SQLWCHAR));
       return WritePieces({bytes, sizeof(SQLWCHAR), true, false}, buffer, offset, diagnostics);
     }

@@ -234,6 +234,19 @@ TEST_P(OdbcDriverTest, LongTextsArriveWhole) {
   EXPECT_EQ(rows[0][0], Variant(text));
 }
 
+// SQLite keeps a text longer than its column's declared width; the backend reads
+// it whole, and the columns after it too.
+TEST_P(OdbcDriverTest, ATextLongerThanItsColumnArrivesWhole) {
+  const std::string name = "Ґалаґан-Підгірський Олександр Вікторович";
+  Run("insert into contract_t (id, name, code) values (1, :name, 'abc')",
+      {{"NAME", TOracleVarType::otString, Variant(name)}});
+  const auto rows = Rows("select name, code, id from contract_t");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], Variant(name));
+  EXPECT_EQ(rows[0][1], Variant("abc"));
+  EXPECT_EQ(rows[0][2], Variant(int64_t{1}));
+}
+
 TEST_P(OdbcDriverTest, ColumnKindsAndSizesComeFromTheDriver) {
   auto statement = connection->Prepare("select id, name, code, born from contract_t");
   std::vector<TBindVariable> none;
