@@ -4,11 +4,11 @@
 #include "CliTexts.h"
 #include "CliUiServices.h"
 #include "DosCodePageOption.h"
-#include "Interruption.h"
 #include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "ProgressLine.h"
 #include "StandardOutput.h"
+#include "core/Interruption.h"
 
 #include "core/Errors.h"
 #include "core/Secret.h"

@@ -1,6 +1,6 @@
 #include "PasswordInput.h"
 
-#include "Interruption.h"
+#include "core/Interruption.h"
 
 #include "core/Errors.h"
 #include "core/Secret.h"

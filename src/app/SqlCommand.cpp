@@ -1,11 +1,11 @@
 // `sql --target CONNECT --user USER "TEXT" [--var NAME=VALUE]...`: one statement
 // or block through the data-access layer, as the program itself would send it.
 #include "CliCommands.h"
-#include "Interruption.h"
 #include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "StandardOutput.h"
 #include "TsvText.h"
+#include "core/Interruption.h"
 
 #include "core/DateTime.h"
 #include "core/Errors.h"

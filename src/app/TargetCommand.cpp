@@ -3,10 +3,10 @@
 // school user ready for an import.
 #include "CliCommands.h"
 #include "CliTexts.h"
-#include "Interruption.h"
 #include "PasswordFileOption.h"
 #include "PasswordInput.h"
 #include "StandardOutput.h"
+#include "core/Interruption.h"
 
 #include "core/Errors.h"
 #include "core/Secret.h"

@@ -5,6 +5,7 @@
 #include "data/dataMain.h"
 #include "data/dataSynonym.h"
 #include "forms/ApplicationErrors.h"
+#include "forms/InterruptionExit.h"
 #include "forms/OracleMessageDOA.h"
 #include "forms/ProgramIcon.h"
 #include "forms/QtTranslations.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
   DisableCoreDumps();
   ConfigureSqliteProcess();
   QApplication app(argc, argv);
+  // From here on SIGINT, SIGTERM and SIGHUP end the message loop, and the program
+  // unwinds: whatever the wizard began is undone below.
+  const TInterruptionExit interruption;
   QApplication::setApplicationName("nelt3-marva");
   QApplication::setApplicationVersion(NELT3_VERSION);
   // Taskbars and docks find the desktop entry, and so the icon, by this name.

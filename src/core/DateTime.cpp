@@ -46,7 +46,7 @@ bool IsValidDate(int year, int month, int day) {
 
 TDateTime EncodeDate(int year, int month, int day) {
   if (!IsValidDate(year, month, day))
-    throw EConvertError("Invalid date: " + std::to_string(day) + "." + std::to_string(month) + "." +
+    throw EConvertError("Неправильна дата: " + std::to_string(day) + "." + std::to_string(month) + "." +
                         std::to_string(year));
   return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
                              kEpochOffset);
@@ -55,7 +55,7 @@ TDateTime EncodeDate(int year, int month, int day) {
 TDateTime EncodeDateTime(const DateParts& p) {
   if (p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59 ||
       p.millisecond < 0 || p.millisecond > 999)
-    throw EConvertError("Invalid time");
+    throw EConvertError("Неправильний час");
   const double time = (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 + p.millisecond) / 86400000.0;
   return EncodeDate(p.year, p.month, p.day) + time;
 }

@@ -20,15 +20,15 @@ std::string Format(const std::string& pattern, std::span<const Variant> args) {
       i = percent - 1;
       continue;
     }
-    if (i + 1 >= pattern.size()) throw EConvertError("Format '" + pattern + "' invalid: lone '%' at the end");
+    if (i + 1 >= pattern.size()) throw EConvertError("Формат '" + pattern + "' неправильний: самотній '%' у кінці");
     const char directive = pattern[++i];
     if (directive == '%') {
       out.push_back('%');
       continue;
     }
     if (directive != 's' && directive != 'd')
-      throw EConvertError("Format '" + pattern + "' invalid: unknown directive %" + directive);
-    if (next == args.end()) throw EConvertError("Format '" + pattern + "' invalid: too few arguments");
+      throw EConvertError("Формат '" + pattern + "' неправильний: невідома вказівка %" + directive);
+    if (next == args.end()) throw EConvertError("Формат '" + pattern + "' неправильний: замало аргументів");
     const Variant& arg = *next++;
     if (directive == 's') {
       if (arg.GetType() == Variant::Type::Text)
@@ -37,7 +37,7 @@ std::string Format(const std::string& pattern, std::span<const Variant> args) {
         out += arg.AsText();
     } else {
       if (arg.GetType() == Variant::Type::Float || arg.GetType() == Variant::Type::DateTime)
-        throw EConvertError("Format '" + pattern + "' invalid or incompatible with argument");
+        throw EConvertError("Формат '" + pattern + "' неправильний або не відповідає аргументу");
       out += std::to_string(arg.AsInteger());
     }
   }

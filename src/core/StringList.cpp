@@ -10,7 +10,7 @@ TStringList::TStringList(std::initializer_list<std::string> lines) {
 }
 
 const std::string& TStringList::operator[](int index) const {
-  if (index < 0 || index >= Count()) throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= Count()) throw Exception("Номер у списку поза межами (" + std::to_string(index) + ")");
   return lines_[static_cast<size_t>(index)].text;
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 [[noreturn]] void ConversionFails(const Variant& value, const char* target) {
-  throw EConvertError("Could not convert variant of value '" + value.AsText() + "' into type " + target);
+  throw EConvertError("Не вдалося перетворити значення '" + value.AsText() + "' на тип " + target);
 }
 
 bool ParseFloat(std::string_view text, double& out) {

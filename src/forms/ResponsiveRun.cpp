@@ -1,5 +1,6 @@
 #include "forms/ResponsiveRun.h"
 
+#include "core/Interruption.h"
 #include "forms/QtText.h"
 #include "forms/fFormThread.h"
 
@@ -65,11 +66,14 @@ TResponsiveRun::~TResponsiveRun() {
 }
 
 void TResponsiveRun::Progress(const TImportProgress& progress) {
+  // Before and after the events: a signal noted stops the run at this record.
+  ThrowIfInterrupted();
   const auto now = std::chrono::steady_clock::now();
   if (now - lastEvents_ < kEventsInterval) return;
   lastEvents_ = now;
   ShowWaitCount(WaitCountText(progress));
   QCoreApplication::processEvents();
+  ThrowIfInterrupted();
 }
 
 bool TResponsiveRun::IsForWindow(QObject* watched) const {

@@ -17,6 +17,8 @@ class QWidget;
 // dialogs, the key generator the idle handler stirs), so nothing needs a lock.
 // Input meant for `window` and its close requests are dropped meanwhile, and the
 // last ones are drained when the run ends: nothing done during the run acts after it.
+// An interrupting signal noted (core/Interruption.h) stops the run at its next
+// report with EInterrupted, so that it rolls back on its way out.
 class TResponsiveRun : public QObject {
  public:
   explicit TResponsiveRun(QWidget& window);

@@ -1,7 +1,6 @@
 #include "forms/fConnect.h"
 
-#include "core/Text.h"
-#include "forms/QtText.h"
+#include "forms/SecretField.h"
 #include "forms/TextFit.h"
 
 #include <QKeyEvent>
@@ -36,6 +35,9 @@ TfrmConnect::TfrmConnect(QWidget* parent)
       lblServerName(RightAlignedLabel("Стрічка підключення:", 72, this)),
       etServer(Field(126, 68, this)) {
   setObjectName("frmConnect");
+  etUserName->setObjectName("etUserName");
+  etUserPassword->setObjectName("etUserPassword");
+  etServer->setObjectName("etServer");
   setWindowTitle("Підключення");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   Sizeable = false;
@@ -107,7 +109,7 @@ void TfrmConnect::FitToTexts() {
 }
 
 void TfrmConnect::etUserPasswordChange() {
-  const bool filled = !Trim(FromQt(etUserPassword->text())).empty() && !Trim(FromQt(etUserName->text())).empty();
+  const bool filled = HasNonBlankText(*etUserPassword) && HasNonBlankText(*etUserName);
   bbtnSave->setEnabled(filled);
   bbtnSave->ModalResult = filled ? mrOk : mrNone;
 }

@@ -1,7 +1,9 @@
 #include "import/AliasODBCWorker.h"
 
 #include "core/Errors.h"
+#include "core/ProcessMark.h"
 #include "core/Text.h"
+#include "platform/registry/RegistryHive.h"
 #include "shared/RandomGenerator.h"
 
 namespace {
@@ -11,6 +13,9 @@ constexpr const char* kDataSourceListKey = "\\Software\\ODBC\\ODBC.INI\\ODBC Dat
 // The driver's location is written as it stands on the machines the data sources
 // were first made for; the driver manager of this platform finds its driver by name.
 constexpr const char* kDriverFile = "C:\\WINNT\\system32\\vfpodbc.dll";
+
+// The value of a data source this program made that names the process owning it.
+constexpr const char* kOwnerValue = "Nelt3MarvaOwner";
 
 std::unique_ptr<TRegistry> CurrentUserRegistry() { return std::make_unique<TRegistry>(); }
 
@@ -27,7 +32,9 @@ CAliasODBCWorker::CAliasODBCWorker(const std::string& path, bool createDataSourc
   baseName_ = "ODBC" + RandomKey();
   dataSourceKeyPath_ = std::string(kOdbcIniKey) + "\\" + baseName_;
   dataSourceListKeyPath_ = kDataSourceListKey;
-  values_ = TStringList{"BackgroundFetch=Yes",
+  // The owner first: from the moment the key has a value, a later run can tell whose it is.
+  values_ = TStringList{std::string(kOwnerValue) + "=" + ThisProcessMark(),
+                        "BackgroundFetch=Yes",
                         "Collate=Machine",
                         "Deleted=Yes",
                         "Description=",
@@ -44,6 +51,8 @@ CAliasODBCWorker::~CAliasODBCWorker() { RemoveDataSource(); }
 std::string CAliasODBCWorker::GetBaseName() {
   if (!createDataSource_) return baseName_;
   const std::string keyNotCreated = "CAliasODBCWorker.GetBaseName: ключ не создан\r\n";
+  // What runs killed outright left behind goes before a new data source is added.
+  RemoveDataSourcesOfEndedRuns(registry_->HiveFile());
   Assert(registry_->OpenKey(dataSourceListKeyPath_, false), keyNotCreated);
   registry_->WriteString(baseName_, kDriverDescription);
   try {
@@ -71,5 +80,42 @@ void CAliasODBCWorker::RemoveDataSource() {
   try {
     registry_->DeleteKey(dataSourceKeyPath_);
   } catch (const std::exception&) {
+  }
+}
+
+void RemoveDataSourcesOfEndedRuns(const std::filesystem::path& hive) {
+  // A data source without an owner is not this program's to remove.
+  const auto removeEnded = [](TRegKey& root) {
+    TRegKey* odbcIni = &root;
+    for (const std::string& part : SplitKeyPath(kOdbcIniKey)) {
+      odbcIni = odbcIni->FindSubKey(part);
+      if (odbcIni == nullptr) return false;
+    }
+    std::vector<std::string> ended;
+    for (const auto& key : odbcIni->SubKeys()) {
+      const TRegValue* owner = key->FindValue(kOwnerValue);
+      if (owner != nullptr && owner->type == TRegDataType::rdString && MarkedProcessEnded(owner->text))
+        ended.push_back(key->Name());
+    }
+    TRegKey* list = odbcIni->FindSubKey(SplitKeyPath(kDataSourceListKey).back());
+    for (const std::string& name : ended) {
+      odbcIni->RemoveSubKey(name);
+      if (list != nullptr) list->RemoveValue(name);
+    }
+    return !ended.empty();
+  };
+  try {
+    // No registry file, no data source: nothing is made for the look.
+    if (std::filesystem::exists(hive)) UpdateHive(hive, removeEnded);
+  } catch (const std::exception&) {
+    // The hive is reported by what uses it next.
+  }
+}
+
+void RemoveDataSourcesOfEndedRuns() {
+  try {
+    RemoveDataSourcesOfEndedRuns(RegistryHivePath());
+  } catch (const std::exception&) {
+    // No place for a registry file: no data source to remove either.
   }
 }

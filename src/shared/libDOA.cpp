@@ -94,7 +94,7 @@ bool ApplyDataSets(const std::vector<TOracleDataSet*>& dataSets, bool commit, bo
   if (dataSets.empty()) return false;
   TOracleSession* session = SessionOf(dataSets);
   try {
-    if (session == nullptr) throw EDatabaseError("ApplyDataSets: the first data set has no session");
+    if (session == nullptr) throw EDatabaseError("ApplyDataSets: перший набір даних не має сеансу");
     session->ApplyUpdates(dataSets, commit);
     if (reset) ResetModified(dataSets, false);
     return true;

@@ -2,42 +2,27 @@
 // goes away) at moments the test chooses, and core dumps: the command line ends
 // by its own hand, undoes what it began and leaves the terminal as it found it.
 #include "CliRun.h"
+#include "DataSources.h"
+#include "Interruptions.h"
 #include "SampleTables.h"
+#include "SegfaultCheck.h"
 #include "TempDir.h"
 #include "TerminalSession.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Interruption {
-  const char* name;
-  int signal;
-  int exitCode;
-};
-
-const Interruption kInterruptions[] = {{"SIGINT", SIGINT, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
-
-// Ctrl-C is typed, so the terminal itself sends SIGINT; the others are sent as kill would.
-void Send(TerminalSession& session, const Interruption& interruption) {
-  if (interruption.signal == SIGINT)
-    session.Type("\x03");
-  else
-    ::kill(session.Pid(), interruption.signal);
-}
-
-int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status); }
 
 class InterruptionCliTest : public ::testing::Test {
  protected:
@@ -171,43 +156,68 @@ TEST_F(InterruptionCliTest, ASignalDuringTargetInitLeavesNoHalfMadeTarget) {
   EXPECT_GT(stopped, 0) << "no signal came while the target was being made";
 }
 
+// SIGKILL lets nothing of the program run: what it leaves, the next run removes.
+TEST_F(InterruptionCliTest, WhatASigkilledImportLeavesTheNextRunRemoves) {
+  const fs::path source = dir_ / "nelt3";
+  WriteLargeFolder(source, 30000);
+  const std::string import = "import --access odbc --source " + ShellQuoted(source.string()) + " --target " +
+                             ShellQuoted("embedded:" + target_) + " --user Admin";
+  TerminalSession killed(import, Password());
+  ASSERT_TRUE(killed.WaitFor("запис kadr")) << killed.Shown();
+  ::kill(killed.Pid(), SIGKILL);
+  EXPECT_EQ(ExitCodeOf(killed.Wait()), -SIGKILL);
+  ASSERT_EQ(DataSourcesIn(dir_ / "registry.reg").size(), 2u) << "the killed run left no data source";
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), "PUPILS\n0\n");
+
+  const CliRun next = RunCli(import + " --check-only", Password());
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(DataSourcesIn(dir_ / "registry.reg"), std::vector<std::string>{});
+}
+
+TEST_F(InterruptionCliTest, WhatASigkilledTargetInitLeavesTheNextInitRemoves) {
+  const auto buildFolders = [this] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_.Path()))
+      if (entry.path().filename().string().rfind(".k", 0) == 0) found.push_back(entry.path());
+    return found;
+  };
+  // Killed once its build folder is there, and before the target takes its name.
+  for (int attempt = 0; attempt < 20 && buildFolders().empty(); ++attempt) {
+    const fs::path path = dir_ / ("k" + std::to_string(attempt) + ".db");
+    TerminalSession session("target init " + ShellQuoted(path.string()) + " --user Admin", Password());
+    ASSERT_TRUE(session.Started());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (buildFolders().empty() && !fs::exists(path) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(session.Pid(), SIGKILL);
+    session.Wait();
+  }
+  const std::vector<fs::path> left = buildFolders();
+  ASSERT_EQ(left.size(), 1u) << "no target init was killed while it built";
+
+  const CliRun next = RunCli("target init " + ShellQuoted((dir_ / "next.db").string()) + " --user Admin", Password());
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_FALSE(fs::exists(left[0])) << left[0];
+  EXPECT_TRUE(fs::exists(dir_ / "next.db"));
+}
+
 // A process killed by a signal that dumps core, while it holds the password.
 TEST_F(InterruptionCliTest, NoCoreIsDumpedWhateverKillsTheProgram) {
-  rlimit saved{};
-  ::getrlimit(RLIMIT_CORE, &saved);
-  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-  if (::setrlimit(RLIMIT_CORE, &unlimited) != 0) GTEST_SKIP() << "the core limit cannot be raised here";
-  // Without our settings this machine dumps core: a child that segfaults does.
-  const pid_t control = ::fork();
-  if (control == 0) {
-    if (::chdir(dir_.Path().c_str()) != 0) ::_exit(1);
-    ::signal(SIGSEGV, SIG_DFL);
-    ::raise(SIGSEGV);
-    ::_exit(1);
-  }
-  int controlStatus = 0;
-  ::waitpid(control, &controlStatus, 0);
-  const bool dumps = WIFSIGNALED(controlStatus) && WCOREDUMP(controlStatus);
-  for (const auto& entry : fs::directory_iterator(dir_.Path()))
-    if (entry.path().filename().string().rfind("core", 0) == 0) fs::remove(entry.path());
-
-  TerminalSession session("sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin 'select 1 from dual'",
-                          environment_);
-  ::setrlimit(RLIMIT_CORE, &saved);
-  ASSERT_TRUE(session.WaitFor("Пароль ")) << session.Shown();
-  std::ifstream limits("/proc/" + std::to_string(session.Pid()) + "/limits");
-  std::string line;
-  std::string coreLimit;
-  while (std::getline(limits, line))
-    if (line.rfind("Max core file size", 0) == 0) coreLimit = line;
-  EXPECT_NE(coreLimit.find(" 0 "), std::string::npos) << coreLimit;
-  ::kill(session.Pid(), SIGSEGV);
-  const int status = session.Wait();
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_FALSE(WCOREDUMP(status));
+  const TSegfaultOutcome outcome = SegfaultWhenShown(
+      dir_.Path().string(),
+      [this] {
+        return std::make_unique<TerminalSession>(
+            "sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin 'select 1 from dual'", environment_);
+      },
+      "Пароль ");
+  if (!outcome.raised) GTEST_SKIP() << "the core limit cannot be raised here";
+  ASSERT_TRUE(outcome.shown) << outcome.screen;
+  EXPECT_NE(outcome.coreLimit.find(" 0 "), std::string::npos) << outcome.coreLimit;
+  ASSERT_TRUE(WIFSIGNALED(outcome.status));
+  EXPECT_FALSE(WCOREDUMP(outcome.status));
   for (const auto& entry : fs::directory_iterator(dir_.Path()))
     EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u) << entry.path();
-  if (!dumps) GTEST_SKIP() << "this machine dumps no core even without the program's settings";
+  if (!outcome.machineDumps) GTEST_SKIP() << "this machine dumps no core even without the program's settings";
 }
 
 }  // namespace

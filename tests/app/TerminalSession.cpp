@@ -34,14 +34,15 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
 
 }  // namespace
 
-TerminalSession::TerminalSession(const std::string& arguments, const std::map<std::string, std::string>& environment) {
+TerminalSession::TerminalSession(const std::string& arguments, const std::map<std::string, std::string>& environment,
+                                 const std::string& program) {
   static int sessions = 0;
   outFile_ = (std::filesystem::temp_directory_path() /
               ("nelt3-terminal-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions) + ".out"))
                  .string();
   if (::openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0) return;
   const std::vector<std::string> entries = ChildEnvironment(environment);
-  const std::string command = "exec " + ShellQuoted(NELT3_CLI) + " " + arguments + " >" + ShellQuoted(outFile_);
+  const std::string command = "exec " + ShellQuoted(program) + " " + arguments + " >" + ShellQuoted(outFile_);
   child_ = ::fork();
   if (child_ == 0) {
     ::setsid();

@@ -5,15 +5,16 @@
 #include <map>
 #include <string>
 
-// The built command line started as a user starts it on a terminal: a
-// pseudo-terminal of its own is its controlling terminal and its standard input
-// and error (standard output goes to a file). The test reads what the terminal
+// A built program (the command line unless told) started as a user starts it on a
+// terminal: a pseudo-terminal of its own is its controlling terminal and its
+// standard input and error (standard output goes to a file). The test reads what the terminal
 // shows, types, looks at the terminal's modes and sends signals to the program
 // itself at the moment it chooses.
 class TerminalSession {
  public:
   // The program's environment is the test's without NELT3MARVA_PASSWORD, plus `environment`.
-  TerminalSession(const std::string& arguments, const std::map<std::string, std::string>& environment);
+  TerminalSession(const std::string& arguments, const std::map<std::string, std::string>& environment,
+                  const std::string& program = NELT3_CLI);
   // Kills a program still running.
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;

@@ -1,12 +1,17 @@
 #include "core/WholeFile.h"
 
+#include "KilledChild.h"
 #include "TempDir.h"
 #include "core/Errors.h"
+#include "core/ProcessMark.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,11 +69,57 @@ TEST(CreateFolderBesideTest, EachFolderIsNewHiddenAndOnlyTheUsersOwn) {
   const fs::path two = CreateFolderBeside(dir / "t.db");
   EXPECT_NE(one, two);
   EXPECT_EQ(one.parent_path(), dir.Path());
-  EXPECT_EQ(one.filename().string().rfind(".t.db.", 0), 0u) << one;
+  EXPECT_EQ(one.filename().string().rfind(".t.db~", 0), 0u) << one;
   struct stat info {};
   ASSERT_EQ(::stat(one.c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Nothing runs in a process killed outright: what it made beside a file (a folder
+// it built in, a file it wrote before the rename) the next file or folder made in
+// that folder removes, and nothing else.
+TEST(WhatAKilledProcessMadeBesideTest, IsRemovedByTheNextFileOrFolderMadeThereAndNothingElse) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> nextMakers[] = {
+      {"ReplaceFileWhole", [](const fs::path& dir) { ReplaceFileWhole(dir / "report.log", "next"); }},
+      {"CreateFolderBeside", [](const fs::path& dir) { CreateFolderBeside(dir / "u.db"); }}};
+  for (const auto& [maker, makeNext] : nextMakers) {
+    TempDir dir;
+    const fs::path liveFolder = CreateFolderBeside(dir / "t.db");
+    WriteFileBytes(liveFolder / "t.db", "being built");
+    const fs::path liveFile = dir / (".r.log~" + ThisProcessMark() + "~abcdef");
+    WriteFileBytes(liveFile, "being written");
+    const std::string killed = MarkOfKilledChild([&dir] {
+      WriteFileBytes(CreateFolderBeside(dir / "t.db") / "t.db", "half");
+      // As ReplaceFileWhole leaves it when killed before its rename.
+      WriteFileBytes(dir / (".report.log~" + ThisProcessMark() + "~Xy12ab"), "half");
+    });
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().find("~" + killed + "~") != std::string::npos) left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 2u) << maker << ": the killed child left nothing";
+    // Names of the same form that are not what a killed process of this host made.
+    const std::string host = killed.substr(killed.find('-', killed.find('-') + 1) + 1);
+    fs::create_directory(dir / "fs");
+    const fs::path link = dir / (".w.db~" + killed + "~abcdef");
+    fs::create_symlink(dir / "fs", link);
+    const fs::path otherHost = dir / (".o.db~" + killed.substr(0, killed.size() - host.size()) + "other~abcdef");
+    const fs::path unmarked = dir / ".y.db~no-mark~abcdef";
+    const fs::path oldForm = dir / ".z.db.abcdef";
+    fs::create_directory(otherHost);
+    fs::create_directory(unmarked);
+    WriteFileBytes(oldForm, "not made the marked way");
+
+    makeNext(dir.Path());
+    for (const fs::path& path : left) EXPECT_FALSE(fs::exists(path)) << maker << ": " << path;
+    EXPECT_EQ(ReadFileBytes(liveFolder / "t.db"), "being built") << maker;
+    EXPECT_EQ(ReadFileBytes(liveFile), "being written") << maker;
+    EXPECT_TRUE(fs::is_symlink(link)) << maker;
+    EXPECT_TRUE(fs::exists(dir / "fs")) << maker;
+    EXPECT_TRUE(fs::exists(otherHost)) << maker;
+    EXPECT_TRUE(fs::exists(unmarked)) << maker;
+    EXPECT_TRUE(fs::exists(oldForm)) << maker;
+  }
 }
 
 TEST(RenameWithoutReplacingTest, AnExistingNameOrLinkIsNeverReplaced) {

@@ -1,5 +1,6 @@
 #include "FormsTestSupport.h"
 #include "TempDir.h"
+#include "core/Secret.h"
 #include "forms/fNelt3MarvaConnect.h"
 #include "platform/registry/Registry.h"
 
@@ -7,7 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -25,6 +35,73 @@ class ConnectDialogTest : public ::testing::Test {
 
   TempDir dir_;
 };
+
+// How often `needle` is found in the writable memory of this process: the heap,
+// freed blocks and all, the stacks and the data of the libraries, as a core dump
+// or a reader of the process's memory would find it. Reserved regions of more than
+// 256 MiB (a sanitizer's shadow) are left out. Memory is read a piece at a time
+// into one buffer that is wiped after each piece, so the scan leaves no copy.
+size_t FoundInMemory(std::string_view needle) {
+  static std::array<char, 1 << 20> piece;
+  const size_t step = piece.size() - (needle.size() - 1);
+  std::ifstream maps("/proc/self/maps");
+  const int memory = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  if (memory < 0) return 0;
+  size_t found = 0;
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::istringstream fields(line);
+    std::string range, permissions;
+    fields >> range >> permissions;
+    if (permissions.size() < 2 || permissions[0] != 'r' || permissions[1] != 'w') continue;
+    const uint64_t begin = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
+    const uint64_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
+    if (end - begin > (uint64_t{256} << 20)) continue;
+    for (uint64_t offset = begin; offset < end; offset += step) {
+      const ssize_t read =
+          ::pread(memory, piece.data(), std::min<uint64_t>(piece.size(), end - offset), static_cast<off_t>(offset));
+      // A match that starts in the overlap is the next piece's.
+      const size_t starts = std::min<size_t>(read > 0 ? static_cast<size_t>(read) : 0, step);
+      for (size_t at = 0; read > 0 && at < starts; ++at) {
+        const void* match = ::memmem(piece.data() + at, static_cast<size_t>(read) - at, needle.data(), needle.size());
+        if (match == nullptr) break;
+        at = static_cast<size_t>(static_cast<const char*>(match) - piece.data());
+        if (at < starts) ++found;
+      }
+      ::explicit_bzero(piece.data(), piece.size());
+    }
+  }
+  ::close(memory);
+  return found;
+}
+
+// The secret is typed one key at a time from read-only data, so that the test holds
+// no copy of it; each key's event carries one character only. It is nearly as long as the
+// field takes, so that each copy of it in a std::string has a block of its own on
+// the heap, which stays as it was when freed unwiped.
+TEST_F(ConnectDialogTest, NoCopyOfThePasswordOutlivesTheLogonDialog) {
+  static const char kSecret[] = "Zq7-wipe-Xk91-Pq2-Lm5-Rt8-Wx";
+  static const char16_t kSecretUtf16[] = u"Zq7-wipe-Xk91-Pq2-Lm5-Rt8-Wx";
+  const std::string_view utf16(reinterpret_cast<const char*>(kSecretUtf16), sizeof kSecretUtf16 - sizeof(char16_t));
+  std::string user = "Admin", server = "XE", password;
+  bool remember = false;
+  size_t whileTyped = 0;
+  WhenModal([&whileTyped, &utf16](QWidget& window) {
+    auto& dialog = As<TfrmConnect>(window);
+    for (const char letter : std::string_view(kSecret)) TypeText(dialog, QString(QChar(letter)));
+    whileTyped = FoundInMemory(utf16);
+    PressKey(dialog, Qt::Key_Return);
+  });
+  ASSERT_TRUE(ShowConnectDialog(user, password, server, remember));
+  // The scan finds the field's text, and the password handed back.
+  EXPECT_GE(whileTyped, 1u);
+  EXPECT_EQ(password, kSecret);
+  EXPECT_GE(FoundInMemory(std::string_view(kSecret)), 1u);
+  WipeText(password);
+  QApplication::processEvents();
+  EXPECT_EQ(FoundInMemory(utf16), 0u);
+  EXPECT_EQ(FoundInMemory(std::string_view(kSecret)), 0u);
+}
 
 TEST_F(ConnectDialogTest, FirstStartAsksOnlyForThePassword) {
   std::string user, server, password;

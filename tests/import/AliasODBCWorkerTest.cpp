@@ -1,8 +1,10 @@
 #include "import/AliasODBCWorker.h"
 
+#include "KilledChild.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "core/Errors.h"
+#include "core/ProcessMark.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,7 @@ TEST_F(AliasODBCWorkerTest, RegistersTheDataSourceWithItsEntriesInOrder) {
 
   EXPECT_EQ(ListValue(name), "Microsoft Visual FoxPro Driver");
   const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Nelt3MarvaOwner", ThisProcessMark()},
       {"BackgroundFetch", "Yes"},
       {"Collate", "Machine"},
       {"Deleted", "Yes"},
@@ -122,17 +125,49 @@ TEST_F(AliasODBCWorkerTest, ReleaseRemovesItsOwnDataSourceOnly) {
       CAliasODBCWorker two("/b", true);
       second = two.GetBaseName();
       EXPECT_NE(first, second);
-      EXPECT_EQ(DataSourceValues(second).at(8).second, "/b");
+      EXPECT_EQ(DataSourceValues(second).at(9).second, "/b");
     }
     EXPECT_EQ(ListValue(second), "<absent>");
     EXPECT_FALSE(registry.KeyExists(kOdbcIni + second));
     EXPECT_EQ(ListValue(first), "Microsoft Visual FoxPro Driver");
-    EXPECT_EQ(DataSourceValues(first).at(8).second, "/a");
+    EXPECT_EQ(DataSourceValues(first).at(9).second, "/a");
   }
   EXPECT_EQ(ListValue(first), "<absent>");
   EXPECT_FALSE(registry.KeyExists(kOdbcIni + first));
   EXPECT_EQ(ListValue("dBASE Files"), "Microsoft dBase Driver");
   EXPECT_TRUE(registry.KeyExists(kList));
+}
+
+// A run killed outright cannot remove its data source: the next registration does,
+// and leaves every data source of a running process and every one not made here.
+TEST_F(AliasODBCWorkerTest, ADataSourceOfAKilledRunIsRemovedByTheNextRegistration) {
+  TRegistry registry(Hive());
+  ASSERT_TRUE(registry.OpenKey(kList, false));
+  registry.WriteString("dBASE Files", "Microsoft dBase Driver");
+  ASSERT_TRUE(registry.OpenKey(kOdbcIni + "dBASE Files", true));
+  registry.WriteString("Driver", "dbase.so");
+  const std::string killed = MarkOfKilledChild([] {
+    // Released never: the child is killed while it holds the data source.
+    (new CAliasODBCWorker("/killed", true))->GetBaseName();
+  });
+  ASSERT_TRUE(registry.OpenKey(kList, false));
+  std::vector<std::string> left;
+  for (const std::string& name : registry.GetValueNames())
+    if (name != "dBASE Files") left.push_back(name);
+  ASSERT_EQ(left.size(), 1u) << "the killed child left no data source";
+  ASSERT_EQ(DataSourceValues(left[0]).at(0).second, killed);
+
+  CAliasODBCWorker running("/running", true);
+  const std::string runningSource = running.GetBaseName();
+  CAliasODBCWorker next("/next", true);
+  const std::string nextSource = next.GetBaseName();
+  EXPECT_EQ(ListValue(left[0]), "<absent>");
+  EXPECT_FALSE(registry.KeyExists(kOdbcIni + left[0]));
+  EXPECT_EQ(ListValue(runningSource), "Microsoft Visual FoxPro Driver");
+  EXPECT_EQ(DataSourceValues(runningSource).at(9).second, "/running");
+  EXPECT_EQ(ListValue(nextSource), "Microsoft Visual FoxPro Driver");
+  EXPECT_EQ(ListValue("dBASE Files"), "Microsoft dBase Driver");
+  EXPECT_TRUE(registry.KeyExists(kOdbcIni + "dBASE Files"));
 }
 
 TEST_F(AliasODBCWorkerTest, ReleasedWithoutGetBaseNameWritesNothing) {
@@ -175,8 +210,9 @@ TEST_F(AliasODBCWorkerTest, AFailedValueTakesTheListEntryBackButStillGivesTheNam
   std::string name = worker.GetBaseName();
   EXPECT_EQ(name.substr(0, 4), "ODBC");
   EXPECT_EQ(ListValue(name), "<absent>");
-  // The key keeps what was written before the failure until the worker goes.
-  EXPECT_EQ(DataSourceValues(name).size(), 4u);
+  // The key keeps what was written before the failure (the owner and four values)
+  // until the worker goes.
+  EXPECT_EQ(DataSourceValues(name).size(), 5u);
 }
 
 TEST_F(AliasODBCWorkerTest, DataSourceKeyThatCannotBeCreatedTakesTheListEntryBack) {

@@ -19,12 +19,12 @@ std::vector<const TDatabase*>& OpenDatabases() {
 TDatabase::~TDatabase() { Close(); }
 
 void TDatabase::SetDatabaseName(const std::string& name) {
-  if (connected_) throw EDatabaseError("Cannot change the name of an open database " + databaseName_);
+  if (connected_) throw EDatabaseError("Неможливо змінити назву відкритої бази даних " + databaseName_);
   databaseName_ = name;
 }
 
 void TDatabase::SetDosCodePage(TUnmarkedText codePage) {
-  if (connected_) throw EDatabaseError("Cannot change the code page of an open database " + databaseName_);
+  if (connected_) throw EDatabaseError("Неможливо змінити кодову сторінку відкритої бази даних " + databaseName_);
   Assert(codePage != TUnmarkedText::Windows1251, "TDatabase.SetDosCodePage: Windows-1251 is no DOS code page\r\n");
   dosCodePage_ = codePage;
 }
@@ -32,7 +32,7 @@ void TDatabase::SetDosCodePage(TUnmarkedText codePage) {
 void TDatabase::Open() {
   if (connected_) return;
   if (FindOpenDatabase(databaseName_) != nullptr)
-    throw EDatabaseError("Duplicate database name '" + databaseName_ + "'");
+    throw EDatabaseError("Назва бази даних '" + databaseName_ + "' уже зайнята");
   location_ = ResolveConnection(databaseName_);
   if (location_.unmarkedText == TUnmarkedText::DosByText) location_.unmarkedText = dosCodePage_;
   connected_ = true;

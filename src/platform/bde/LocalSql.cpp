@@ -148,7 +148,7 @@ LocalSqlEngine::LocalSqlEngine(TSourceLocation location) : location_(std::move(l
 LocalSqlEngine::~LocalSqlEngine() { sqlite3_close(db_); }
 
 void LocalSqlEngine::Fail(const std::string& what) const {
-  throw EDBEngineError(kErrSql, "Local SQL over " + location_.folder.string() + ": " + what);
+  throw EDBEngineError(kErrSql, "Помилка локального SQL у каталозі " + location_.folder.string() + ": " + what);
 }
 
 void LocalSqlEngine::Exec(const std::string& sql) {
@@ -317,7 +317,7 @@ void LocalSqlEngine::IndexUpperColumns() {
 LocalSqlEngine::Result LocalSqlEngine::Run(const std::string& sql) {
   sqlite3_stmt* raw = Prepare(sql);
   const Statement statement(raw);
-  if (raw == nullptr) Fail("the statement is empty");
+  if (raw == nullptr) Fail("інструкція порожня");
   FillTables(sqlite3_stmt_readonly(raw) != 0);
   // The new indexes change the schema: SQLite prepares the statement again at its
   // first step and plans it with them.

@@ -4,7 +4,7 @@
 #include "platform/bde/LocalSql.h"
 
 void TQuery::SetDatabaseName(const std::string& name) {
-  if (Active()) throw EDatabaseError("Cannot change DatabaseName of an open query");
+  if (Active()) throw EDatabaseError("Неможливо змінити DatabaseName відкритого запиту");
   databaseName_ = name;
 }
 

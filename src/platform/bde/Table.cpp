@@ -20,7 +20,7 @@ std::filesystem::path TableFile(const std::filesystem::path& folder, const std::
 }
 
 void TTable::CheckInactive(const char* property) const {
-  if (Active()) throw EDatabaseError(std::string("Cannot change ") + property + " of an open table " + tableName_);
+  if (Active()) throw EDatabaseError(std::string("Неможливо змінити ") + property + " відкритої таблиці " + tableName_);
 }
 
 void TTable::SetTableType(TTableType type) {

@@ -13,6 +13,17 @@ namespace {
 // What a field of a data set without a current record reads.
 const Variant kNoRecord = Variant::Null();
 
+// Equal numbers, or equal texts that are worth finding again: the same shared
+// text, or a long one. A short text is copied into its record either way, and
+// comparing it costs as much as converting it.
+bool IsSameValue(const Variant& value, const Variant& held) {
+  if (value.GetType() != held.GetType()) return false;
+  if (value.GetType() != Variant::Type::Text && value.GetType() != Variant::Type::Decimal) return value == held;
+  const std::string_view text = value.GetType() == Variant::Type::Text ? value.TextView() : value.DecimalView();
+  const std::string_view heldText = value.GetType() == Variant::Type::Text ? held.TextView() : held.DecimalView();
+  return text.data() == heldText.data() || (text.size() > TPackedRecord::kLongestCopiedText && text == heldText);
+}
+
 }  // namespace
 
 TDataSet::TDataSet() : fields_(*this) {}
@@ -60,7 +71,7 @@ void TDataSet::ClearRecords() {
 }
 
 void TDataSet::CheckActive() const {
-  if (!Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+  if (!Active()) throw EDatabaseError("Неможливо виконати цю дію над закритим набором даних");
 }
 
 void TDataSet::CheckBrowseMode() {
@@ -69,7 +80,7 @@ void TDataSet::CheckBrowseMode() {
 }
 
 void TDataSet::CheckCanModify() const {
-  if (!CanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+  if (!CanModify()) throw EDatabaseError("Неможливо змінити набір даних лише для читання");
 }
 
 // --- view
@@ -88,7 +99,13 @@ bool TDataSet::MatchesFilter(size_t record) const {
 }
 
 std::optional<std::string> TDataSet::KeyOf(size_t record, int field) const {
-  return ComparableKeyOf(fields_[field].DataType(), records_[record].values.Value(static_cast<size_t>(field)));
+  const TFieldType type = fields_[field].DataType();
+  const TPackedRecord& values = records_[record].values;
+  const auto position = static_cast<size_t>(field);
+  // A text is keyed as it is packed: indexing a large cache makes no value a record.
+  if (IsTextFieldType(type))
+    if (const std::optional<std::string_view> text = values.TextAt(position)) return TextKeyOf(*text);
+  return ComparableKeyOf(type, values.Value(position));
 }
 
 const Variant& TDataSet::DecodedValue(size_t record, size_t field) const {
@@ -280,7 +297,7 @@ void TDataSet::SetFieldValue(int index, const Variant& value) {
   CheckActive();
   TField& field = fields_[index];
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
-    throw EDatabaseError("Dataset not in edit or insert mode");
+    throw EDatabaseError("Набір даних не в режимі редагування чи вставлення");
   if (field.ReadOnly()) throw EDatabaseError(Format("Field '%s' cannot be modified", {field.DisplayName()}));
   buffer_.at(static_cast<size_t>(index)) = ConvertToFieldType(value, field.DataType(), field.Size());
   DoFieldChange(field);
@@ -294,18 +311,19 @@ size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, st
   const auto fieldCount = static_cast<size_t>(fields_.Count());
   const size_t columns = skipped < fieldCount + 1 ? fieldCount + 1 : fieldCount;
   if (row.size() < columns) row.resize(columns);
-  // A value equal to the one the record before holds is stored as that one: a held
-  // value is converted already (converting it again changes nothing), and a long
-  // text repeated down a column is then held once. Field i reads column i, or i + 1
+  // A value the record before holds too (IsSameValue) is stored as that one: a
+  // held value is converted already (converting it again changes nothing), and a
+  // long text repeated down a column is then held once. Field i reads column i, or i + 1
   // from the skipped column on; that column is read before it is written over.
   const std::vector<Variant>* previous = lastLoaded_.size() == fieldCount ? &lastLoaded_ : nullptr;
+  // The values move rather than being copied: a copy of a text counts its holders.
   for (size_t i = 0; i < fieldCount; ++i) {
-    const Variant& value = row[i < skipped ? i : i + 1];
-    if (previous != nullptr && value == (*previous)[i]) {
+    Variant& value = row[i < skipped ? i : i + 1];
+    if (previous != nullptr && IsSameValue(value, (*previous)[i])) {
       row[i] = (*previous)[i];
     } else {
       const TField& field = fields_[static_cast<int>(i)];
-      row[i] = ConvertToFieldType(value, field.DataType(), field.Size());
+      row[i] = ConvertToFieldType(std::move(value), field.DataType(), field.Size());
     }
   }
   row.resize(fieldCount);
@@ -488,7 +506,7 @@ void TDataSet::Delete() {
     return;
   }
   CheckBrowseMode();
-  if (IsEmpty()) throw EDatabaseError("Cannot perform this operation on an empty dataset");
+  if (IsEmpty()) throw EDatabaseError("Неможливо виконати цю дію над порожнім набором даних");
   CheckCanModify();
   DoBeforeDelete();
   EnsureView();
@@ -511,7 +529,7 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
   CheckBrowseMode();
-  if (!BookmarkValid(bookmark) || !GotoRecord(*bookmark.record)) throw EDatabaseError("Record not found");
+  if (!BookmarkValid(bookmark) || !GotoRecord(*bookmark.record)) throw EDatabaseError("Запис не знайдено");
 }
 
 // --- filters

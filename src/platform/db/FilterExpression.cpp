@@ -433,7 +433,10 @@ std::optional<std::string> ComparableKey(const TComparable& value) {
 std::optional<std::string> ComparableKeyOf(TFieldType type, const Variant& value) {
   if (!IsTextFieldType(type) || value.GetType() != Variant::Type::Text)
     return ComparableKey(MakeComparable(type, value));
-  const std::string_view text = value.TextView();
+  return TextKeyOf(value.TextView());
+}
+
+std::optional<std::string> TextKeyOf(std::string_view text) {
   if (text.empty()) return std::nullopt;
   return MarkedKey('t', text);
 }

@@ -25,6 +25,8 @@ TComparable MakeComparable(TFieldType type, const Variant& value);
 std::optional<std::string> ComparableKey(const TComparable& value);
 // ComparableKey(MakeComparable(type, value)), with a text copied once only.
 std::optional<std::string> ComparableKeyOf(TFieldType type, const Variant& value);
+// ComparableKeyOf of a text field's value that is the text `text`.
+std::optional<std::string> TextKeyOf(std::string_view text);
 
 // `value` as a quoted filter literal: in quotes, each quote inside doubled, so
 // that no character of the value is read as part of the expression.

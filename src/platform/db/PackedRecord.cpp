@@ -268,6 +268,25 @@ Variant TPackedRecord::Value(size_t index) const {
   return CellValue(block_, offset);
 }
 
+std::optional<std::string_view> TPackedRecord::TextAt(size_t index) const {
+  if (index >= Count()) return std::nullopt;
+  size_t offset = sizeof(Header);
+  for (size_t i = 0; i < index; ++i) offset = SkipCell(block_, offset);
+  switch (static_cast<TCell>(block_[offset])) {
+    case TCell::Text: {
+      size_t length = 0;
+      const std::byte* text = GetLength(block_ + offset + 1, length);
+      return std::string_view(reinterpret_cast<const char*>(text), length);
+    }
+    case TCell::Held: {
+      const Variant& held = HeldAt(block_, offset);
+      if (held.GetType() == Variant::Type::Text) return held.TextView();
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
 std::vector<Variant> TPackedRecord::Values() const {
   std::vector<Variant> values;
   values.reserve(Count());

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,9 @@ class TPackedRecord {
   // The value at `index`, from 0; Unassigned beyond the last one.
   Variant Value(size_t index) const;
   std::vector<Variant> Values() const;
+  // The characters of the text at `index`, read in place (valid while the record
+  // lives); none for a value of another type.
+  std::optional<std::string_view> TextAt(size_t index) const;
   // The same values with the row id `rowId`.
   TPackedRecord WithRowId(std::string_view rowId) const;
 

@@ -169,7 +169,7 @@ bool TOracleDataSet::ApplyRecord(char action, std::string& newRowId) {
 
 std::string TOracleDataSet::TableToUpdate() const {
   const std::string table = UpdatingTable.empty() ? FirstTableOf(SQL().Text()) : UpdatingTable;
-  if (table.empty()) throw EDatabaseError(Format("%s: no table to write the changes to", {Name()}));
+  if (table.empty()) throw EDatabaseError(Format("%s: немає таблиці, до якої записати зміни", {Name()}));
   return table;
 }
 
@@ -178,7 +178,7 @@ void TOracleDataSet::ApplyOwnStatement(char action, std::string& newRowId) {
   if (action != 'I' && action != 'U' && action != 'D') return;
   const std::string rowId = RowId();
   if (action != 'I' && rowId.empty())
-    throw EDatabaseError(Format("%s: the record has no row id to write it by", {Name()}));
+    throw EDatabaseError(Format("%s: запис не має ідентифікатора рядка, за яким його записати", {Name()}));
   std::string text;
   const std::string table = TableToUpdate();
   if (action == 'I') {

@@ -115,12 +115,12 @@ int TOracleQuery::VariableIndex(const std::string& name) const {
 
 int TOracleQuery::RequireVariable(const std::string& name) const {
   const int index = VariableIndex(name);
-  if (index < 0) throw EDatabaseError(Format("Variable %s not declared", {NormalVariableName(name)}));
+  if (index < 0) throw EDatabaseError(Format("Змінну %s не оголошено", {NormalVariableName(name)}));
   return index;
 }
 
 const TOracleQuery::Variable& TOracleQuery::VariableAt(int index) const {
-  if (index < 0 || index >= VariableCount()) throw EDatabaseError(Format("Variable index out of range: %d", {index}));
+  if (index < 0 || index >= VariableCount()) throw EDatabaseError(Format("Номер змінної поза межами: %d", {index}));
   return variables_[static_cast<size_t>(index)];
 }
 
@@ -283,7 +283,7 @@ int TOracleQuery::FieldIndex(const std::string& name) const {
 }
 
 std::string TOracleQuery::FieldName(int index) const {
-  if (index < 0 || index >= FieldCount()) throw EDatabaseError(Format("Field index out of range: %d", {index}));
+  if (index < 0 || index >= FieldCount()) throw EDatabaseError(Format("Номер поля поза межами: %d", {index}));
   return columns_[static_cast<size_t>(index)].name;
 }
 

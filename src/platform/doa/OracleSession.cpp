@@ -86,7 +86,7 @@ void TOracleSession::ApplyUpdates(const std::vector<TOracleDataSet*>& dataSets, 
   for (const TOracleDataSet* dataSet : dataSets) {
     if (dataSet != nullptr && dataSet->Session() != this)
       throw EDatabaseError(
-          Format("TOracleSession.ApplyUpdates: data set %s belongs to another session", {dataSet->Name()}));
+          Format("TOracleSession.ApplyUpdates: набір даних %s належить іншому сеансу", {dataSet->Name()}));
   }
   std::vector<std::vector<TAppliedChange>> applied;
   try {

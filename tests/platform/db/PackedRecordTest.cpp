@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,8 +44,16 @@ TEST(PackedRecord, GivesBackEveryValueWithItsTypeAndTheRowId) {
     EXPECT_EQ(packed.Value(i), values[i]) << i;
     EXPECT_EQ(packed.ValueAt(offsets[i]), values[i]) << i;
     EXPECT_EQ(packed.Value(i).GetType(), values[i].GetType()) << i;
+    const std::optional<std::string_view> text = packed.TextAt(i);
+    if (values[i].GetType() == Variant::Type::Text) {
+      ASSERT_TRUE(text.has_value()) << i;
+      EXPECT_EQ(*text, values[i].TextView()) << i;
+    } else {
+      EXPECT_FALSE(text.has_value()) << i;
+    }
   }
   EXPECT_TRUE(packed.Value(values.size()).IsUnassigned());
+  EXPECT_FALSE(packed.TextAt(values.size()).has_value());
 }
 
 // A long text is the text given, shared; a short one is copied into the record.

@@ -442,10 +442,7 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   for (const auto& [index, value] : changed) st.Bind(static_cast<int>(index) + 1, value);
   try {
     StepRows(st, compiled.sql.columns, rows, maxRows, state_.DecimalSeparator());
-    if (compiled.sql.returnsRowidOnly) {
-      // What the select would read: the rowid, as the text a row id is handed on as.
-      if (rows) rows->push_back({Variant(std::to_string(sqlite3_last_insert_rowid(db_->Handle())))});
-    } else if (returning) {
+    if (returning) {
       returning->Reset();
       returning->BindAll({Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_->Handle())))});
       StepRows(*returning, compiled.sql.columns, rows, maxRows, state_.DecimalSeparator());
@@ -519,6 +516,8 @@ void EmbeddedEngine::UpdateKeysAtEnd(const CompiledSql& sql, const std::vector<V
     }
   }
 }
+
+Variant EmbeddedEngine::LastRowid() const { return Variant(std::to_string(sqlite3_last_insert_rowid(db_->Handle()))); }
 
 void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql, char action) {
   std::string message = error.what();
@@ -619,6 +618,7 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
       char action = stmt.kind == StmtKind::Insert ? 'I' : stmt.kind == StmtKind::Update ? 'U' : 'D';
       Run(compiled, interpreter_->ParamValues(compiled.sql, ctx), &result, action);
       if (count) *count = db_->Changes();
+      if (compiled.sql.returnsRowidOnly) result.push_back({LastRowid()});
       if (!stmt.returningInto.empty()) {
         if (result.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
         for (size_t i = 0; i < stmt.returningInto.size(); ++i) {
@@ -728,11 +728,9 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
         std::string owner = OwnerOf(stmt.name), name = NameOf(stmt.name);
         RequireSystem(owner == RightsUser() ? "CREATE SEQUENCE" : "CREATE ANY SEQUENCE");
         if (catalog_->FindObject(owner, name) || catalog_->FindSynonym(owner, name)) NameInUse();
-        if (stmt.incrementBy == 0) ThrowOra(4002, "INCREMENT must be a non-zero integer");
+        const SequenceDefinition sequence = DefineSequence(stmt);
         catalog_->AddObject({owner, name, "SEQUENCE", "", "", ""});
-        // A sequence that cycles starts again instead of failing: it keeps no limit here.
-        catalog_->AddSequence(owner, name, stmt.startWith, stmt.incrementBy, stmt.cycle ? std::nullopt : stmt.minValue,
-                              stmt.cycle ? std::nullopt : stmt.maxValue);
+        catalog_->AddSequence(owner, name, sequence);
         break;
       }
       case StmtKind::CreateUser: {
@@ -1108,7 +1106,8 @@ ResolvedTable EmbeddedEngine::ResolveTable(const std::vector<std::string>& name,
   if (!object) {
     bool dictionary = name.size() == 1 || (name.size() == 2 && (name[0] == "SYS" || name[0] == "PUBLIC"));
     if (dictionary && privilege == "SELECT")
-      if (auto view = DictionaryView(name.back())) return *view;
+      if (auto view = DictionaryView(name.back(), [&](const std::string& t) { return catalog_->HasTable(t); }))
+        return *view;
     ThrowNoTable();
   }
   if (object->type != "TABLE" && object->type != "VIEW") ThrowNoTable();

@@ -613,9 +613,11 @@ class Parser {
       } else if (AcceptWord("CYCLE")) {
         s->cycle = true;
       } else if (AcceptWord("CACHE")) {
-        SignedInteger();
+        s->cache = SignedInteger();
+      } else if (AcceptWord("NOCACHE")) {
+        s->cache = 0;
       } else if (Peek().kind == TokenKind::Name && !IsReservedWord(Peek().text)) {
-        Next();  // NOCACHE, NOCYCLE, ORDER ...: no effect here
+        Next();  // NOCYCLE, ORDER ...: no effect here
       } else {
         return s;
       }

@@ -17,11 +17,6 @@ const std::vector<std::string> kKeys = {
     "insert into t values (1, 'a')", "insert into t values (2, 'b')", "insert into t values (3, 'c')",
     "insert into t values (4, 'd')"};
 
-std::vector<std::string> With(std::vector<std::string> setup, const std::vector<std::string>& more) {
-  setup.insert(setup.end(), more.begin(), more.end());
-  return setup;
-}
-
 const DmlCase kCases[] = {
     // Keys are checked as the statement ends, not row by row.
     {"KeysShiftedUp", With(kKeys, {"update t set id = id + 1"}), "select id from t order by id", "2\n3\n4\n5"},

@@ -34,3 +34,7 @@ void ThrowIfInterrupted();
 // Waits, under a guard, until `fd` has something to read or an interrupting signal
 // is noted (also one that came just before the wait); false for the signal.
 bool WaitReadableOrInterrupted(int fd);
+// A descriptor (an eventfd, not blocking) that becomes readable whenever an
+// interrupting signal is noted, for an event loop to watch; -1 before the first
+// guard. Reading it takes the count of signals since the last read.
+int InterruptionNotice();

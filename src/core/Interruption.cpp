@@ -1,11 +1,14 @@
-#include "Interruption.h"
+#include "core/Interruption.h"
 
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -13,9 +16,18 @@ namespace {
 constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t noted = 0;
+// Made before the first handler is installed and never closed, so that the handler
+// may always write to it.
+int notice = -1;
 
 void Note(int signal) {
   if (noted == 0) noted = signal;
+  if (notice >= 0) {
+    const int saved = errno;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(notice, &one, sizeof one);
+    errno = saved;
+  }
 }
 
 std::array<struct sigaction, kSignals.size()> previousHandlers;
@@ -29,6 +41,7 @@ EInterrupted::EInterrupted(int signal)
 
 TInterruptionGuard::TInterruptionGuard() {
   if (guards++ > 0) return;
+  if (notice < 0) notice = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   struct sigaction action {};
   action.sa_handler = Note;
   // No SA_RESTART: a blocking read or wait returns, so that its loop sees the note.
@@ -62,3 +75,5 @@ bool WaitReadableOrInterrupted(int fd) {
   ::sigprocmask(SIG_SETMASK, &others, nullptr);
   return noted == 0;
 }
+
+int InterruptionNotice() { return notice; }
