@@ -481,10 +481,7 @@ void EmbeddedEngine::Run(CompiledStatement& compiled, const std::vector<Variant>
   for (const auto& [index, value] : changed) st.Bind(static_cast<int>(index) + 1, value);
   try {
     StepRows(st, compiled.sql.columns, rows, maxRows, state_.DecimalSeparator());
-    if (compiled.sql.returnsRowidOnly) {
-      // What the select would read: the rowid, as the text a row id is handed on as.
-      if (rows) rows->push_back({Variant(std::to_string(sqlite3_last_insert_rowid(db_->Handle())))});
-    } else if (returning) {
+    if (returning) {
       returning->Reset();
       returning->BindAll({Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_->Handle())))});
       StepRows(*returning, compiled.sql.columns, rows, maxRows, state_.DecimalSeparator());
@@ -558,6 +555,8 @@ void EmbeddedEngine::UpdateKeysAtEnd(const CompiledSql& sql, const std::vector<V
     }
   }
 }
+
+Variant EmbeddedEngine::LastRowid() const { return Variant(std::to_string(sqlite3_last_insert_rowid(db_->Handle()))); }
 
 void EmbeddedEngine::Translate(const ESqliteError& error, const CompiledSql& sql, char action) {
   std::string message = error.what();
@@ -658,6 +657,7 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
       char action = stmt.kind == StmtKind::Insert ? 'I' : stmt.kind == StmtKind::Update ? 'U' : 'D';
       Run(compiled, interpreter_->ParamValues(compiled.sql, ctx), &result, action);
       if (count) *count = db_->Changes();
+      if (compiled.sql.returnsRowidOnly) result.push_back({LastRowid()});
       if (!stmt.returningInto.empty()) {
         if (result.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
         for (size_t i = 0; i < stmt.returningInto.size(); ++i) {

@@ -178,9 +178,12 @@ class EmbeddedEngine {
   // Executes a compiled statement with its parameters; the server's errors for
   // SQLite's constraint failures. Returns the rows when `rows` is given.
   // At most `maxRows` rows are read (0: all of them). `action`: 'S' a query, 'E' a
-  // PL/SQL expression, 'I', 'U', 'D' the writes.
+  // PL/SQL expression, 'I', 'U', 'D' the writes. An insert that hands back its row
+  // id alone (CompiledSql::returnsRowidOnly) returns no row: LastRowid is that row id.
   void Run(CompiledStatement& compiled, const std::vector<Variant>& params, std::vector<std::vector<Variant>>* rows,
            char action, size_t maxRows = 0);
+  // The row id of the row the last insert made, as the text a row id is handed on as.
+  Variant LastRowid() const;
   // The compiled form of `key`, made anew after data definition or when a
   // :variable of `binds` became a date or stopped being one; `prepare` false keeps
   // only what `render` gives (a call site's routine).

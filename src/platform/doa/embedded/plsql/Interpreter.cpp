@@ -1042,6 +1042,8 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
       char action = stmt.kind == StmtKind::Insert ? 'I' : stmt.kind == StmtKind::Update ? 'U' : 'D';
       engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, action);
       ctx.rowCount = engine_.db_->Changes();
+      // The row id goes to its variable without a row made for it.
+      if (compiled.sql.returnsRowidOnly) return Assign(*stmt.returningInto[0], engine_.LastRowid(), ctx);
       if (!stmt.returningInto.empty()) {
         if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
         for (size_t i = 0; i < stmt.returningInto.size(); ++i)
