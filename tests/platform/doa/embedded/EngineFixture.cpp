@@ -61,6 +61,11 @@ std::string EngineTest::Outcome(const std::string& text) {
 
 std::ostream& operator<<(std::ostream& out, const StatementCase& c) { return out << c.name; }
 
+std::vector<std::string> With(std::vector<std::string> setup, const std::vector<std::string>& more) {
+  setup.insert(setup.end(), more.begin(), more.end());
+  return setup;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<StatementCase>& param) { return param.param.name; }
 
 void StatementCasesTest::ExpectTheServersAnswer() {

@@ -43,6 +43,8 @@ struct StatementCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const StatementCase& c);
+// A case's setup: `setup`, then `more`.
+std::vector<std::string> With(std::vector<std::string> setup, const std::vector<std::string>& more);
 std::string CaseName(const ::testing::TestParamInfo<StatementCase>& param);
 
 // Runs the case's setup, then compares what its statement answers (Outcome).

@@ -112,6 +112,7 @@ void Catalog::DropObject(const std::string& owner, const std::string& name) {
   Run("delete from ora$constraints where owner = ? and table_name = ?", {owner, name});
   Run("delete from ora$sequences where owner = ? and name = ?", {owner, name});
   if (HasSequenceLimits()) Run("delete from ora$sequence_limits where owner = ? and name = ?", {owner, name});
+  if (HasSequenceOptions()) Run("delete from ora$sequence_options where owner = ? and name = ?", {owner, name});
   Run("delete from ora$tab_privs where owner = ? and table_name = ?", {owner, name});
   // SQLite dropped a table's key columns with it.
   if (HasKeyColumns()) Run("delete from ora$key_columns where owner = ? and table_name = ?", {owner, name});
@@ -254,10 +255,6 @@ const std::vector<KeyColumn>& Catalog::ReadableKeyColumns(const std::string& own
   return it->second;
 }
 
-bool Catalog::HasKeyColumns() {
-  return !Rows("select 1 from sqlite_master where name = 'ora$key_columns'", {}, 1).empty();
-}
-
 void Catalog::DropConstraint(const std::string& owner, const std::string& name) {
   Run("delete from ora$constraints where owner = ? and name = ?", {owner, name});
 }
@@ -283,11 +280,10 @@ bool Catalog::DropSynonym(const std::string& owner, const std::string& name) {
   return db_.Changes() > 0;
 }
 
-void Catalog::AddSequence(const std::string& owner, const std::string& name, long long start, long long increment,
-                          std::optional<long long> minValue, std::optional<long long> maxValue) {
+void Catalog::AddSequence(const std::string& owner, const std::string& name, const SequenceDefinition& sequence) {
   Run("insert into ora$sequences values (?, ?, ?, ?)",
-      {owner, name, static_cast<int64_t>(start), static_cast<int64_t>(increment)});
-  if (minValue || maxValue) {
+      {owner, name, static_cast<int64_t>(sequence.start), static_cast<int64_t>(sequence.increment)});
+  if (sequence.minValue || sequence.maxValue) {
     Run("create table if not exists ora$sequence_limits(owner text, name text, min_value integer, "
         "max_value integer, primary key (owner, name))",
         {});
@@ -295,7 +291,15 @@ void Catalog::AddSequence(const std::string& owner, const std::string& name, lon
       return value ? Variant(static_cast<int64_t>(*value)) : Variant::Null();
     };
     Run("insert or replace into ora$sequence_limits values (?, ?, ?, ?)",
-        {owner, name, limit(minValue), limit(maxValue)});
+        {owner, name, limit(sequence.minValue), limit(sequence.maxValue)});
+  }
+  if (sequence.cycles || sequence.cache != kDefaultCache) {
+    Run("create table if not exists ora$sequence_options(owner text, name text, start_with integer, "
+        "cycles integer, cache integer, primary key (owner, name))",
+        {});
+    Run("insert or replace into ora$sequence_options values (?, ?, ?, ?, ?)",
+        {owner, name, static_cast<int64_t>(sequence.start), sequence.cycles ? 1 : 0,
+         static_cast<int64_t>(sequence.cache)});
   }
   // Sessions holding values of a sequence of the same name made before know by this
   // count that theirs is gone.
@@ -311,8 +315,18 @@ std::pair<std::string, std::string> OwnerAndName(const std::string& key) {
 
 }  // namespace
 
-SequenceStore::Block Catalog::ReserveValues(const std::string& key, long long count) {
+SequenceStore::Block Catalog::ReserveValues(const std::string& key) {
   auto [owner, name] = OwnerAndName(key);
+  long long count = kDefaultCache;
+  std::optional<long long> start;  // of a sequence that cycles
+  if (HasSequenceOptions()) {
+    auto options = Rows("select start_with, cycles, cache from ora$sequence_options where owner = ? and name = ?",
+                        {owner, name}, 3);
+    if (!options.empty()) {
+      if (options[0][1].AsInteger() != 0) start = options[0][0].AsInteger();
+      count = options[0][2].AsInteger();
+    }
+  }
   // An update and a read of the row by its key: cheaper in SQLite than one update with
   // RETURNING, which gathers its rows in a table of its own first.
   Run("update ora$sequences set next_value = next_value + increment_by * ? where owner = ? and name = ?",
@@ -328,11 +342,13 @@ SequenceStore::Block Catalog::ReserveValues(const std::string& key, long long co
       if (!limits[0][1].IsNull()) reserved.maxValue = limits[0][1].AsInteger();
     }
   }
+  reserved.count = count;
+  if (start) reserved.cycle = SequenceCycle{*start, reserved.increment, *reserved.minValue, *reserved.maxValue};
   return reserved;
 }
 
-bool Catalog::HasSequenceLimits() {
-  return !Rows("select 1 from sqlite_master where name = 'ora$sequence_limits'", {}, 1).empty();
+bool Catalog::HasTable(const std::string& name) {
+  return !Rows("select 1 from sqlite_master where name = ?", {name}, 1).empty();
 }
 
 std::optional<SequenceStore::Block> Catalog::NextInFile(const std::string& key) {
@@ -343,7 +359,11 @@ std::optional<SequenceStore::Block> Catalog::NextInFile(const std::string& key) 
       "from ora$sequences where owner = ? and name = ?",
       {owner, name}, 3);
   if (rows.empty()) return std::nullopt;
-  return Block{rows[0][0].AsInteger(), rows[0][1].AsInteger(), rows[0][2].AsInteger(), std::nullopt, std::nullopt};
+  Block next;
+  next.first = rows[0][0].AsInteger();
+  next.increment = rows[0][1].AsInteger();
+  next.generation = rows[0][2].AsInteger();
+  return next;
 }
 
 long long Catalog::DataVersion() {

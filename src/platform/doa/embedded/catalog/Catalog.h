@@ -3,6 +3,7 @@
 #include "platform/doa/embedded/SqliteDb.h"
 #include "platform/doa/embedded/catalog/KeyColumns.h"
 #include "platform/doa/embedded/catalog/SequenceCache.h"
+#include "platform/doa/embedded/catalog/SequenceDefinition.h"
 #include "platform/doa/embedded/values/OraType.h"
 
 #include <map>
@@ -93,10 +94,8 @@ class Catalog final : public SequenceStore {
   bool DropSynonym(const std::string& owner, const std::string& name);
 
   // ---- sequences ----
-  // `minValue` and `maxValue`: the limits nextval may not pass (ORA-08004), if any.
-  void AddSequence(const std::string& owner, const std::string& name, long long start, long long increment,
-                   std::optional<long long> minValue = std::nullopt, std::optional<long long> maxValue = std::nullopt);
-  SequenceStore::Block ReserveValues(const std::string& key, long long count) override;
+  void AddSequence(const std::string& owner, const std::string& name, const SequenceDefinition& sequence);
+  SequenceStore::Block ReserveValues(const std::string& key) override;
   std::optional<SequenceStore::Block> NextInFile(const std::string& key) override;
   long long DataVersion() override;
   bool InTransaction() override;
@@ -129,14 +128,19 @@ class Catalog final : public SequenceStore {
     columns_.clear();
     readableKeys_.clear();
   }
+  // Whether the file has the table `name` (a catalog table made when first needed).
+  bool HasTable(const std::string& name);
 
  private:
   std::vector<std::vector<Variant>> Rows(const std::string& sql, const std::vector<Variant>& binds, int columns);
   // Whether the file keeps the limits of sequences (ora$sequence_limits, made by the
   // first sequence with a limit, so that files made before stay as they are).
-  bool HasSequenceLimits();
+  bool HasSequenceLimits() { return HasTable("ora$sequence_limits"); }
+  // The same for sequences that cycle or keep another cache than the default
+  // (ora$sequence_options).
+  bool HasSequenceOptions() { return HasTable("ora$sequence_options"); }
   // Whether the file keeps expression keys (ora$key_columns, made by the first of them).
-  bool HasKeyColumns();
+  bool HasKeyColumns() { return HasTable("ora$key_columns"); }
   void Run(const std::string& sql, const std::vector<Variant>& binds);
   std::vector<std::string> Grantees(const std::string& user);
 

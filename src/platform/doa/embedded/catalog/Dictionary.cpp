@@ -81,6 +81,20 @@ const std::map<std::string, View>& Views() {
         "\"column_id\" from ora$columns where owner = ora_user())",
         {Text("TABLE_NAME"), Text("COLUMN_NAME"), Text("DATA_TYPE"), Number("DATA_LENGTH"), Text("NULLABLE", 1),
          Number("COLUMN_ID")}}},
+      // A sequence keeps its limits and its other options only where they are not the
+      // defaults; its count past MAXVALUE is the value it starts again with.
+      {"USER_SEQUENCES",
+       {"(select s.name as \"sequence_name\", coalesce(l.min_value, case when s.increment_by > 0 then 1 else "
+        "ora_dec('-999999999999999999999999999') end) as \"min_value\", coalesce(l.max_value, case when "
+        "s.increment_by > 0 then ora_dec('9999999999999999999999999999') else -1 end) as \"max_value\", "
+        "s.increment_by as \"increment_by\", case when o.cycles = 1 then 'Y' else 'N' end as \"cycle_flag\", "
+        "'N' as \"order_flag\", case coalesce(o.cache, 20) when 1 then 0 else coalesce(o.cache, 20) end as "
+        "\"cache_size\", case when o.cycles = 1 then ora_sequence_value(s.next_value, o.start_with, "
+        "s.increment_by, l.min_value, l.max_value) else s.next_value end as \"last_number\" from ora$sequences s "
+        "left join ora$sequence_limits l on l.owner = s.owner and l.name = s.name left join ora$sequence_options o "
+        "on o.owner = s.owner and o.name = s.name where s.owner = ora_user())",
+        {Text("SEQUENCE_NAME"), Number("MIN_VALUE"), Number("MAX_VALUE"), Number("INCREMENT_BY"), Text("CYCLE_FLAG", 1),
+         Text("ORDER_FLAG", 1), Number("CACHE_SIZE"), Number("LAST_NUMBER")}}},
       // An index keeps "OWNER.TABLE" as its source; a unique one has a constraint of its name.
       {"USER_INDEXES",
        {"(select o.name as \"index_name\", substr(o.source, 1, instr(o.source, '.') - 1) as \"table_owner\", "
@@ -95,15 +109,35 @@ const std::map<std::string, View>& Views() {
 
 #undef USER_ROLES
 
+// The catalog tables a file makes when it first needs them, and what stands for one
+// it has not made.
+struct LaterTable {
+  const char* name;
+  const char* empty;
+};
+constexpr LaterTable kLaterTables[] = {
+    {"ora$sequence_limits", "(select null as owner, null as name, null as min_value, null as max_value where 0)"},
+    {"ora$sequence_options",
+     "(select null as owner, null as name, null as start_with, null as cycles, null as cache where 0)"},
+};
+
 }  // namespace
 
-std::optional<ResolvedTable> DictionaryView(const std::string& name) {
+std::optional<ResolvedTable> DictionaryView(const std::string& name,
+                                            const std::function<bool(const std::string&)>& fileHas) {
   auto it = Views().find(name);
   if (it == Views().end()) return std::nullopt;
   ResolvedTable table;
   table.owner = "SYS";
   table.name = name;
   table.sqlFrom = it->second.sql;
+  for (const LaterTable& later : kLaterTables) {
+    const std::string tableName = later.name, empty = later.empty;
+    size_t at = table.sqlFrom.find(tableName);
+    if (at == std::string::npos || !fileHas || fileHas(tableName)) continue;
+    for (; at != std::string::npos; at = table.sqlFrom.find(tableName, at + empty.size()))
+      table.sqlFrom.replace(at, tableName.size(), empty);
+  }
   table.columns = it->second.columns;
   return table;
 }

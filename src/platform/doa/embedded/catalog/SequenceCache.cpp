@@ -23,15 +23,20 @@ long long SequenceCache::Next(std::string_view key) {
       throw ENeedsTransaction();
     }
     const std::string name(key);
-    SequenceStore::Block block = store_.ReserveValues(name, kBlockSize);
-    Cached cached{block.first,     block.first + kBlockSize * block.increment,
+    SequenceStore::Block block = store_.ReserveValues(name);
+    Cached cached{block.first,     block.first + block.count * block.increment,
                   block.increment, block.generation,
                   false,           dataVersion,
-                  block.minValue,  block.maxValue};
+                  block.minValue,  block.maxValue,
+                  block.cycle};
     it = blocks_.insert_or_assign(name, cached).first;
   }
-  const Cached& cached = it->second;
+  Cached& cached = it->second;
   const long long value = cached.next;
+  if (cached.cycle) {
+    cached.next += cached.increment;
+    return CycledValue(value, *cached.cycle);
+  }
   // A sequence that does not cycle stops at its limit, and stays there.
   const bool above = cached.increment > 0 && cached.maxValue && value > *cached.maxValue;
   const bool below = cached.increment < 0 && cached.minValue && value < *cached.minValue;
@@ -40,7 +45,7 @@ long long SequenceCache::Next(std::string_view key) {
     ThrowOra(8004, "sequence " + name + ".NEXTVAL " + (above ? "exceeds MAXVALUE" : "goes below MINVALUE") +
                        " and cannot be instantiated");
   }
-  it->second.next += it->second.increment;
+  cached.next += cached.increment;
   return value;
 }
 

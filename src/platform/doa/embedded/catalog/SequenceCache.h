@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/doa/embedded/values/SequenceValue.h"
+
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -16,9 +18,14 @@ class SequenceStore {
     long long increment = 1;                      // the sequence's step
     long long generation = 0;                     // counts the sequences ever created in the file
     std::optional<long long> minValue, maxValue;  // the limits a value may not pass
+    long long count = 1;                          // how many values the block holds
+    std::optional<SequenceCycle> cycle;           // a sequence that starts again past its limit
   };
-  // Takes `count` values of the sequence; ORA-02289 when there is no such sequence.
-  virtual Block ReserveValues(const std::string& key, long long count) = 0;
+  // The server's cache of a sequence: how many values a reservation takes.
+  static constexpr long long kDefaultCache = 20;
+  // Takes the sequence's cache of values (one without a cache); ORA-02289 when there
+  // is no such sequence.
+  virtual Block ReserveValues(const std::string& key) = 0;
   // The value the file gives next and the step, nullopt when there is no such sequence.
   virtual std::optional<Block> NextInFile(const std::string& key) = 0;
   // Changes whenever a session commits to the file (this one as well).
@@ -48,9 +55,6 @@ class ENeedsTransaction : public std::runtime_error {
 // old one.
 class SequenceCache {
  public:
-  // How many values a reservation takes, the server's default cache.
-  static constexpr long long kBlockSize = 20;
-
   explicit SequenceCache(SequenceStore& store) : store_(store) {}
 
   // A block is reserved only inside a transaction, whose write lock the session
@@ -87,6 +91,7 @@ class SequenceCache {
     bool committed = false;
     long long dataVersion = 0;  // the file's as the block was last found good
     std::optional<long long> minValue, maxValue;
+    std::optional<SequenceCycle> cycle;
   };
   // Whether the file still holds the block's reservation (nothing undid it, no
   // sequence of that name began again below it).

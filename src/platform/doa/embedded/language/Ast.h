@@ -184,7 +184,8 @@ enum class StmtKind {
   AlterSession,
   LockTable,  // name in a mode; lockWaitSeconds
   Commit,
-  Rollback,
+  Rollback,   // the whole transaction, or to the savepoint `name` when there is one
+  Savepoint,  // name
   Block
 };
 
@@ -210,9 +211,9 @@ struct Statement {
   std::string text;            // alter session value, unit source
   SecretText password;         // create user: wiped once its hash is made
   std::string parameter;       // alter session parameter
-  long long startWith = 1;     // sequence
+  std::optional<long long> startWith;  // sequence: as given
   long long incrementBy = 1;
-  std::optional<long long> maxValue, minValue;  // sequence: its limits (none with CYCLE)
+  std::optional<long long> maxValue, minValue, cache;  // sequence: as given (cache 0: NOCACHE)
   bool cycle = false;
   int lockWaitSeconds = -1;             // lock table: 0 for NOWAIT, n for WAIT n, -1 for neither
   std::vector<std::string> privileges;  // grant/revoke: privileges or roles

@@ -223,9 +223,20 @@ class Parser {
     if (t.IsWord("ALTER")) return AlterSession();
     if (t.IsWord("LOCK")) return LockTable();
     if (t.IsWord("COMMIT") || t.IsWord("ROLLBACK")) {
-      auto s = NewStatement(t.IsWord("COMMIT") ? StmtKind::Commit : StmtKind::Rollback);
+      const bool rollback = t.IsWord("ROLLBACK");
+      auto s = NewStatement(rollback ? StmtKind::Rollback : StmtKind::Commit);
       Next();
       AcceptWord("WORK");
+      if (rollback && AcceptWord("TO")) {
+        AcceptWord("SAVEPOINT");
+        s->name = {NameToken()};
+      }
+      return s;
+    }
+    if (t.IsWord("SAVEPOINT")) {
+      auto s = NewStatement(StmtKind::Savepoint);
+      Next();
+      s->name = {NameToken()};
       return s;
     }
     Fail(900, "invalid SQL statement");
@@ -613,9 +624,11 @@ class Parser {
       } else if (AcceptWord("CYCLE")) {
         s->cycle = true;
       } else if (AcceptWord("CACHE")) {
-        SignedInteger();
+        s->cache = SignedInteger();
+      } else if (AcceptWord("NOCACHE")) {
+        s->cache = 0;
       } else if (Peek().kind == TokenKind::Name && !IsReservedWord(Peek().text)) {
-        Next();  // NOCACHE, NOCYCLE, ORDER ...: no effect here
+        Next();  // NOCYCLE, ORDER ...: no effect here
       } else {
         return s;
       }
@@ -1478,7 +1491,7 @@ class Parser {
       s = NewPl(PlKind::Block, pos);
       s->block = Block(true);
     } else if (t.IsWord("SELECT") || t.IsWord("INSERT") || t.IsWord("UPDATE") || t.IsWord("DELETE") ||
-               t.IsWord("COMMIT") || t.IsWord("ROLLBACK")) {
+               t.IsWord("COMMIT") || t.IsWord("ROLLBACK") || t.IsWord("SAVEPOINT")) {
       s = NewPl(PlKind::Sql, pos);
       s->sql = SqlStatement();
     } else if (t.IsWord("EXECUTE")) {

@@ -1015,8 +1015,9 @@ void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows,
 void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
   const ::Statement& stmt = *s.sql;
   switch (stmt.kind) {
-    case StmtKind::Commit: engine_.Commit(); return;
-    case StmtKind::Rollback: engine_.Rollback(); return;
+    case StmtKind::Commit:
+    case StmtKind::Rollback:
+    case StmtKind::Savepoint: engine_.TransactionControl(stmt); return;
     case StmtKind::Select: {
       CompiledStatement& compiled =
           Compile(&stmt, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*stmt.query); });
@@ -1041,6 +1042,8 @@ void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
       char action = stmt.kind == StmtKind::Insert ? 'I' : stmt.kind == StmtKind::Update ? 'U' : 'D';
       engine_.Run(compiled, ParamValues(compiled.sql, ctx), &rows, action);
       ctx.rowCount = engine_.db_->Changes();
+      // The row id goes to its variable without a row made for it.
+      if (compiled.sql.returnsRowidOnly) return Assign(*stmt.returningInto[0], engine_.LastRowid(), ctx);
       if (!stmt.returningInto.empty()) {
         if (rows.size() > 1) ThrowOra(1422, "exact fetch returns more than requested number of rows");
         for (size_t i = 0; i < stmt.returningInto.size(); ++i)

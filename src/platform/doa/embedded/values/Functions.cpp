@@ -11,6 +11,7 @@
 #include "platform/doa/embedded/values/NumberValue.h"
 #include "platform/doa/embedded/values/OraType.h"
 #include "platform/doa/embedded/values/Regexp.h"
+#include "platform/doa/embedded/values/SequenceValue.h"
 
 #include <sqlite3.h>
 
@@ -592,6 +593,15 @@ void NextValueCall(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
 }
 
+// ora_sequence_value(count, start, increment, min, max): the value of a sequence
+// that cycles for a count (the dictionary's last number).
+Variant SequenceValueOf(SessionState&, const Args& a) {
+  for (const Variant& v : a)
+    if (v.IsNull()) return Variant::Null();
+  const SequenceCycle cycle{a[1].AsInteger(), a[2].AsInteger(), a[3].AsInteger(), a[4].AsInteger()};
+  return Variant(static_cast<int64_t>(CycledValue(a[0].AsInteger(), cycle)));
+}
+
 Variant CurrentValue(SessionState& s, const Args& a) {
   auto it = s.currentValues.find(a[0].AsText());
   if (it == s.currentValues.end())
@@ -716,6 +726,7 @@ constexpr Registration kRegistrations[] = {
     {"ora_raise", 2, Call<Raise>, false, nullptr},
     {"ora_nextval", 1, NextValueCall, false, nullptr},
     {"ora_currval", 1, Call<CurrentValue>, false, nullptr},
+    {"ora_sequence_value", 5, Call<SequenceValueOf>, true, nullptr},
 };
 
 }  // namespace
