@@ -1,5 +1,7 @@
 #include "platform/doa/embedded/values/Functions.h"
+
 #include "platform/doa/embedded/values/LikeFunction.h"
+#include "platform/doa/embedded/values/ListaggFunction.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -626,24 +628,6 @@ std::pair<unsigned, unsigned> UkrainianWeight(char32_t c) {
   return {0x200 + static_cast<unsigned>(c), 0};
 }
 
-// The collation of ORDER BY: binary, or the Ukrainian alphabet when the session's
-// nls_sort says so (letters first by their place, then small before capital).
-int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const void* b) {
-  const SessionState& state = *static_cast<const SessionState*>(data);
-  std::string_view left(static_cast<const char*>(a), static_cast<size_t>(lengthA));
-  std::string_view right(static_cast<const char*>(b), static_cast<size_t>(lengthB));
-  if (state.sort != "UKRAINIAN") return left.compare(right);
-  std::u32string x = DecodeUtf8(left), y = DecodeUtf8(right);
-  unsigned caseOrder = 0;
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-    auto wx = UkrainianWeight(x[i]), wy = UkrainianWeight(y[i]);
-    if (wx.first != wy.first) return wx.first < wy.first ? -1 : 1;
-    if (caseOrder == 0 && wx.second != wy.second) caseOrder = wx.second < wy.second ? 1 : 2;
-  }
-  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-  return caseOrder == 0 ? 0 : caseOrder == 1 ? -1 : 1;
-}
-
 // A function SQLite is given: its name, number of arguments (-1: any), what SQLite
 // calls, whether a call gives the same value for the same arguments within a
 // statement, and, for a function whose value depends on its arguments and the
@@ -731,6 +715,22 @@ constexpr Registration kRegistrations[] = {
 
 }  // namespace
 
+int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const void* b) {
+  const SessionState& state = *static_cast<const SessionState*>(data);
+  std::string_view left(static_cast<const char*>(a), static_cast<size_t>(lengthA));
+  std::string_view right(static_cast<const char*>(b), static_cast<size_t>(lengthB));
+  if (state.sort != "UKRAINIAN") return left.compare(right);
+  std::u32string x = DecodeUtf8(left), y = DecodeUtf8(right);
+  unsigned caseOrder = 0;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    auto wx = UkrainianWeight(x[i]), wy = UkrainianWeight(y[i]);
+    if (wx.first != wy.first) return wx.first < wy.first ? -1 : 1;
+    if (caseOrder == 0 && wx.second != wy.second) caseOrder = wx.second < wy.second ? 1 : 2;
+  }
+  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+  return caseOrder == 0 ? 0 : caseOrder == 1 ? -1 : 1;
+}
+
 Variant AsSqliteResult(Variant value) {
   switch (value.GetType()) {
     case Variant::Type::Integer: return value;
@@ -802,6 +802,7 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   RegisterOracleLike(db);
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
   number_functions::RegisterAggregates(db, state);
+  RegisterListagg(db, state);
   for (const Registration& f : kRegistrations)
     sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), state,
                                f.fn, nullptr, nullptr, nullptr);
