@@ -45,67 +45,72 @@ int WriteAllAndSync(int fd, std::string_view bytes) {
   return ::fsync(fd) == 0 ? 0 : errno;
 }
 
+// What this program makes beside a file it builds is named ".NAME~MARK~XXXXXX",
+// MARK the maker's (core/ProcessMark.h), so that what a process killed outright
+// left there is known as such.
+constexpr char kMarkSeparator = '~';
+constexpr size_t kSuffixLength = 7;  // "~XXXXXX"
+
+std::string NameBeside(const fs::path& target) {
+  return "." + target.filename().string() + kMarkSeparator + ThisProcessMark() + kMarkSeparator;
+}
+
+// The maker's mark in the name of what was made beside a file; "" for any other name.
+std::string MakerMark(const std::string& name) {
+  if (name.size() < 2 + 2 * kSuffixLength || name[0] != '.' || name[name.size() - kSuffixLength] != kMarkSeparator)
+    return {};
+  const size_t markEnd = name.size() - kSuffixLength;
+  const size_t markStart = name.rfind(kMarkSeparator, markEnd - 1);
+  return markStart == std::string::npos ? std::string() : name.substr(markStart + 1, markEnd - markStart - 1);
+}
+
+// The files and folders made beside a file in `folder` by processes that have
+// ended without removing them (killed outright). Only this user's are touched, a
+// link is left alone, and what cannot be removed stays.
+void RemoveLeftoversOfEndedProcesses(const fs::path& folder) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string mark = MakerMark(entry.path().filename().string());
+    struct stat status {};
+    if (mark.empty() || ::lstat(entry.path().c_str(), &status) != 0 || status.st_uid != ::geteuid() ||
+        !(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)) || !MarkedProcessEnded(mark))
+      continue;
+    fs::remove_all(entry.path(), error);
+  }
+}
+
 // The descriptor of a new file of a fresh name beside `target`, open for writing.
-int OpenNewFileBeside(const fs::path& target, fs::path& made) {
+int OpenNewFileBeside(const fs::path& target, mode_t permissions, fs::path& made) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  RemoveLeftoversOfEndedProcesses(FolderOf(target));
   std::random_device seed;
   std::mt19937 pick(seed());
   std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+  const std::string name = NameBeside(target);
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    std::string suffix(6, ' ');
+    std::string suffix(kSuffixLength - 1, ' ');
     for (char& c : suffix) c = kLetters[letter(pick)];
-    made = FolderOf(target) / ("." + target.filename().string() + "." + suffix);
-    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    made = FolderOf(target) / (name + suffix);
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
     if (fd >= 0) return fd;
     error = errno;
   }
   Fail(target, error);
 }
 
-// A build folder's name: ".NAME~MARK~XXXXXX", MARK the maker's (core/ProcessMark.h).
-constexpr char kBuildMarkSeparator = '~';
-constexpr size_t kBuildSuffixLength = 7;  // "~XXXXXX"
-
-// The maker's mark in a build folder's name; "" for any other name.
-std::string BuildFolderMark(const std::string& name) {
-  if (name.size() < 2 + 2 * kBuildSuffixLength || name[0] != '.' ||
-      name[name.size() - kBuildSuffixLength] != kBuildMarkSeparator)
-    return {};
-  const size_t markEnd = name.size() - kBuildSuffixLength;
-  const size_t markStart = name.rfind(kBuildMarkSeparator, markEnd - 1);
-  return markStart == std::string::npos ? std::string() : name.substr(markStart + 1, markEnd - markStart - 1);
-}
-
-// The build folders in `folder` that processes which have ended left there (killed
-// outright, so that they could not remove them). Only this user's folders are
-// touched, and a link is removed as a link; what cannot be removed stays.
-void RemoveBuildFoldersOfEndedProcesses(const fs::path& folder) {
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const std::string mark = BuildFolderMark(entry.path().filename().string());
-    struct stat status {};
-    if (mark.empty() || ::lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != ::geteuid() || !MarkedProcessEnded(mark))
-      continue;
-    fs::remove_all(entry.path(), error);
-  }
-}
-
 }  // namespace
 
 fs::path CreateFolderBeside(const fs::path& target) {
-  RemoveBuildFoldersOfEndedProcesses(FolderOf(target));
-  std::string pattern = (FolderOf(target) / ("." + target.filename().string() + kBuildMarkSeparator +
-                                             ThisProcessMark() + kBuildMarkSeparator + "XXXXXX"))
-                            .string();
+  RemoveLeftoversOfEndedProcesses(FolderOf(target));
+  std::string pattern = (FolderOf(target) / (NameBeside(target) + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) Fail(target, errno);
   return pattern;
 }
 
-void ReplaceFileWhole(const fs::path& target, std::string_view bytes) {
+void ReplaceFileWhole(const fs::path& target, std::string_view bytes, mode_t permissions) {
   fs::path made;
-  const int fd = OpenNewFileBeside(target, made);
+  const int fd = OpenNewFileBeside(target, permissions, made);
   int error = WriteAllAndSync(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(made.c_str(), target.c_str()) != 0) error = errno;

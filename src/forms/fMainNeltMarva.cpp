@@ -10,6 +10,7 @@
 #include "forms/TextFit.h"
 #include "forms/fFormThread.h"
 #include "forms/fNelt3MarvaConnect.h"
+#include "import/AliasODBCWorker.h"
 #include "import/TargetConnection.h"
 
 #include <QApplication>
@@ -229,6 +230,9 @@ void TfrmMainNeltMarva::FormCreate() {
 }
 
 void TfrmMainNeltMarva::ConnectToDatabase() {
+  // What a wizard killed outright left in the registry goes at the next start,
+  // whether or not this one gets as far as a data source of its own.
+  RemoveDataSourcesOfEndedRuns();
   TLogonValues logon;
   // The password is needed for the logon alone; the session wipes its own copy.
   const TScopeExit wipePassword([&logon] { WipeText(logon.Password); });

@@ -19,31 +19,6 @@ constexpr const char* kOwnerValue = "Nelt3MarvaOwner";
 
 std::unique_ptr<TRegistry> CurrentUserRegistry() { return std::make_unique<TRegistry>(); }
 
-// Removes, in one change of the hive, the data sources whose owners have ended
-// without removing them (killed outright). A data source without an owner is
-// not this program's to remove, or is still being made.
-void RemoveDataSourcesOfEndedRuns(const std::filesystem::path& hive) {
-  UpdateHive(hive, [](TRegKey& root) {
-    TRegKey* odbcIni = &root;
-    for (const std::string& part : SplitKeyPath(kOdbcIniKey)) {
-      odbcIni = odbcIni->FindSubKey(part);
-      if (odbcIni == nullptr) return false;
-    }
-    std::vector<std::string> ended;
-    for (const auto& key : odbcIni->SubKeys()) {
-      const TRegValue* owner = key->FindValue(kOwnerValue);
-      if (owner != nullptr && owner->type == TRegDataType::rdString && MarkedProcessEnded(owner->text))
-        ended.push_back(key->Name());
-    }
-    TRegKey* list = odbcIni->FindSubKey(SplitKeyPath(kDataSourceListKey).back());
-    for (const std::string& name : ended) {
-      odbcIni->RemoveSubKey(name);
-      if (list != nullptr) list->RemoveValue(name);
-    }
-    return !ended.empty();
-  });
-}
-
 }  // namespace
 
 CAliasODBCWorker::CAliasODBCWorker(const std::string& path, bool createDataSource)
@@ -77,11 +52,7 @@ std::string CAliasODBCWorker::GetBaseName() {
   if (!createDataSource_) return baseName_;
   const std::string keyNotCreated = "CAliasODBCWorker.GetBaseName: ключ не создан\r\n";
   // What runs killed outright left behind goes before a new data source is added.
-  try {
-    RemoveDataSourcesOfEndedRuns(registry_->HiveFile());
-  } catch (const std::exception&) {
-    // A hive that cannot be changed now fails the registration below, where it is reported.
-  }
+  RemoveDataSourcesOfEndedRuns(registry_->HiveFile());
   Assert(registry_->OpenKey(dataSourceListKeyPath_, false), keyNotCreated);
   registry_->WriteString(baseName_, kDriverDescription);
   try {
@@ -109,5 +80,42 @@ void CAliasODBCWorker::RemoveDataSource() {
   try {
     registry_->DeleteKey(dataSourceKeyPath_);
   } catch (const std::exception&) {
+  }
+}
+
+void RemoveDataSourcesOfEndedRuns(const std::filesystem::path& hive) {
+  // A data source without an owner is not this program's to remove.
+  const auto removeEnded = [](TRegKey& root) {
+    TRegKey* odbcIni = &root;
+    for (const std::string& part : SplitKeyPath(kOdbcIniKey)) {
+      odbcIni = odbcIni->FindSubKey(part);
+      if (odbcIni == nullptr) return false;
+    }
+    std::vector<std::string> ended;
+    for (const auto& key : odbcIni->SubKeys()) {
+      const TRegValue* owner = key->FindValue(kOwnerValue);
+      if (owner != nullptr && owner->type == TRegDataType::rdString && MarkedProcessEnded(owner->text))
+        ended.push_back(key->Name());
+    }
+    TRegKey* list = odbcIni->FindSubKey(SplitKeyPath(kDataSourceListKey).back());
+    for (const std::string& name : ended) {
+      odbcIni->RemoveSubKey(name);
+      if (list != nullptr) list->RemoveValue(name);
+    }
+    return !ended.empty();
+  };
+  try {
+    // No registry file, no data source: nothing is made for the look.
+    if (std::filesystem::exists(hive)) UpdateHive(hive, removeEnded);
+  } catch (const std::exception&) {
+    // The hive is reported by what uses it next.
+  }
+}
+
+void RemoveDataSourcesOfEndedRuns() {
+  try {
+    RemoveDataSourcesOfEndedRuns(RegistryHivePath());
+  } catch (const std::exception&) {
+    // No place for a registry file: no data source to remove either.
   }
 }

@@ -3,6 +3,7 @@
 #include "core/StringList.h"
 #include "platform/registry/Registry.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,3 +42,12 @@ class CAliasODBCWorker {
   TStringList values_;
   std::string baseName_;
 };
+
+// Removes, in one locked change of the hive, the data sources workers registered
+// whose runs have ended without removing them (killed outright); those of live
+// runs, of other machines and those not made here stay. Registry failures are
+// ignored: a hive that cannot be changed now fails a later registration, where
+// it is reported. Every registration does it first; the current user's hive
+// without `hive`.
+void RemoveDataSourcesOfEndedRuns(const std::filesystem::path& hive);
+void RemoveDataSourcesOfEndedRuns();

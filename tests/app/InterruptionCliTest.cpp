@@ -5,18 +5,18 @@
 #include "DataSources.h"
 #include "Interruptions.h"
 #include "SampleTables.h"
+#include "SegfaultCheck.h"
 #include "TempDir.h"
 #include "TerminalSession.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -203,41 +203,21 @@ TEST_F(InterruptionCliTest, WhatASigkilledTargetInitLeavesTheNextInitRemoves) {
 
 // A process killed by a signal that dumps core, while it holds the password.
 TEST_F(InterruptionCliTest, NoCoreIsDumpedWhateverKillsTheProgram) {
-  rlimit saved{};
-  ::getrlimit(RLIMIT_CORE, &saved);
-  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-  if (::setrlimit(RLIMIT_CORE, &unlimited) != 0) GTEST_SKIP() << "the core limit cannot be raised here";
-  // Without our settings this machine dumps core: a child that segfaults does.
-  const pid_t control = ::fork();
-  if (control == 0) {
-    if (::chdir(dir_.Path().c_str()) != 0) ::_exit(1);
-    ::signal(SIGSEGV, SIG_DFL);
-    ::raise(SIGSEGV);
-    ::_exit(1);
-  }
-  int controlStatus = 0;
-  ::waitpid(control, &controlStatus, 0);
-  const bool dumps = WIFSIGNALED(controlStatus) && WCOREDUMP(controlStatus);
-  for (const auto& entry : fs::directory_iterator(dir_.Path()))
-    if (entry.path().filename().string().rfind("core", 0) == 0) fs::remove(entry.path());
-
-  TerminalSession session("sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin 'select 1 from dual'",
-                          environment_);
-  ::setrlimit(RLIMIT_CORE, &saved);
-  ASSERT_TRUE(session.WaitFor("Пароль ")) << session.Shown();
-  std::ifstream limits("/proc/" + std::to_string(session.Pid()) + "/limits");
-  std::string line;
-  std::string coreLimit;
-  while (std::getline(limits, line))
-    if (line.rfind("Max core file size", 0) == 0) coreLimit = line;
-  EXPECT_NE(coreLimit.find(" 0 "), std::string::npos) << coreLimit;
-  ::kill(session.Pid(), SIGSEGV);
-  const int status = session.Wait();
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_FALSE(WCOREDUMP(status));
+  const TSegfaultOutcome outcome = SegfaultWhenShown(
+      dir_.Path().string(),
+      [this] {
+        return std::make_unique<TerminalSession>(
+            "sql --target " + ShellQuoted("embedded:" + target_) + " --user Admin 'select 1 from dual'", environment_);
+      },
+      "Пароль ");
+  if (!outcome.raised) GTEST_SKIP() << "the core limit cannot be raised here";
+  ASSERT_TRUE(outcome.shown) << outcome.screen;
+  EXPECT_NE(outcome.coreLimit.find(" 0 "), std::string::npos) << outcome.coreLimit;
+  ASSERT_TRUE(WIFSIGNALED(outcome.status));
+  EXPECT_FALSE(WCOREDUMP(outcome.status));
   for (const auto& entry : fs::directory_iterator(dir_.Path()))
     EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u) << entry.path();
-  if (!dumps) GTEST_SKIP() << "this machine dumps no core even without the program's settings";
+  if (!outcome.machineDumps) GTEST_SKIP() << "this machine dumps no core even without the program's settings";
 }
 
 }  // namespace

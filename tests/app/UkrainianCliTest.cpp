@@ -6,7 +6,9 @@
 // so one added later is checked as soon as it exists.
 #include "CliHelp.h"
 #include "CliRun.h"
+#include "Interruptions.h"
 #include "TempDir.h"
+#include "TerminalSession.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -230,6 +233,36 @@ TEST_F(UkrainianCliCommandTest, TheCommandsTellTheirOutcomesInUkrainian) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << ": " << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.arguments << ": " << run.err;
     EXPECT_EQ(EnglishIn(run.err, c.arguments), "") << c.arguments << ": " << run.err;
+  }
+}
+
+// On a terminal the password is asked for in Ukrainian, twice for a new target.
+TEST_F(UkrainianCliCommandTest, ThePasswordIsAskedForInUkrainian) {
+  if (!PseudoTerminalsAvailable()) GTEST_SKIP() << "this machine has no pseudo-terminals";
+  const struct {
+    std::string arguments;
+    std::vector<std::pair<std::string, std::string>> dialogue;  // a prompt and what is typed at it
+    int exitCode;
+    std::string last;  // what the terminal shows last
+  } cases[] = {
+      {Sql("select 1 from dual"), {{"Пароль користувача MARVA: ", "Pass-7\n"}}, 0, "Пароль користувача MARVA: \r\n"},
+      {Init((dir_ / "new.db").string()),
+       {{"Пароль MARVA і користувача Admin: ", "Pass-7\n"}, {"Повторіть пароль: ", "Pass-8\n"}},
+       1,
+       "nelt3-marva-cli: Паролі не збігаються\r\n"},
+  };
+  for (const auto& c : cases) {
+    TerminalSession session(c.arguments, {});
+    ASSERT_TRUE(session.Started());
+    for (const auto& [prompt, typed] : c.dialogue) {
+      ASSERT_TRUE(session.WaitFor(prompt)) << c.arguments << ": " << session.Shown();
+      session.Type(typed);
+    }
+    EXPECT_EQ(ExitCodeOf(session.Wait()), c.exitCode) << c.arguments << ": " << session.Shown();
+    const std::string& shown = session.Shown();
+    EXPECT_TRUE(shown.size() >= c.last.size() && shown.substr(shown.size() - c.last.size()) == c.last)
+        << c.arguments << ": " << shown;
+    EXPECT_EQ(EnglishIn(shown, c.arguments), "") << c.arguments << ": " << shown;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "DataSources.h"
 #include "Interruptions.h"
 #include "SampleTables.h"
+#include "SegfaultCheck.h"
 #include "TempDir.h"
 #include "TerminalSession.h"
 
@@ -15,6 +16,9 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,49 @@ TEST_F(WizardSignalsTest, ASignalDuringTheRunRollsBackTheWriteAndRemovesTheDataS
   }
   // Each kind is a transaction of its own: the classes were committed before the pupils' turn.
   EXPECT_EQ(Sql("select count(*) classes from marva.department"), "CLASSES\n6\n");
+}
+
+// SIGKILL lets nothing of the wizard run: its data source the next start removes
+// before the logon, leaving that of a wizard running beside it, and what its run
+// had not committed never reaches the target.
+TEST_F(WizardSignalsTest, WhatASigkilledWizardLeavesTheNextStartRemovesAndNothingOfALiveOne) {
+  WriteLargeKadr(source_ / "kadr.DBF", 10);
+  const std::unique_ptr<TerminalSession> running = StartWizard("tsResult");
+  ASSERT_TRUE(running->WaitFor("page tsResult", 60)) << running->Shown();
+  const std::vector<std::string> runningSources = DataSourcesIn(hive_);
+  ASSERT_EQ(runningSources.size(), 2u);
+  const std::string pupilsBefore = Sql("select count(*) pupils from marva.pupil");
+
+  WriteLargeKadr(source_ / "kadr.DBF", 30000);
+  {
+    const std::unique_ptr<TerminalSession> killed = StartWizard("run");
+    ASSERT_TRUE(killed->WaitFor("wait записано учнів", 60)) << killed->Shown();
+    ::kill(killed->Pid(), SIGKILL);
+    EXPECT_EQ(ExitCodeOf(killed->Wait()), -SIGKILL);
+  }
+  ASSERT_EQ(DataSourcesIn(hive_).size(), 4u) << "the killed wizard left no data source";
+  EXPECT_EQ(Sql("select count(*) pupils from marva.pupil"), pupilsBefore);
+
+  const std::unique_ptr<TerminalSession> next = StartWizard("tsAboutExport", false);
+  ASSERT_TRUE(next->WaitFor("modal frmNelt3MarvaConnect")) << next->Shown();
+  EXPECT_EQ(DataSourcesIn(hive_), runningSources);
+  Send(*next, kSigTerm);
+  EXPECT_EQ(ExitCodeOf(next->Wait()), kSigTerm.exitCode) << next->Shown();
+  EXPECT_EQ(DataSourcesIn(hive_), runningSources);
+  Send(*running, kSigTerm);
+  ExpectEndedBy(*running, kSigTerm, "the wizard running beside");
+}
+
+// A wizard killed by a signal that dumps core, while its logon dialog is open.
+TEST_F(WizardSignalsTest, NoCoreIsDumpedWhateverKillsTheWizard) {
+  const TSegfaultOutcome outcome = SegfaultWhenShown(
+      dir_.Path().string(), [this] { return StartWizard("tsAboutExport", false); }, "modal frmNelt3MarvaConnect");
+  if (!outcome.raised) GTEST_SKIP() << "the core limit cannot be raised here";
+  ASSERT_TRUE(outcome.shown) << outcome.screen;
+  EXPECT_NE(outcome.coreLimit.find(" 0 "), std::string::npos) << outcome.coreLimit;
+  ASSERT_TRUE(WIFSIGNALED(outcome.status));
+  EXPECT_FALSE(WCOREDUMP(outcome.status));
+  if (!outcome.machineDumps) GTEST_SKIP() << "this machine dumps no core even without the program's settings";
 }
 
 }  // namespace

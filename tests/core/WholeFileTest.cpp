@@ -3,11 +3,14 @@
 #include "KilledChild.h"
 #include "TempDir.h"
 #include "core/Errors.h"
+#include "core/ProcessMark.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,35 +76,50 @@ TEST(CreateFolderBesideTest, EachFolderIsNewHiddenAndOnlyTheUsersOwn) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-// Nothing runs in a process killed outright: the next build beside it clears up.
-TEST(CreateFolderBesideTest, AFolderOfAKilledProcessIsRemovedByTheNextAndNothingElse) {
-  TempDir dir;
-  const fs::path live = CreateFolderBeside(dir / "t.db");
-  WriteFileBytes(live / "t.db", "being built");
-  const std::string killed =
-      MarkOfKilledChild([&dir] { WriteFileBytes(CreateFolderBeside(dir / "t.db") / "t.db", "half"); });
-  // Names of the same form that are not a killed process's folder of this user.
-  WriteFileBytes(dir / (".x.db~" + killed + "~abcdef"), "a file, not a folder");
-  fs::create_directory(dir / ".y.db~no-mark~abcdef");
-  fs::create_directory(dir / ".z.db.abcdef");
-  fs::create_directory(dir / "fs");
-  fs::create_symlink(dir / "fs", dir / (".w.db~" + killed + "~abcdef"));
-  std::vector<fs::path> left;
-  for (const auto& entry : fs::directory_iterator(dir.Path()))
-    if (entry.path().filename().string().find(killed) != std::string::npos && entry.is_directory() &&
-        !entry.is_symlink())
-      left.push_back(entry.path());
-  ASSERT_EQ(left.size(), 1u) << "the killed child left no folder";
+// Nothing runs in a process killed outright: what it made beside a file (a folder
+// it built in, a file it wrote before the rename) the next file or folder made in
+// that folder removes, and nothing else.
+TEST(WhatAKilledProcessMadeBesideTest, IsRemovedByTheNextFileOrFolderMadeThereAndNothingElse) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> nextMakers[] = {
+      {"ReplaceFileWhole", [](const fs::path& dir) { ReplaceFileWhole(dir / "report.log", "next"); }},
+      {"CreateFolderBeside", [](const fs::path& dir) { CreateFolderBeside(dir / "u.db"); }}};
+  for (const auto& [maker, makeNext] : nextMakers) {
+    TempDir dir;
+    const fs::path liveFolder = CreateFolderBeside(dir / "t.db");
+    WriteFileBytes(liveFolder / "t.db", "being built");
+    const fs::path liveFile = dir / (".r.log~" + ThisProcessMark() + "~abcdef");
+    WriteFileBytes(liveFile, "being written");
+    const std::string killed = MarkOfKilledChild([&dir] {
+      WriteFileBytes(CreateFolderBeside(dir / "t.db") / "t.db", "half");
+      // As ReplaceFileWhole leaves it when killed before its rename.
+      WriteFileBytes(dir / (".report.log~" + ThisProcessMark() + "~Xy12ab"), "half");
+    });
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().find("~" + killed + "~") != std::string::npos) left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 2u) << maker << ": the killed child left nothing";
+    // Names of the same form that are not what a killed process of this host made.
+    const std::string host = killed.substr(killed.find('-', killed.find('-') + 1) + 1);
+    fs::create_directory(dir / "fs");
+    const fs::path link = dir / (".w.db~" + killed + "~abcdef");
+    fs::create_symlink(dir / "fs", link);
+    const fs::path otherHost = dir / (".o.db~" + killed.substr(0, killed.size() - host.size()) + "other~abcdef");
+    const fs::path unmarked = dir / ".y.db~no-mark~abcdef";
+    const fs::path oldForm = dir / ".z.db.abcdef";
+    fs::create_directory(otherHost);
+    fs::create_directory(unmarked);
+    WriteFileBytes(oldForm, "not made the marked way");
 
-  const fs::path made = CreateFolderBeside(dir / "u.db");
-  EXPECT_FALSE(fs::exists(left[0])) << left[0];
-  EXPECT_EQ(ReadFileBytes(live / "t.db"), "being built");
-  EXPECT_TRUE(fs::exists(made));
-  EXPECT_TRUE(fs::exists(dir / (".x.db~" + killed + "~abcdef")));
-  EXPECT_TRUE(fs::exists(dir / ".y.db~no-mark~abcdef"));
-  EXPECT_TRUE(fs::exists(dir / ".z.db.abcdef"));
-  EXPECT_TRUE(fs::is_symlink(dir / (".w.db~" + killed + "~abcdef")));
-  EXPECT_TRUE(fs::exists(dir / "fs"));
+    makeNext(dir.Path());
+    for (const fs::path& path : left) EXPECT_FALSE(fs::exists(path)) << maker << ": " << path;
+    EXPECT_EQ(ReadFileBytes(liveFolder / "t.db"), "being built") << maker;
+    EXPECT_EQ(ReadFileBytes(liveFile), "being written") << maker;
+    EXPECT_TRUE(fs::is_symlink(link)) << maker;
+    EXPECT_TRUE(fs::exists(dir / "fs")) << maker;
+    EXPECT_TRUE(fs::exists(otherHost)) << maker;
+    EXPECT_TRUE(fs::exists(unmarked)) << maker;
+    EXPECT_TRUE(fs::exists(oldForm)) << maker;
+  }
 }
 
 TEST(RenameWithoutReplacingTest, AnExistingNameOrLinkIsNeverReplaced) {

@@ -76,10 +76,12 @@ size_t FoundInMemory(std::string_view needle) {
 }
 
 // The secret is typed one key at a time from read-only data, so that the test holds
-// no copy of it; each key's event carries one character only.
+// no copy of it; each key's event carries one character only. It is nearly as long as the
+// field takes, so that each copy of it in a std::string has a block of its own on
+// the heap, which stays as it was when freed unwiped.
 TEST_F(ConnectDialogTest, NoCopyOfThePasswordOutlivesTheLogonDialog) {
-  static const char kSecret[] = "Zq7-wipe-Xk91";
-  static const char16_t kSecretUtf16[] = u"Zq7-wipe-Xk91";
+  static const char kSecret[] = "Zq7-wipe-Xk91-Pq2-Lm5-Rt8-Wx";
+  static const char16_t kSecretUtf16[] = u"Zq7-wipe-Xk91-Pq2-Lm5-Rt8-Wx";
   const std::string_view utf16(reinterpret_cast<const char*>(kSecretUtf16), sizeof kSecretUtf16 - sizeof(char16_t));
   std::string user = "Admin", server = "XE", password;
   bool remember = false;

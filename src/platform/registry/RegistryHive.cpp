@@ -3,6 +3,7 @@
 #include "core/CodePage.h"
 #include "core/SystemErrorText.h"
 #include "core/Text.h"
+#include "core/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -288,25 +289,6 @@ class THiveParser {
   throw ERegistryError("Не вдалося " + what + " файл реєстру " + file.string() + ": " + SystemErrorText(errno));
 }
 
-void WriteAllAndSync(int fd, const std::string& bytes, const std::filesystem::path& file) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailIo("записати", file);
-    written += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) FailIo("зберегти на диск", file);
-}
-
-// The rename is only durable once the folder's entry is on disk too.
-void SyncFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
 }
@@ -447,26 +429,13 @@ void UpdateHive(const std::filesystem::path& file, const std::function<bool(TReg
 }
 
 void SaveHive(const TRegKey& root, const std::filesystem::path& file) {
-  const std::filesystem::path folder = FolderOf(file);
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  std::filesystem::path temporary = file;
-  temporary += ".tmp" + std::to_string(::getpid());
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) FailIo("створити", temporary);
+  std::filesystem::create_directories(FolderOf(file), error);
+  // The registry file is the user's alone; what a run killed while writing it left
+  // beside it, the next write removes.
   try {
-    WriteAllAndSync(fd, FormatHive(root), temporary);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    throw;
+    ReplaceFileWhole(file, FormatHive(root), 0600);
+  } catch (const Exception& failure) {
+    throw ERegistryError(failure.what());
   }
-  ::close(fd);
-  if (::rename(temporary.c_str(), file.c_str()) != 0) {
-    int renameError = errno;
-    ::unlink(temporary.c_str());
-    errno = renameError;
-    FailIo("замінити", file);
-  }
-  SyncFolder(folder);
 }

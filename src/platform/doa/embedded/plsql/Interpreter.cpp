@@ -1015,8 +1015,9 @@ void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows,
 void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
   const ::Statement& stmt = *s.sql;
   switch (stmt.kind) {
-    case StmtKind::Commit: engine_.Commit(); return;
-    case StmtKind::Rollback: engine_.Rollback(); return;
+    case StmtKind::Commit:
+    case StmtKind::Rollback:
+    case StmtKind::Savepoint: engine_.TransactionControl(stmt); return;
     case StmtKind::Select: {
       CompiledStatement& compiled =
           Compile(&stmt, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*stmt.query); });
