@@ -316,13 +316,14 @@ size_t TDataSet::LoadRecordSkipping(std::vector<Variant> row, size_t skipped, st
   // long text repeated down a column is then held once. Field i reads column i, or i + 1
   // from the skipped column on; that column is read before it is written over.
   const std::vector<Variant>* previous = lastLoaded_.size() == fieldCount ? &lastLoaded_ : nullptr;
+  // The values move rather than being copied: a copy of a text counts its holders.
   for (size_t i = 0; i < fieldCount; ++i) {
-    const Variant& value = row[i < skipped ? i : i + 1];
+    Variant& value = row[i < skipped ? i : i + 1];
     if (previous != nullptr && IsSameValue(value, (*previous)[i])) {
       row[i] = (*previous)[i];
     } else {
       const TField& field = fields_[static_cast<int>(i)];
-      row[i] = ConvertToFieldType(value, field.DataType(), field.Size());
+      row[i] = ConvertToFieldType(std::move(value), field.DataType(), field.Size());
     }
   }
   row.resize(fieldCount);

@@ -46,7 +46,7 @@ bool IsDateFieldType(TFieldType type) {
   return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime;
 }
 
-Variant ConvertToFieldType(const Variant& value, TFieldType type, int size) {
+Variant ConvertToFieldType(Variant value, TFieldType type, int size) {
   if (value.IsEmpty()) return Variant::Null();
   // An empty text is no value, for every kind of field: a required field
   // assigned "" is still empty at post.
@@ -61,7 +61,8 @@ Variant ConvertToFieldType(const Variant& value, TFieldType type, int size) {
       // A text that fits is kept as it is, shared with the value given; one walk
       // over the characters finds both whether it fits and where it is cut.
       const std::string_view kept = FirstChars(text, static_cast<size_t>(size));
-      return kept.size() == text.size() ? value : Variant(kept);
+      if (kept.size() == text.size()) return value;
+      return Variant(kept);
     }
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
@@ -75,7 +76,9 @@ Variant ConvertToFieldType(const Variant& value, TFieldType type, int size) {
     case TFieldType::ftDateTime: return Variant::FromDateTime(value.AsDateTime());
     case TFieldType::ftMemo:
     case TFieldType::ftBlob:
-    case TFieldType::ftUnknown: return isText ? value : Variant(value.AsText());
+    case TFieldType::ftUnknown:
+      if (isText) return value;
+      return Variant(value.AsText());
   }
   return value;
 }

@@ -37,8 +37,9 @@ bool IsDateFieldType(TFieldType type);
 // Turns `value` into what a field of `type` and `size` stores: null for an empty
 // or null value, text cut to `size` characters for a sized text field, and the
 // field's own kind of value otherwise. Throws EConvertError when the value has no
-// such form.
-Variant ConvertToFieldType(const Variant& value, TFieldType type, int size);
+// such form. A value that is already of that form is handed back as it is (moved
+// when it is given to keep).
+Variant ConvertToFieldType(Variant value, TFieldType type, int size);
 
 // Shape of a field as a data set's source describes it.
 struct TFieldDef {
