@@ -1,7 +1,10 @@
+#include "core/Text.h"
 #include "platform/doa/odbc/OdbcText.h"
 #include "platform/doa/odbc/OdbcValues.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(OdbcValues, NumbersAreIntegersWhenWholeAndWithoutScale) {
   const struct {
@@ -43,6 +46,33 @@ TEST(OdbcValues, TimestampsKeepDateTimeAndMilliseconds) {
   EXPECT_EQ(noon.day, 7);
   EXPECT_EQ(noon.hour, 12);
   EXPECT_EQ(noon.fraction, 0u);
+}
+
+// Texts are converted several characters at a time where they can be: every run
+// of ASCII, Cyrillic and longer characters, at every length and offset, comes out
+// as one character at a time would give it.
+TEST(OdbcText, EveryMixOfCharactersConvertsAsCharacterByCharacter) {
+  const std::string pieces[] = {"a", "Ї", "€", "𝄞", "Олександр", "Ivan ", "ґ1"};
+  for (const std::string& first : pieces)
+    for (const std::string& second : pieces)
+      for (size_t repeat = 1; repeat <= 9; ++repeat) {
+        std::string text;
+        for (size_t i = 0; i < repeat; ++i) text += i % 2 == 0 ? first : second;
+        std::u16string expected;
+        for (size_t at = 0; at < text.size();) {
+          char32_t c = DecodeUtf8At(text, at);
+          if (c >= 0x10000) {
+            c -= 0x10000;
+            expected += static_cast<char16_t>(0xD800 + (c >> 10));
+            expected += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+          } else {
+            expected += static_cast<char16_t>(c);
+          }
+        }
+        const TOdbcWideText wide = ToOdbcWide(text);
+        EXPECT_EQ(std::u16string(wide.begin(), wide.end()), expected) << text;
+        EXPECT_EQ(FromOdbcWide(wide.data(), wide.size()), text) << text;
+      }
 }
 
 TEST(OdbcText, Utf16RoundTripsEveryPlane) {
