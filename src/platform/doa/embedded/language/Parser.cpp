@@ -725,26 +725,7 @@ class Parser {
       combined->right = QueryTerm();
       left = std::move(combined);
     }
-    if (AcceptWord("ORDER")) {
-      ExpectWord("BY");
-      do {
-        OrderItem item;
-        item.expr = Expression();
-        if (AcceptWord("DESC"))
-          item.descending = true;
-        else
-          AcceptWord("ASC");
-        if (AcceptWord("NULLS")) {
-          if (AcceptWord("FIRST")) {
-            item.nullsFirst = true;
-          } else {
-            ExpectWord("LAST");
-            item.nullsFirst = false;
-          }
-        }
-        left->orderBy.push_back(std::move(item));
-      } while (Accept(","));
-    }
+    if (AcceptWord("ORDER")) left->orderBy = OrderItems();
     if (Peek().IsWord("FOR") && Peek(1).IsWord("UPDATE")) {
       // Row locks: a writer holds the whole file here, so the clause has nothing to add.
       Next();
@@ -1046,6 +1027,73 @@ class Parser {
     return Primary();
   }
 
+  // The items after ORDER (BY included).
+  std::vector<OrderItem> OrderItems() {
+    ExpectWord("BY");
+    std::vector<OrderItem> items;
+    do {
+      OrderItem item;
+      item.expr = Expression();
+      if (AcceptWord("DESC"))
+        item.descending = true;
+      else
+        AcceptWord("ASC");
+      if (AcceptWord("NULLS")) {
+        if (AcceptWord("FIRST")) {
+          item.nullsFirst = true;
+        } else {
+          ExpectWord("LAST");
+          item.nullsFirst = false;
+        }
+      }
+      items.push_back(std::move(item));
+    } while (Accept(","));
+    return items;
+  }
+
+  // over ([partition by e, ...] [order by ... [rows | range window]]), OVER taken.
+  std::shared_ptr<const WindowSpec> Over() {
+    auto spec = std::make_shared<WindowSpec>();
+    Expect("(");
+    if (AcceptWord("PARTITION")) {
+      ExpectWord("BY");
+      do spec->partitionBy.push_back(Expression());
+      while (Accept(","));
+    }
+    if (AcceptWord("ORDER")) {
+      spec->orderBy = OrderItems();
+      if (Peek().IsWord("ROWS") || Peek().IsWord("RANGE")) {
+        spec->unit = Next().text;
+        if (AcceptWord("BETWEEN")) {
+          spec->start = Bound();
+          ExpectWord("AND");
+          spec->end = Bound();
+        } else {
+          spec->start = Bound();
+        }
+      }
+    }
+    Expect(")");
+    return spec;
+  }
+
+  WindowBound Bound() {
+    WindowBound bound;
+    if (AcceptWord("CURRENT")) {
+      ExpectWord("ROW");
+      return bound;
+    }
+    const bool unbounded = AcceptWord("UNBOUNDED");
+    if (!unbounded) bound.offset = Expression();
+    if (AcceptWord("PRECEDING")) {
+      bound.kind = unbounded ? WindowBound::Kind::UnboundedPreceding : WindowBound::Kind::Preceding;
+    } else {
+      ExpectWord("FOLLOWING");
+      bound.kind = unbounded ? WindowBound::Kind::UnboundedFollowing : WindowBound::Kind::Following;
+    }
+    return bound;
+  }
+
   ExprPtr Primary() {
     const Token& t = Peek();
     SourcePos pos = Pos();
@@ -1149,6 +1197,10 @@ class Parser {
         } while (Accept(","));
       }
       Expect(")");
+      if (Peek().IsWord("OVER") && Peek(1).IsSymbol("(")) {
+        Next();
+        e->over = Over();
+      }
       return e;
     }
     auto e = NewExpr(ExprKind::Name, pos);
