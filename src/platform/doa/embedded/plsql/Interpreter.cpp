@@ -1025,8 +1025,9 @@ void Interpreter::AssignSingleRow(const std::vector<std::vector<Variant>>& rows,
 void Interpreter::Sql(const PlStmt& s, PlContext& ctx) {
   const ::Statement& stmt = *s.sql;
   switch (stmt.kind) {
-    case StmtKind::Commit: engine_.Commit(); return;
-    case StmtKind::Rollback: engine_.Rollback(); return;
+    case StmtKind::Commit:
+    case StmtKind::Rollback:
+    case StmtKind::Savepoint: engine_.TransactionControl(stmt); return;
     case StmtKind::Select: {
       CompiledStatement& compiled =
           Compile(&stmt, ctx, s.pos, true, [&](SqlRenderer& r) { return r.Select(*stmt.query); });
@@ -1272,10 +1273,8 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
     return std::move(value);
   };
   bool runsDefaults = false;
-  size_t outCount = 0;
   for (size_t i = 0; i < count; ++i) {
     const ParamDecl& p = routine.params[i];
-    outCount += p.mode != ParamMode::In ? 1 : 0;
     runsDefaults = runsDefaults || (p.defaultValue && p.mode != ParamMode::Out && !(i < given.size() && given[i]));
   }
   // The variables of a call are kept for the routine's next call, which gives them
@@ -1322,10 +1321,12 @@ Variant Interpreter::Invoke(LoadedUnit* unit, const Routine& routine, std::vecto
     throw;
   }
   if (outs) {
-    // Only what goes out is handed back; the next call gives every variable its value anew.
-    outs->reserve(outs->size() + outCount);
+    // Only what goes out is handed back, in the storage the arguments came in; the
+    // next call gives every variable its value anew.
+    args.clear();
     for (size_t i = 0; i < count; ++i)
-      if (routine.params[i].mode != ParamMode::In) outs->push_back(std::move(frame.variables[i].value));
+      if (routine.params[i].mode != ParamMode::In) args.push_back(std::move(frame.variables[i].value));
+    *outs = std::move(args);
   }
   if (!routine.isFunction) return Variant::Null();
   if (flow != Flow::Return) ThrowOra(6503, "PL/SQL: Function returned without value");
