@@ -278,7 +278,7 @@ Variant Translate(SessionState& s, const Args& a) {
 // out of range is the server's ORA-01428.
 int64_t WholeArgument(const SessionState& s, const Args& a, size_t i, int64_t absent, int64_t lowest) {
   if (i >= a.size() || a[i].IsNull()) return absent;
-  const int64_t n = static_cast<int64_t>(std::trunc(NumberOf(s, a[i]).AsFloat()));
+  const int64_t n = TruncatedWhole(NumberOf(s, a[i]));
   if (n < lowest) ThrowOra(1428, "argument '" + std::to_string(n) + "' is out of range");
   return n;
 }
@@ -342,12 +342,12 @@ Variant Substr(SessionState& s, const Args& a) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
   long long n = static_cast<long long>(text.size());
-  long long start = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
+  long long start = TruncatedWhole(NumberOf(s, a[1]));
   if (start == 0) start = 1;
   if (start < 0) start = n + start + 1;
   if (start < 1 || start > n) return Variant::Null();
   long long length = n - start + 1;
-  if (a.size() > 2) length = std::min(length, static_cast<long long>(std::trunc(NumberOf(s, a[2]).AsFloat())));
+  if (a.size() > 2) length = std::min<long long>(length, TruncatedWhole(NumberOf(s, a[2])));
   if (length < 1) return Variant::Null();
   return Variant(EncodeUtf8(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length))));
 }
@@ -421,7 +421,7 @@ Variant ExtractFromDate(SessionState& s, const Args& a) {
 Variant Pad(SessionState& s, const Args& a, bool left) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
-  long long width = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
+  long long width = TruncatedWhole(NumberOf(s, a[1]));
   if (width <= 0) return Variant::Null();
   std::u32string fill = a.size() > 2 ? DecodeUtf8(TextOf(s, a[2])) : U" ";
   size_t target = static_cast<size_t>(std::min(width, 32767LL));
@@ -436,8 +436,7 @@ Variant RightPad(SessionState& s, const Args& a) { return Pad(s, a, false); }
 
 Variant AddMonths(SessionState& s, const Args& a) {
   if (AnyNull(a, 2)) return Variant::Null();
-  return Variant(
-      DateToIso(::AddMonths(DateOf(s, a[0]), static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat())))));
+  return Variant(DateToIso(::AddMonths(DateOf(s, a[0]), TruncatedWhole(NumberOf(s, a[1])))));
 }
 
 Variant LastDay(SessionState& s, const Args& a) {
