@@ -1341,6 +1341,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (auto it = named_.rbegin(); it != named_.rend() && !namedQuery; ++it)
         if (it->first == item.name[0]) namedQuery = it->second;
     if (item.subquery || namedQuery) {
+      if (q.connectBy) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
       std::vector<ResultColumn> sub;
       FlagSet kept(keepDualSubqueries_);
       ++fromDepth_;
@@ -1369,7 +1370,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
         entry.keyColumns.push_back({key.column, QualifiedKey(key.sql, entry.sqlAlias + ".")});
       entry.alias = FromAlias(item);
       if (q.connectBy) {
-        if (q.from.size() != 1) ThrowOra(600, "internal error code, arguments: [connect by], [a join]");
+        if (q.from.size() != 1) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
         fromSql.push_back(HierarchyFrom(q, table, entry.alias, entry.sqlAlias, outer, hierarchy) + " " +
                           entry.sqlAlias);
         entry.hasRowid = false;
