@@ -7,33 +7,13 @@
 #include "platform/doa/embedded/language/Parser.h"
 #include "platform/doa/embedded/render/FlagSet.h"
 #include "platform/doa/embedded/render/RenderFolding.h"
+#include "platform/doa/embedded/render/RenderScope.h"
 #include "platform/doa/embedded/values/DateFormat.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 #include <utility>
-
-struct SqlRenderer::Scope {
-  struct Entry {
-    std::string alias;     // as the statement names it (upper-case), or the table name
-    std::string sqlAlias;  // quoted name in the rendered text
-    std::vector<ColumnInfo> columns;
-    bool hasRowid = false;
-    bool positional = false;  // a subquery: its columns are "c1", "c2" ...
-    bool outer = false;
-    std::vector<KeyColumn> keyColumns = {};  // their keys' texts over sqlAlias's columns
-  };
-  std::vector<Entry> entries;
-  Scope* parent = nullptr;
-  std::set<size_t> outerMarks;  // entries whose columns carried (+) in the conjunct being rendered
-  bool manyRows = false;        // its expressions may be worked out for many rows in one execution
-  // Where set, a select item's lookup of one row by unique key joins its table here.
-  std::vector<std::string>* lookupJoins = nullptr;
-  int namesRead = 0;  // names rendered as a column (or rowid) of one of its tables
-  // Where rows are numbered before they are grouped: the column that holds rownum.
-  std::string rownumSql;
-};
 
 namespace {
 
@@ -403,6 +383,7 @@ bool SqlRenderer::SameForEveryRow(const Expr& e, Scope* scope) {
 }
 
 SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
+  if (std::optional<Typed> connected = RenderHierarchical(e)) return *connected;
   switch (e.kind) {
     case ExprKind::Null: return {"NULL", OraType()};
     case ExprKind::Number: return {NumberLiteral(e.text), OraType::Number()};
@@ -1340,6 +1321,13 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
                                   const std::vector<OrderItem>* order) {
   // Analytic functions belong to the select list and the order by clause alone.
   FlagSet notHere(analyticAllowed_, false);
+  // Level, prior and the values a row carries belong to the block that connects its rows.
+  Hierarchy hierarchy;
+  struct HierarchyOfBlock {
+    Hierarchy*& current;
+    Hierarchy* before;
+    ~HierarchyOfBlock() { current = before; }
+  } hierarchyOfBlock{hierarchy_, std::exchange(hierarchy_, nullptr)};
   Scope scope;
   scope.parent = outer;
   std::vector<std::string> fromSql;
@@ -1353,6 +1341,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (auto it = named_.rbegin(); it != named_.rend() && !namedQuery; ++it)
         if (it->first == item.name[0]) namedQuery = it->second;
     if (item.subquery || namedQuery) {
+      if (q.connectBy) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
       std::vector<ResultColumn> sub;
       FlagSet kept(keepDualSubqueries_);
       ++fromDepth_;
@@ -1380,7 +1369,15 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (const KeyColumn& key : table.keyColumns)
         entry.keyColumns.push_back({key.column, QualifiedKey(key.sql, entry.sqlAlias + ".")});
       entry.alias = FromAlias(item);
-      fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
+      if (q.connectBy) {
+        if (q.from.size() != 1) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
+        fromSql.push_back(HierarchyFrom(q, table, entry.alias, entry.sqlAlias, outer, hierarchy) + " " +
+                          entry.sqlAlias);
+        entry.hasRowid = false;
+        entry.keyColumns.clear();
+      } else {
+        fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
+      }
     }
     scope.entries.push_back(std::move(entry));
   }
@@ -1580,6 +1577,11 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     return at == std::string::npos ? sql : sql.erase(at, clause.size());
   };
   std::string limitSql = limit.empty() ? "" : " LIMIT max(0, " + limit + ")";
+  // The rows of a hierarchy come depth first, each after its parent, unless sorted otherwise.
+  if (q.connectBy && (!order || order->empty() || q.orderSiblings)) {
+    body += " ORDER BY " + hierarchy.orderKey;
+    order = nullptr;
+  }
   if (!order || order->empty()) {
     if (columns) *columns = std::move(out);
     return withoutDual(head + body + limitSql);
