@@ -87,6 +87,8 @@ struct FromItem {
   SourcePos pos;
   std::string join;  // "", or the ANSI join that brings it in: "JOIN", "LEFT JOIN", "CROSS JOIN" ...
   ExprPtr on;
+  std::vector<std::string> usingColumns;  // join ... using (columns)
+  bool natural = false;                   // natural join: on the columns of the same names
 };
 
 struct OrderItem {

@@ -768,12 +768,26 @@ class Parser {
     ExpectWord("FROM");
     do {
       q->from.push_back(FromItemOf());
-      for (std::string join = JoinKeyword(); !join.empty(); join = JoinKeyword()) {
+      for (bool natural = AcceptWord("NATURAL");; natural = AcceptWord("NATURAL")) {
+        const std::string join = JoinKeyword();
+        if (join.empty()) {
+          if (natural) ExpectWord("JOIN");
+          break;
+        }
+        if (natural && join == "CROSS JOIN") Fail(905, "missing keyword");
         FromItem item = FromItemOf();
         item.join = join;
-        if (join != "CROSS JOIN") {
-          ExpectWord("ON");
-          item.on = Expression();
+        item.natural = natural;
+        if (!natural && join != "CROSS JOIN") {
+          if (AcceptWord("USING")) {
+            Expect("(");
+            do item.usingColumns.push_back(NameToken());
+            while (Accept(","));
+            Expect(")");
+          } else {
+            ExpectWord("ON");
+            item.on = Expression();
+          }
         }
         q->from.push_back(std::move(item));
       }
@@ -836,7 +850,11 @@ class Parser {
     } else {
       item.name = DottedName();
     }
-    if (IsAliasToken()) item.alias = Next().text;
+    // natural join after a table is the join, not the table's alias
+    const bool naturalJoin =
+        Peek().IsWord("NATURAL") && (Peek(1).IsWord("JOIN") || Peek(1).IsWord("INNER") || Peek(1).IsWord("LEFT") ||
+                                     Peek(1).IsWord("RIGHT") || Peek(1).IsWord("FULL"));
+    if (IsAliasToken() && !naturalJoin) item.alias = Next().text;
     return item;
   }
 
