@@ -150,6 +150,8 @@ struct ColumnDef {
   bool notNull = false;
   ExprPtr defaultValue;
   std::string defaultSource;
+  bool typeGiven = true;   // alter table ... modify: the type is written
+  bool nullGiven = false;  // and NULL or NOT NULL is
 };
 
 struct ConstraintDef {
@@ -180,7 +182,9 @@ enum class StmtKind {
   CreateRole,
   CreateUnit,  // function, procedure, package or package body: kept as source
   Drop,
-  Truncate,  // truncate table name
+  AlterTable,  // objectType: ADD (columnDefs, constraints), MODIFY (columnDefs), DROP COLUMN (columns),
+               // DROP CONSTRAINT (text: its name), DROP PRIMARY KEY
+  Truncate,    // truncate table name
   Grant,
   Revoke,
   AlterSession,
