@@ -150,13 +150,39 @@ std::unique_ptr<EmbeddedStatement> EmbeddedEngine::Prepare(const std::string& te
 void EmbeddedEngine::Commit() {
   if (db_->InTransaction()) Guarded([&] { db_->Exec("COMMIT"); });
   sequences_->Committed();
+  savepoints_.clear();
   ++transaction_;
 }
 
 void EmbeddedEngine::Rollback() {
   if (db_->InTransaction()) db_->Exec("ROLLBACK");
   sequences_->RolledBack();
+  savepoints_.clear();
   ++transaction_;
+}
+
+void EmbeddedEngine::TransactionControl(const Statement& stmt) {
+  if (stmt.kind == StmtKind::Commit) return Commit();
+  if (stmt.kind == StmtKind::Rollback && stmt.name.empty()) return Rollback();
+  const std::string& name = stmt.name[0];
+  const std::string sqliteName = Quote("ora$user$" + name);
+  if (stmt.kind == StmtKind::Savepoint) {
+    // A name given again moves the savepoint: SQLite goes back to the latest of a name.
+    std::erase_if(savepoints_, [&](const UserSavepoint& s) { return s.name == name; });
+    db_->Exec("SAVEPOINT " + sqliteName);
+    savepoints_.push_back({name, sequences_->Marks(), ++savepointsSet_});
+    return;
+  }
+  auto it =
+      std::find_if(savepoints_.begin(), savepoints_.end(), [&](const UserSavepoint& s) { return s.name == name; });
+  if (it == savepoints_.end())
+    ThrowOra(1086, "savepoint '" + name + "' never established in this session or is invalid");
+  db_->Exec("ROLLBACK TO " + sqliteName);
+  sequences_->RolledBackToSavepoint(it->sequences);
+  // One set before this statement began undid the statement's own savepoint as well:
+  // the statement's work is undone to here from now on.
+  if (it->serial <= statementSavepoints_) RunOwn("SAVEPOINT ora$statement");
+  savepoints_.erase(it + 1, savepoints_.end());
 }
 
 std::vector<std::string> EmbeddedEngine::TakeOutput() { return std::exchange(output_, {}); }
@@ -184,11 +210,21 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body, bool
   if (started) BeginWriteTransaction(kLockWaitMs);
   sqlite3_int64 changesBefore = sqlite3_total_changes64(db_->Handle());
   unsigned long long transaction = transaction_;
+  // The savepoints the user sets in this statement lie above its own.
+  struct StatementSavepoints {
+    unsigned long long& current;
+    const unsigned long long outer;
+    ~StatementSavepoints() { current = outer; }
+  } statementSavepoints{statementSavepoints_, std::exchange(statementSavepoints_, savepointsSet_)};
+  const unsigned long long savepointsSet = savepointsSet_;
   // A transaction this statement began without writing anything ends at once, so
-  // that it keeps neither the write lock nor a snapshot of the file.
+  // that it keeps neither the write lock nor a snapshot of the file (nor does one that
+  // has a savepoint of the user's now).
   auto finish = [&] {
     if (transaction != transaction_ || !db_->InTransaction()) return;
-    if (started && (queryWrites || sqlite3_total_changes64(db_->Handle()) == changesBefore)) Commit();
+    if (started && savepointsSet == savepointsSet_ &&
+        (queryWrites || sqlite3_total_changes64(db_->Handle()) == changesBefore))
+      Commit();
   };
   if (undoesItself && *undoesItself) {
     // Its one change is a statement SQLite makes whole or not at all, and nothing
@@ -225,6 +261,7 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body, bool
       RunOwn("ROLLBACK TO ora$statement");
       RunOwn("RELEASE ora$statement");
       sequences_->RolledBackToSavepoint(sequenceMarks);
+      std::erase_if(savepoints_, [&](const UserSavepoint& s) { return s.serial > savepointsSet; });
       // A transaction this statement began holds nothing now; kept open it could hold
       // a snapshot of the file without the write lock, and a sequence's block dropped
       // by another session since would still be read from it.
@@ -236,7 +273,9 @@ void EmbeddedEngine::Atomic(bool writes, const std::function<void()>& body, bool
     throw;
   }
   if (transaction != transaction_ || !db_->InTransaction()) return;
-  RunOwn("RELEASE ora$statement");
+  // Released, it would take the user's savepoints above it along; kept, it is one
+  // more savepoint that the transaction's end releases.
+  if (savepointsSet == savepointsSet_) RunOwn("RELEASE ora$statement");
   finish();
 }
 
@@ -630,8 +669,9 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
       return;
     }
     case StmtKind::Block: interpreter_->RunBlock(*stmt.block, binds, cache); return;
-    case StmtKind::Commit: Commit(); return;
-    case StmtKind::Rollback: Rollback(); return;
+    case StmtKind::Commit:
+    case StmtKind::Rollback:
+    case StmtKind::Savepoint: TransactionControl(stmt); return;
     case StmtKind::AlterSession: AlterSession(stmt); return;
     case StmtKind::LockTable: LockTable(stmt); return;
     default: ExecuteDdl(stmt); return;

@@ -102,6 +102,8 @@ class EmbeddedEngine {
   std::unique_ptr<EmbeddedStatement> Prepare(const std::string& text);
   void Commit();
   void Rollback();
+  // commit, rollback, rollback to a savepoint, savepoint.
+  void TransactionControl(const Statement& stmt);
 
   // Lines written by dbms_output.put_line since the last call.
   std::vector<std::string> TakeOutput();
@@ -204,11 +206,21 @@ class EmbeddedEngine {
   SessionState state_;
   std::string rightsOwner_;  // set while a stored unit runs
   unsigned long long version_ = 1;
-  int queryDepth_ = 0;                        // queries being stepped now: the functions they call may not write
-  unsigned long long transaction_ = 0;        // counts commits and rollbacks, so a savepoint knows it is gone
-  bool unguarded_ = false;                    // a statement runs without a savepoint now
-  bool savepointWanted_ = false;              // and stopped, to go again inside one
-  std::unique_ptr<SequenceCache> sequences_;  // values of sequences reserved and not handed out yet
+  int queryDepth_ = 0;  // queries being stepped now: the functions they call may not write
+  // The user's savepoints in the transaction, oldest first; each a SQLite savepoint
+  // "ora$user$NAME" with the sequences' marks as it was set.
+  struct UserSavepoint {
+    std::string name;
+    std::vector<SequenceCache::Mark> sequences;
+    unsigned long long serial = 0;  // savepointsSet_ as it was set
+  };
+  std::vector<UserSavepoint> savepoints_;
+  unsigned long long savepointsSet_ = 0;        // counts the savepoints the user set
+  unsigned long long statementSavepoints_ = 0;  // savepointsSet_ as the running statement began
+  unsigned long long transaction_ = 0;          // counts commits and rollbacks, so a savepoint knows it is gone
+  bool unguarded_ = false;                      // a statement runs without a savepoint now
+  bool savepointWanted_ = false;                // and stopped, to go again inside one
+  std::unique_ptr<SequenceCache> sequences_;    // values of sequences reserved and not handed out yet
   std::map<std::string, std::unique_ptr<LoadedUnit>> units_;
   std::vector<RoutineHandle> routines_;
   std::map<std::string, int> routineIds_;
@@ -236,11 +248,12 @@ class EmbeddedStatement {
 
   void Execute();
   bool IsQuery() const { return ast_->kind == StmtKind::Select; }
-  // DML and blocks run in a write transaction; transaction control, session settings
-  // and data definition (which commits on its own) need none.
+  // DML, blocks and savepoints run in a write transaction; the rest of transaction
+  // control, session settings and data definition (which commits on its own) need none.
   bool WritesData() const {
     const StmtKind kind = ast_->kind;
-    return kind == StmtKind::Insert || kind == StmtKind::Update || kind == StmtKind::Delete || kind == StmtKind::Block;
+    return kind == StmtKind::Insert || kind == StmtKind::Update || kind == StmtKind::Delete ||
+           kind == StmtKind::Block || kind == StmtKind::Savepoint;
   }
   bool IsBlock() const { return ast_->kind == StmtKind::Block; }
   const std::vector<ResultColumn>& Columns() const { return columns_; }

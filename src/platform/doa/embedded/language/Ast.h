@@ -20,6 +20,8 @@ struct Query;
 struct Statement;
 struct PlBlock;
 struct TypeSpec;
+struct WindowSpec;
+struct OrderItem;
 using ExprPtr = std::unique_ptr<Expr>;
 using QueryPtr = std::unique_ptr<Query>;
 using StatementPtr = std::unique_ptr<Statement>;
@@ -65,11 +67,13 @@ struct Expr {
   std::vector<std::string> argNames;
   QueryPtr query;
   bool negated = false;
-  bool outerMark = false;                    // column followed by (+)
-  bool distinct = false;                     // count(distinct x)
-  std::string source;                        // the text as written, for naming result columns
-  mutable BindSlot bindSlot;                 // for a Bind
-  std::shared_ptr<const TypeSpec> castType;  // for cast
+  bool outerMark = false;                                     // column followed by (+)
+  bool distinct = false;                                      // count(distinct x)
+  std::string source;                                         // the text as written, for naming result columns
+  mutable BindSlot bindSlot;                                  // for a Bind
+  std::shared_ptr<const TypeSpec> castType;                   // for cast
+  std::shared_ptr<const WindowSpec> over;                     // an analytic function: its over (...) clause
+  std::shared_ptr<const std::vector<OrderItem>> withinGroup;  // listagg: within group (order by ...)
 };
 
 struct SelectItem {
@@ -91,6 +95,22 @@ struct OrderItem {
   ExprPtr expr;
   bool descending = false;
   std::optional<bool> nullsFirst;  // NULLS FIRST / NULLS LAST as written; the server's default without
+};
+
+// One end of an analytic function's window: UNBOUNDED PRECEDING, n PRECEDING,
+// CURRENT ROW, n FOLLOWING or UNBOUNDED FOLLOWING.
+struct WindowBound {
+  enum class Kind { UnboundedPreceding, Preceding, CurrentRow, Following, UnboundedFollowing };
+  Kind kind = Kind::CurrentRow;
+  ExprPtr offset;  // n for Preceding and Following
+};
+
+// over ([partition by ...] [order by ... [rows | range ...]]).
+struct WindowSpec {
+  std::vector<ExprPtr> partitionBy;
+  std::vector<OrderItem> orderBy;
+  std::string unit;  // "ROWS" or "RANGE"; "" when no window is written
+  WindowBound start, end;
 };
 
 struct Query {
@@ -166,7 +186,8 @@ enum class StmtKind {
   AlterSession,
   LockTable,  // name in a mode; lockWaitSeconds
   Commit,
-  Rollback,
+  Rollback,   // the whole transaction, or to the savepoint `name` when there is one
+  Savepoint,  // name
   Block
 };
 

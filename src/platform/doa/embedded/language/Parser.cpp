@@ -223,9 +223,20 @@ class Parser {
     if (t.IsWord("ALTER")) return AlterSession();
     if (t.IsWord("LOCK")) return LockTable();
     if (t.IsWord("COMMIT") || t.IsWord("ROLLBACK")) {
-      auto s = NewStatement(t.IsWord("COMMIT") ? StmtKind::Commit : StmtKind::Rollback);
+      const bool rollback = t.IsWord("ROLLBACK");
+      auto s = NewStatement(rollback ? StmtKind::Rollback : StmtKind::Commit);
       Next();
       AcceptWord("WORK");
+      if (rollback && AcceptWord("TO")) {
+        AcceptWord("SAVEPOINT");
+        s->name = {NameToken()};
+      }
+      return s;
+    }
+    if (t.IsWord("SAVEPOINT")) {
+      auto s = NewStatement(StmtKind::Savepoint);
+      Next();
+      s->name = {NameToken()};
       return s;
     }
     Fail(900, "invalid SQL statement");
@@ -714,26 +725,7 @@ class Parser {
       combined->right = QueryTerm();
       left = std::move(combined);
     }
-    if (AcceptWord("ORDER")) {
-      ExpectWord("BY");
-      do {
-        OrderItem item;
-        item.expr = Expression();
-        if (AcceptWord("DESC"))
-          item.descending = true;
-        else
-          AcceptWord("ASC");
-        if (AcceptWord("NULLS")) {
-          if (AcceptWord("FIRST")) {
-            item.nullsFirst = true;
-          } else {
-            ExpectWord("LAST");
-            item.nullsFirst = false;
-          }
-        }
-        left->orderBy.push_back(std::move(item));
-      } while (Accept(","));
-    }
+    if (AcceptWord("ORDER")) left->orderBy = OrderItems();
     if (Peek().IsWord("FOR") && Peek(1).IsWord("UPDATE")) {
       // Row locks: a writer holds the whole file here, so the clause has nothing to add.
       Next();
@@ -1035,6 +1027,73 @@ class Parser {
     return Primary();
   }
 
+  // The items after ORDER (BY included).
+  std::vector<OrderItem> OrderItems() {
+    ExpectWord("BY");
+    std::vector<OrderItem> items;
+    do {
+      OrderItem item;
+      item.expr = Expression();
+      if (AcceptWord("DESC"))
+        item.descending = true;
+      else
+        AcceptWord("ASC");
+      if (AcceptWord("NULLS")) {
+        if (AcceptWord("FIRST")) {
+          item.nullsFirst = true;
+        } else {
+          ExpectWord("LAST");
+          item.nullsFirst = false;
+        }
+      }
+      items.push_back(std::move(item));
+    } while (Accept(","));
+    return items;
+  }
+
+  // over ([partition by e, ...] [order by ... [rows | range window]]), OVER taken.
+  std::shared_ptr<const WindowSpec> Over() {
+    auto spec = std::make_shared<WindowSpec>();
+    Expect("(");
+    if (AcceptWord("PARTITION")) {
+      ExpectWord("BY");
+      do spec->partitionBy.push_back(Expression());
+      while (Accept(","));
+    }
+    if (AcceptWord("ORDER")) {
+      spec->orderBy = OrderItems();
+      if (Peek().IsWord("ROWS") || Peek().IsWord("RANGE")) {
+        spec->unit = Next().text;
+        if (AcceptWord("BETWEEN")) {
+          spec->start = Bound();
+          ExpectWord("AND");
+          spec->end = Bound();
+        } else {
+          spec->start = Bound();
+        }
+      }
+    }
+    Expect(")");
+    return spec;
+  }
+
+  WindowBound Bound() {
+    WindowBound bound;
+    if (AcceptWord("CURRENT")) {
+      ExpectWord("ROW");
+      return bound;
+    }
+    const bool unbounded = AcceptWord("UNBOUNDED");
+    if (!unbounded) bound.offset = Expression();
+    if (AcceptWord("PRECEDING")) {
+      bound.kind = unbounded ? WindowBound::Kind::UnboundedPreceding : WindowBound::Kind::Preceding;
+    } else {
+      ExpectWord("FOLLOWING");
+      bound.kind = unbounded ? WindowBound::Kind::UnboundedFollowing : WindowBound::Kind::Following;
+    }
+    return bound;
+  }
+
   ExprPtr Primary() {
     const Token& t = Peek();
     SourcePos pos = Pos();
@@ -1138,6 +1197,17 @@ class Parser {
         } while (Accept(","));
       }
       Expect(")");
+      if (AcceptWord("WITHIN")) {
+        ExpectWord("GROUP");
+        Expect("(");
+        if (!AcceptWord("ORDER")) Fail(30491, "missing ORDER BY clause");
+        e->withinGroup = std::make_shared<const std::vector<OrderItem>>(OrderItems());
+        Expect(")");
+      }
+      if (Peek().IsWord("OVER") && Peek(1).IsSymbol("(")) {
+        Next();
+        e->over = Over();
+      }
       return e;
     }
     auto e = NewExpr(ExprKind::Name, pos);
@@ -1428,7 +1498,7 @@ class Parser {
       s = NewPl(PlKind::Block, pos);
       s->block = Block(true);
     } else if (t.IsWord("SELECT") || t.IsWord("INSERT") || t.IsWord("UPDATE") || t.IsWord("DELETE") ||
-               t.IsWord("COMMIT") || t.IsWord("ROLLBACK")) {
+               t.IsWord("COMMIT") || t.IsWord("ROLLBACK") || t.IsWord("SAVEPOINT")) {
       s = NewPl(PlKind::Sql, pos);
       s->sql = SqlStatement();
     } else if (t.IsWord("EXECUTE")) {

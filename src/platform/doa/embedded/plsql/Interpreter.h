@@ -72,7 +72,7 @@ class Interpreter {
   bool CallsOneInsert(const PlBlock& block, CompileCache& cache);
   // Calls a stored routine with positional values, those not `given` taking their
   // defaults (none given past the end of `given`); the values of the OUT and IN OUT
-  // parameters come back in `outs`, in the parameters' order.
+  // parameters come back in `outs` (in place of what it held), in the parameters' order.
   Variant Invoke(LoadedUnit* unit, const Routine& routine, std::vector<Variant> args, const std::vector<char>& given,
                  std::vector<Variant>* outs, CompileCache& callerCache);
   // Runs a statement of any kind inside PL/SQL (execute immediate), a select's

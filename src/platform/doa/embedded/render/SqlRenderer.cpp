@@ -1,9 +1,11 @@
 #include "platform/doa/embedded/render/SqlRenderer.h"
+
 #include "platform/doa/embedded/language/SqlText.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/language/Parser.h"
+#include "platform/doa/embedded/render/FlagSet.h"
 #include "platform/doa/embedded/render/RenderFolding.h"
 #include "platform/doa/embedded/values/DateFormat.h"
 
@@ -166,29 +168,41 @@ bool ContainsRownum(const Expr& e) {
          std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsRownum(*arg); });
 }
 
-// The direction of an order by item: the server sorts nulls last ascending and
-// first descending, unless NULLS FIRST or NULLS LAST says otherwise.
-std::string OrderDirection(const OrderItem& item) {
-  const bool nullsFirst = item.nullsFirst.value_or(item.descending);
-  return std::string(item.descending ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG", "LISTAGG"};
+
+bool IsAggregateCall(const Expr& e) {
+  return e.kind == ExprKind::Call && e.names.size() == 1 && !e.over &&
+         std::any_of(std::begin(kAggregates), std::end(kAggregates),
+                     [&](const char* aggregate) { return e.names[0] == aggregate; });
 }
 
-const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
+// The expressions an analytic function's over clause reads.
+std::vector<const Expr*> WindowExpressions(const WindowSpec& w) {
+  std::vector<const Expr*> out;
+  for (const ExprPtr& p : w.partitionBy) out.push_back(p.get());
+  for (const OrderItem& item : w.orderBy) out.push_back(item.expr.get());
+  return out;
+}
 
-// An aggregate anywhere in the expression, outside its subqueries.
+// An aggregate anywhere in the expression, outside its subqueries: an analytic
+// function is none, though its arguments and window may hold one (count(*) over
+// () counts no group).
 bool ContainsAggregate(const Expr& e) {
-  if (e.kind == ExprKind::Star) return true;
-  if (e.kind == ExprKind::Call && e.names.size() == 1 &&
-      std::any_of(std::begin(kAggregates), std::end(kAggregates),
-                  [&](const char* aggregate) { return e.names[0] == aggregate; }))
-    return true;
+  if (e.kind == ExprKind::Star || IsAggregateCall(e)) return true;
+  if (e.over) {
+    const std::vector<const Expr*> window = WindowExpressions(*e.over);
+    if (std::any_of(window.begin(), window.end(), [](const Expr* w) { return ContainsAggregate(*w); })) return true;
+    return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) {
+      return arg && arg->kind != ExprKind::Star && ContainsAggregate(*arg);
+    });
+  }
   return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsAggregate(*arg); });
 }
 
-bool IsAggregateCall(const Expr& e) {
-  return e.kind == ExprKind::Call && e.names.size() == 1 &&
-         std::any_of(std::begin(kAggregates), std::end(kAggregates),
-                     [&](const char* aggregate) { return e.names[0] == aggregate; });
+// An analytic function anywhere in the expression, outside its subqueries.
+bool ContainsAnalytic(const Expr& e) {
+  return e.over ||
+         std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsAnalytic(*arg); });
 }
 
 // Two expressions written alike (a column qualified or not is the same column).
@@ -225,6 +239,9 @@ void CheckGrouped(const Expr& e, const Query& q, const std::function<bool(const 
   }
   for (const ExprPtr& arg : e.args)
     if (arg) CheckGrouped(*arg, q, isColumn);
+  // An analytic function works on the groups: its window reads what they give.
+  if (e.over)
+    for (const Expr* w : WindowExpressions(*e.over)) CheckGrouped(*w, q, isColumn);
 }
 
 // A (+) mark anywhere in the expression, outside its subqueries.
@@ -255,19 +272,6 @@ void NextValueOncePerRow(const std::vector<std::string*>& inOrder) {
     }
 }
 
-// Sets a flag for as long as it lives, then gives the flag back its value before.
-class FlagSet {
- public:
-  explicit FlagSet(bool& flag) : flag_(flag), before_(std::exchange(flag, true)) {}
-  ~FlagSet() { flag_ = before_; }
-  FlagSet(const FlagSet&) = delete;
-  FlagSet& operator=(const FlagSet&) = delete;
-
- private:
-  bool& flag_;
-  bool before_;
-};
-
 }  // namespace
 
 std::string ColumnHeading(const Expr& e) {
@@ -280,6 +284,11 @@ std::string ColumnHeading(const Expr& e) {
     out += c;
   }
   return CutToChars(UpperText(out), 30);
+}
+
+std::string OrderDirection(const OrderItem& item) {
+  const bool nullsFirst = item.nullsFirst.value_or(item.descending);
+  return std::string(item.descending ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
 }
 
 std::string SqlRenderer::Param(ParamRef ref) {
@@ -381,7 +390,7 @@ bool SqlRenderer::SameForEveryRow(const Expr& e, Scope* scope) {
       if (IsRownum(e) || NamesColumn(e.names, scope)) return false;
       if (e.names.size() == 1 && (e.names[0] == "SYSDATE" || e.names[0] == "USER")) return true;
       return context_.FindVariable(e.names).has_value();
-    case ExprKind::Call: return e.names.size() == 1 && IsRowIndependentFunction(e.names[0]) && all();
+    case ExprKind::Call: return e.names.size() == 1 && !e.over && IsRowIndependentFunction(e.names[0]) && all();
     case ExprKind::Unary:
     case ExprKind::Binary:
     case ExprKind::Case:
@@ -679,6 +688,18 @@ SqlRenderer::Typed SqlRenderer::RenderCast(const Expr& e, Scope* scope) {
   }
 }
 
+SqlRenderer::Typed SqlRenderer::Aggregate(const Expr& e, const Typed& arg, bool windowed) {
+  const std::string& name = e.names[0];
+  // Sums, averages and an order of numbers that may be exact Decimals are the engine's.
+  std::string fn = name;
+  if (name == "SUM" || name == "AVG") fn = "ora_" + LowerText(name);
+  if ((name == "MIN" || name == "MAX") && IsNumber(arg.type) && !OrdersNatively(arg))
+    fn = (windowed ? "ora_window_" : "ora_") + LowerText(name);
+  std::string sql = fn + "(" + (e.distinct ? "DISTINCT " : "") + arg.sql + ")";
+  if (name == "SUM" || name == "AVG" || name == "COUNT") return {sql, OraType::Number()};
+  return {sql, arg.type};
+}
+
 SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
   const std::string name = e.names.size() == 1 ? e.names[0] : "";
   std::vector<Typed> a;
@@ -704,19 +725,14 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     return out;
   };
   auto textWidth = [&](size_t i) { return i < a.size() ? TextWidth(a[i].type) : 0; };
-  for (const char* aggregate : kAggregates) {
-    if (name != aggregate) continue;
+  if (name == "LISTAGG") return RenderListagg(e, scope);
+  if (e.over) return RenderAnalytic(e, scope);
+  if (IsWindowFunction(name)) ThrowOra(30484, "missing window specification for this function");
+  if (IsAggregateCall(e)) {
     need(1, 1);
+    FlagSet inside(analyticAllowed_, false);
     args();
-    // Sums, averages and an order of numbers that may be exact Decimals are the engine's.
-    std::string fn = aggregate;
-    if (name == "SUM" || name == "AVG" ||
-        ((name == "MIN" || name == "MAX") && IsNumber(a[0].type) && !OrdersNatively(a[0])))
-      fn = "ora_" + LowerText(fn);
-    std::string sql = fn + "(" + (e.distinct ? "DISTINCT " : "") + a[0].sql + ")";
-    if (name == "SUM" || name == "AVG") return {sql, OraType::Number()};
-    if (name == "COUNT") return {sql, OraType::Number()};
-    return {sql, a[0].type};
+    return Aggregate(e, a[0], false);
   }
   if (name == "NVL" || name == "COALESCE") {
     need(2, 8);
@@ -1085,7 +1101,7 @@ std::optional<SqlRenderer::Typed> SqlRenderer::RenderOuterValueOverDual(const Qu
     return std::nullopt;
   const Expr& item = *q.items[0].expr;
   // An aggregate would count the rows of the query around it, rownum would number them.
-  if (ContainsAggregate(item) || ContainsRownum(item)) return std::nullopt;
+  if (ContainsAggregate(item) || ContainsAnalytic(item) || ContainsRownum(item)) return std::nullopt;
   if (!table || !IsDual(*table)) return std::nullopt;
   // The item is rendered as the block over dual would render it, names found first in dual.
   Scope inner;
@@ -1322,6 +1338,8 @@ std::string SqlRenderer::QuerySql(const Query& q, Scope* outer, std::vector<Resu
 
 std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                                   const std::vector<OrderItem>* order) {
+  // Analytic functions belong to the select list and the order by clause alone.
+  FlagSet notHere(analyticAllowed_, false);
   Scope scope;
   scope.parent = outer;
   std::vector<std::string> fromSql;
@@ -1394,9 +1412,15 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       }
     }
   }
-  const bool grouped = !q.groupBy.empty() || q.having || q.distinct ||
-                       std::any_of(q.items.begin(), q.items.end(),
-                                   [](const SelectItem& item) { return item.expr && ContainsAggregate(*item.expr); });
+  // Analytic functions, like grouping, work on the rows the where clause and rownum let through.
+  const bool grouped =
+      !q.groupBy.empty() || q.having || q.distinct ||
+      std::any_of(q.items.begin(), q.items.end(),
+                  [](const SelectItem& item) {
+                    return item.expr && (ContainsAggregate(*item.expr) || ContainsAnalytic(*item.expr));
+                  }) ||
+      (order &&
+       std::any_of(order->begin(), order->end(), [](const OrderItem& item) { return ContainsAnalytic(*item.expr); }));
   const bool numbersRows =
       std::any_of(q.items.begin(), q.items.end(),
                   [](const SelectItem& item) { return item.expr && ContainsRownum(*item.expr); }) ||
@@ -1513,7 +1537,10 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       if (!matched) Invalid({item.starQualifier});
       continue;
     }
-    Typed value = Render(*item.expr, &scope);
+    Typed value = [&] {
+      FlagSet allowed(analyticAllowed_);
+      return Render(*item.expr, &scope);
+    }();
     ResultColumn column{item.alias.empty() ? ColumnHeading(*item.expr) : item.alias, value.type, true};
     if (item.expr->kind == ExprKind::Name) {
       // A plain column keeps its NOT NULL mark.
@@ -1586,6 +1613,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
              return c.name == item.expr->names.back();
            }));
       if (q.distinct && !selected) ThrowOra(1791, "not a SELECTed expression");
+      FlagSet allowed(analyticAllowed_);
       Typed value = Render(*item.expr, &scope);
       if (limitFirst) {
         std::string name = "\"o" + std::to_string(++hiddenCount) + "\"";

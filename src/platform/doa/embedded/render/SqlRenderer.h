@@ -170,6 +170,14 @@ class SqlRenderer {
   bool SameForEveryRow(const Expr& e, Scope* scope);
   Typed RenderName(const Expr& e, Scope* scope);
   Typed RenderCall(const Expr& e, Scope* scope);
+  // count, sum, avg, min or max of `arg`: as an aggregate, or `windowed` as an
+  // analytic function (its over clause the caller's).
+  static Typed Aggregate(const Expr& e, const Typed& arg, bool windowed);
+  // A call with an over clause (AnalyticSql.cpp).
+  Typed RenderAnalytic(const Expr& e, Scope* scope);
+  std::string WindowSql(const WindowSpec& w, Scope* scope);
+  // listagg (value, separator) within group (order by ...) [over (partition by ...)].
+  Typed RenderListagg(const Expr& e, Scope* scope);
   Typed RenderCast(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
   Typed RenderConcat(const Expr& e, Scope* scope);
@@ -206,8 +214,9 @@ class SqlRenderer {
   std::vector<ParamRef> params_;
   std::string owner_, table_;
   int aliasCounter_ = 0;
-  bool hoisting_ = false;                                    // rendering an expression that is worked out once
-  bool keepDualSubqueries_ = false;                          // see RenderOuterValueOverDual
+  bool hoisting_ = false;            // rendering an expression that is worked out once
+  bool keepDualSubqueries_ = false;  // see RenderOuterValueOverDual
+  bool analyticAllowed_ = false;     // rendering a select item or an order by item (ORA-30483 elsewhere)
   std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
   // Queries of from clauses nested this deep are named queries of the statement instead.
   static constexpr int kFlatFromDepth = 6;
@@ -217,3 +226,10 @@ class SqlRenderer {
 
 // The name the server gives a select item without alias.
 std::string ColumnHeading(const Expr& e);
+
+// The direction of an order by item: the server sorts nulls last ascending and
+// first descending, unless NULLS FIRST or NULLS LAST says otherwise.
+std::string OrderDirection(const OrderItem& item);
+
+// row_number, rank, lag and the other functions that exist only with an over clause.
+bool IsWindowFunction(const std::string& name);

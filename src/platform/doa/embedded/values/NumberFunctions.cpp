@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -200,15 +201,18 @@ struct Accumulated {
   std::optional<Decimal> best;
   Variant bestValue;
 
-  void AddToSum(const SessionState& s, const Variant& v) {
+  // Adds a value, or with `leaves` takes off one that leaves an analytic function's window.
+  void AddToSum(const SessionState& s, const Variant& v, bool leaves = false) {
     int64_t next = 0;
-    if (whole && v.GetType() == Variant::Type::Integer && !__builtin_add_overflow(wholeSum, v.AsInteger(), &next)) {
+    if (whole && v.GetType() == Variant::Type::Integer &&
+        !(leaves ? __builtin_sub_overflow(wholeSum, v.AsInteger(), &next)
+                 : __builtin_add_overflow(wholeSum, v.AsInteger(), &next))) {
       wholeSum = next;
       return;
     }
     if (whole) sum = Decimal(wholeSum);
     whole = false;
-    sum = sum + NumberArg(s, v);
+    sum = leaves ? sum - NumberArg(s, v) : sum + NumberArg(s, v);
   }
   Decimal Sum() const { return whole ? Decimal(wholeSum) : sum; }
 };
@@ -245,7 +249,94 @@ void Final(sqlite3_context* ctx) {
   }
 }
 
+// The value of an analytic function for the window as it stands.
+template <Variant (*Give)(const Accumulated&)>
+void Current(sqlite3_context* ctx) {
+  const Accumulated* acc = AccumulatedOf(ctx, false);
+  try {
+    SetSqliteResult(ctx, acc && acc->count > 0 ? Give(*acc) : Variant::Null());
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
 void TakeSum(const SessionState& s, Accumulated& acc, const Variant& v) { acc.AddToSum(s, v); }
+
+void DropFromSum(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  try {
+    const Variant v = SqliteArgument(argv[0]);
+    Accumulated* acc = AccumulatedOf(ctx, false);
+    if (v.IsNull() || acc == nullptr) return;
+    --acc->count;
+    acc->AddToSum(*static_cast<const SessionState*>(sqlite3_user_data(ctx)), v, true);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+// The least or greatest number of an analytic function's window: the window's values
+// in their order (SQLite takes them out of the window first in, first out), the best
+// of them worked out again only once the value that was best may have left.
+struct WindowValues {
+  std::deque<std::pair<Decimal, Variant>> values;
+  std::optional<size_t> best;
+};
+
+WindowValues* WindowValuesOf(sqlite3_context* ctx, bool create) {
+  auto** slot = static_cast<WindowValues**>(sqlite3_aggregate_context(ctx, create ? sizeof(WindowValues*) : 0));
+  if (slot == nullptr) return nullptr;
+  if (*slot == nullptr && create) *slot = new WindowValues;
+  return *slot;
+}
+
+template <int kKeep>
+void WindowStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  try {
+    const Variant v = SqliteArgument(argv[0]);
+    if (v.IsNull()) return;
+    WindowValues* w = WindowValuesOf(ctx, true);
+    if (w == nullptr) return sqlite3_result_error_nomem(ctx);
+    Decimal x = NumberArg(*static_cast<const SessionState*>(sqlite3_user_data(ctx)), v);
+    Variant value = v.GetType() == Variant::Type::Text ? NumberVariant(x) : v;
+    w->values.emplace_back(std::move(x), std::move(value));
+    if (w->best && w->values.back().first.Compare(w->values[*w->best].first) == kKeep)
+      w->best = w->values.size() - 1;
+    else if (!w->best && w->values.size() == 1)
+      w->best = 0;
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void WindowDrop(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  WindowValues* w = WindowValuesOf(ctx, false);
+  if (w == nullptr || w->values.empty()) return;
+  w->values.pop_front();
+  if (w->best && *w->best > 0)
+    w->best = *w->best - 1;
+  else
+    w->best.reset();
+}
+
+template <int kKeep>
+void WindowCurrent(sqlite3_context* ctx) {
+  WindowValues* w = WindowValuesOf(ctx, false);
+  if (w == nullptr || w->values.empty()) return SetSqliteResult(ctx, Variant::Null());
+  if (!w->best) {
+    size_t best = 0;
+    for (size_t i = 1; i < w->values.size(); ++i)
+      if (w->values[i].first.Compare(w->values[best].first) == kKeep) best = i;
+    w->best = best;
+  }
+  SetSqliteResult(ctx, w->values[*w->best].second);
+}
+
+template <int kKeep>
+void WindowFinal(sqlite3_context* ctx) {
+  WindowCurrent<kKeep>(ctx);
+  delete WindowValuesOf(ctx, false);
+}
 
 template <int kKeep>
 void TakeBest(const SessionState& s, Accumulated& acc, const Variant& v) {
@@ -271,14 +362,30 @@ void RegisterAggregates(sqlite3* db, SessionState* state) {
     void (*final)(sqlite3_context*);
   };
   static constexpr Aggregate kAggregates[] = {
-      {"ora_sum", Step<TakeSum>, Final<GiveSum>},
-      {"ora_avg", Step<TakeSum>, Final<GiveAverage>},
       {"ora_min", Step<TakeBest<-1>>, Final<GiveBest>},
       {"ora_max", Step<TakeBest<1>>, Final<GiveBest>},
   };
   for (const Aggregate& a : kAggregates)
     sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, nullptr, a.step, a.final,
                                nullptr);
+  // Sums and averages serve as aggregates and as analytic functions alike; the least
+  // and greatest value of a window keep its values, which an aggregate need not.
+  struct Windowed {
+    const char* name;
+    void (*step)(sqlite3_context*, int, sqlite3_value**);
+    void (*final)(sqlite3_context*);
+    void (*value)(sqlite3_context*);
+    void (*inverse)(sqlite3_context*, int, sqlite3_value**);
+  };
+  static constexpr Windowed kWindowed[] = {
+      {"ora_sum", Step<TakeSum>, Final<GiveSum>, Current<GiveSum>, DropFromSum},
+      {"ora_avg", Step<TakeSum>, Final<GiveAverage>, Current<GiveAverage>, DropFromSum},
+      {"ora_window_min", WindowStep<-1>, WindowFinal<-1>, WindowCurrent<-1>, WindowDrop},
+      {"ora_window_max", WindowStep<1>, WindowFinal<1>, WindowCurrent<1>, WindowDrop},
+  };
+  for (const Windowed& w : kWindowed)
+    sqlite3_create_window_function(db, w.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, w.step, w.final, w.value,
+                                   w.inverse, nullptr);
 }
 
 }  // namespace number_functions

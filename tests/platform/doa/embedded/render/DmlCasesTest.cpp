@@ -17,7 +17,46 @@ const std::vector<std::string> kKeys = {
     "insert into t values (1, 'a')", "insert into t values (2, 'b')", "insert into t values (3, 'c')",
     "insert into t values (4, 'd')"};
 
+// A table of one row, then a savepoint A and a second row.
+const std::vector<std::string> kSaved = {"create table w (a number primary key)", "insert into w values (1)",
+                                         "savepoint a", "insert into w values (2)"};
+
 const DmlCase kCases[] = {
+    // A rollback to a savepoint undoes what came after it; the transaction goes on.
+    {"RollbackToASavepoint", With(kSaved, {"rollback to a", "insert into w values (3)"}), "select a from w order by a",
+     "1\n3"},
+    {"RollbackToSavepointWithTheKeyword", With(kSaved, {"rollback work to savepoint a"}), "select a from w", "1"},
+    {"TheSavepointRolledBackToRemains", With(kSaved, {"rollback to a", "insert into w values (3)", "rollback to a"}),
+     "select a from w", "1"},
+    {"LaterSavepointsAreErased", With(kSaved, {"savepoint b", "rollback to a"}), "rollback to b",
+     "ORA-01086: savepoint 'B' never established in this session or is invalid"},
+    {"ASavepointNameMoves", With(kSaved, {"savepoint a", "insert into w values (3)", "rollback to a"}),
+     "select a from w order by a", "1\n2"},
+    {"CommitErasesTheSavepoints", With(kSaved, {"commit"}), "rollback to a",
+     "ORA-01086: savepoint 'A' never established in this session or is invalid"},
+    {"RollbackErasesTheSavepoints", With(kSaved, {"rollback"}), "rollback to a",
+     "ORA-01086: savepoint 'A' never established in this session or is invalid"},
+    {"SavepointNeverSet",
+     {},
+     "rollback to nothing",
+     "ORA-01086: savepoint 'NOTHING' never established in this session or is invalid"},
+    {"RollbackToUndoesTheSequencesTakenAfter",
+     With(kSaved, {"create sequence s", "savepoint b", "insert into w values (s.nextval + 10)", "rollback to b"}),
+     "select a from w order by a", "1\n2"},
+    // In PL/SQL too, where a savepoint set in a block stays after it.
+    {"RollbackToInABlock", kSaved,
+     "begin savepoint b; insert into w values (3); rollback to b; insert into w values (4); rollback to a; "
+     "insert into w values (5); for r in (select a from w order by a) loop dbms_output.put_line(r.a); end loop; end;",
+     "1\n5"},
+    {"ASavepointOfABlockOutlivesIt",
+     With(kSaved, {"begin savepoint b; insert into w values (3); end;", "insert into w values (4)", "rollback to b"}),
+     "select a from w order by a", "1\n2"},
+    {"AFailedStatementKeepsTheSavepoints",
+     With(kSaved, {"begin savepoint b; insert into w values (3); insert into w values (1); exception when "
+                   "dup_val_on_index then null; end;",
+                   "rollback to b"}),
+     "select a from w order by a", "1\n2"},
+
     // Keys are checked as the statement ends, not row by row.
     {"KeysShiftedUp", With(kKeys, {"update t set id = id + 1"}), "select id from t order by id", "2\n3\n4\n5"},
     {"KeysReversed", With(kKeys, {"update t set id = 5 - id"}), "select id || code from t order by id",
