@@ -21,6 +21,7 @@ struct Statement;
 struct PlBlock;
 struct TypeSpec;
 struct WindowSpec;
+struct OrderItem;
 using ExprPtr = std::unique_ptr<Expr>;
 using QueryPtr = std::unique_ptr<Query>;
 using StatementPtr = std::unique_ptr<Statement>;
@@ -66,12 +67,13 @@ struct Expr {
   std::vector<std::string> argNames;
   QueryPtr query;
   bool negated = false;
-  bool outerMark = false;                    // column followed by (+)
-  bool distinct = false;                     // count(distinct x)
-  std::string source;                        // the text as written, for naming result columns
-  mutable BindSlot bindSlot;                 // for a Bind
-  std::shared_ptr<const TypeSpec> castType;  // for cast
-  std::shared_ptr<const WindowSpec> over;    // an analytic function: its over (...) clause
+  bool outerMark = false;                                     // column followed by (+)
+  bool distinct = false;                                      // count(distinct x)
+  std::string source;                                         // the text as written, for naming result columns
+  mutable BindSlot bindSlot;                                  // for a Bind
+  std::shared_ptr<const TypeSpec> castType;                   // for cast
+  std::shared_ptr<const WindowSpec> over;                     // an analytic function: its over (...) clause
+  std::shared_ptr<const std::vector<OrderItem>> withinGroup;  // listagg: within group (order by ...)
 };
 
 struct SelectItem {
@@ -87,6 +89,8 @@ struct FromItem {
   SourcePos pos;
   std::string join;  // "", or the ANSI join that brings it in: "JOIN", "LEFT JOIN", "CROSS JOIN" ...
   ExprPtr on;
+  std::vector<std::string> usingColumns;  // join ... using (columns)
+  bool natural = false;                   // natural join: on the columns of the same names
 };
 
 struct OrderItem {
@@ -148,6 +152,8 @@ struct ColumnDef {
   bool notNull = false;
   ExprPtr defaultValue;
   std::string defaultSource;
+  bool typeGiven = true;   // alter table ... modify: the type is written
+  bool nullGiven = false;  // and NULL or NOT NULL is
 };
 
 struct ConstraintDef {
@@ -178,7 +184,9 @@ enum class StmtKind {
   CreateRole,
   CreateUnit,  // function, procedure, package or package body: kept as source
   Drop,
-  Truncate,  // truncate table name
+  AlterTable,  // objectType: ADD (columnDefs, constraints), MODIFY (columnDefs), DROP COLUMN (columns),
+               // DROP CONSTRAINT (text: its name), DROP PRIMARY KEY
+  Truncate,    // truncate table name
   Grant,
   Revoke,
   AlterSession,
