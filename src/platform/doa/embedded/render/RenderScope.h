@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/doa/embedded/catalog/KeyColumns.h"
 #include "platform/doa/embedded/render/SqlRenderer.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-// The tables a query block reads, as its expressions find their columns.
+// The tables and queries of one query block's from clause, as its expressions see them.
 struct SqlRenderer::Scope {
   struct Entry {
     std::string alias;     // as the statement names it (upper-case), or the table name
@@ -16,6 +18,11 @@ struct SqlRenderer::Scope {
     bool positional = false;  // a subquery: its columns are "c1", "c2" ...
     bool outer = false;
     std::vector<KeyColumn> keyColumns = {};  // their keys' texts over sqlAlias's columns
+    // Its columns that a join on shared columns made one with another table's, and the
+    // error that naming one of them with the table gives (ORA-25154 using, ORA-25155 natural).
+    std::map<std::string, int> sharedColumns = {};
+    // Its column `index` as the rendered text reads it.
+    std::string ColumnSql(size_t index) const;
   };
   std::vector<Entry> entries;
   Scope* parent = nullptr;
@@ -26,4 +33,14 @@ struct SqlRenderer::Scope {
   int namesRead = 0;  // names rendered as a column (or rowid) of one of its tables
   // Where rows are numbered before they are grouped: the column that holds rownum.
   std::string rownumSql;
+  // Joins on shared columns (using, natural): the columns they made one, read by their
+  // names alone, and what * gives then, in the server's order.
+  struct Column {
+    std::string name;
+    std::string sql;
+    OraType type;
+    bool nullable = true;
+  };
+  std::vector<Column> shared;
+  std::vector<Column> starColumns;
 };
