@@ -252,7 +252,14 @@ void TOracleQuery::ExecuteEach(const std::function<void()>& described,
               row[i] = Variant(TrimRight(row[i].AsText()));
           }
         }
-        eachRow(row);
+        try {
+          eachRow(row);
+        } catch (...) {
+          // The rows after a row its reader refused stay unread: the statement goes with
+          // its place in the select, which would hold the select open.
+          DropStatement();
+          throw;
+        }
         ++rowsProcessed_;
       }
     } else {
