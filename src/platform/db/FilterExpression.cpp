@@ -268,17 +268,36 @@ class Parser {
   std::unique_ptr<Node> ParseNot() {
     if (IsKeyword("not")) {
       Take();
+      const TNesting nesting(*this);
       return Join(Node::Kind::Not, ParseNot(), nullptr);
     }
     if (Peek().kind == TokenKind::LeftParen) {
       // A parenthesis opens a group; an operand never starts with one.
       Take();
+      const TNesting nesting(*this);
       auto inner = ParseOr();
       if (Take().kind != TokenKind::RightParen) Fail("')' expected");
       return inner;
     }
     return ParseComparison();
   }
+
+  // Groups and negations are parsed, evaluated and freed by recursion: a bound on
+  // their depth keeps any text from exhausting the stack.
+  static constexpr int kMaxNesting = 200;
+  class TNesting {
+   public:
+    explicit TNesting(Parser& parser) : parser_(parser) {
+      if (++parser_.nesting_ > kMaxNesting)
+        parser_.Fail("nested more than " + std::to_string(kMaxNesting) + " levels deep");
+    }
+    ~TNesting() { --parser_.nesting_; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    Parser& parser_;
+  };
 
   Operand ParseOperand() {
     const Token token = Take();
@@ -353,6 +372,7 @@ class Parser {
   const TFields& fields_;
   std::vector<Token> tokens_;
   size_t pos_ = 0;
+  int nesting_ = 0;
 };
 
 // A parameter operand and the operand it is compared with (itself for `is null`).

@@ -228,7 +228,8 @@ TPackedRecord::TPackedRecord(const std::vector<Variant>& values, std::string_vie
                       static_cast<uint32_t>(values.size()), holdsValues};
   size_t offset = sizeof(Header);
   for (const Variant& value : values) offset = PutCell(block_, offset, value);
-  std::memcpy(block_ + rowIdOffset, rowId.data(), rowId.size());
+  // A row without an id may hand no buffer at all, and memcpy takes none.
+  if (!rowId.empty()) std::memcpy(block_ + rowIdOffset, rowId.data(), rowId.size());
 }
 
 TPackedRecord& TPackedRecord::operator=(TPackedRecord&& other) noexcept {

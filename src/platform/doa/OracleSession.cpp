@@ -7,6 +7,7 @@
 #include "platform/doa/OracleQuery.h"
 
 #include <regex>
+#include <utility>
 
 TOracleSession::TOracleSession() = default;
 
@@ -24,12 +25,15 @@ TOracleSession::~TOracleSession() {
 
 void TOracleSession::Connect() {
   if (Connected()) return;
-  TResolvedTarget resolved;
-  std::unique_ptr<IDriver> driver = CreateDriverFor(LogonDatabase, resolved);
-  // The password serves the logon alone: neither it nor its copy outlives the call.
-  TLogonParams params{LogonUsername, LogonPassword, resolved.target};
+  // The password serves the logon alone: it moves into the logon's parameters, and
+  // neither it nor what a move leaves of it outlives the call, whatever the outcome.
+  TLogonParams params{LogonUsername, std::move(LogonPassword), {}};
   WipeText(LogonPassword);
+  std::unique_ptr<IDriver> driver;
   try {
+    TResolvedTarget resolved;
+    driver = CreateDriverFor(LogonDatabase, resolved);
+    params.target = resolved.target;
     connection_ = driver->Connect(params);
   } catch (...) {
     WipeText(params.password);

@@ -193,6 +193,27 @@ TEST(Filter, MalformedTextsAreDatabaseErrors) {
   EXPECT_THROW(data.SetFiltered(true), EConvertError);
 }
 
+TEST(Filter, NestingIsBoundedWhereAnyDeeperTextWouldExhaustTheStack) {
+  TMemoryDataSet data(ClassDefs(), ClassRows());
+  data.Open();
+  const auto nested = [](int depth, const std::string& opening) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += opening;
+    text += "alpha = 'А'";
+    for (int i = 0; i < depth; ++i) text += opening == "(" ? ")" : "";
+    return text;
+  };
+  for (const std::string& opening : {std::string("("), std::string("not ")}) {
+    data.SetFilter(nested(200, opening));
+    data.SetFiltered(true);
+    EXPECT_EQ(data.RecordCount(), 2) << opening;
+    data.SetFiltered(false);
+    data.SetFilter(nested(100000, opening));
+    EXPECT_THROW(data.SetFiltered(true), EDatabaseError) << opening;
+    data.SetFiltered(false);
+  }
+}
+
 TEST(Filter, FailedTextKeepsTheFilterBefore) {
   TMemoryDataSet data(ClassDefs(), ClassRows());
   data.Open();

@@ -140,12 +140,14 @@ TEST_F(OracleSession, MessageTableExplainsConstraintViolations) {
   }
 }
 
-TEST_F(OracleSession, UnknownBackendFailsTheConnect) {
+TEST_F(OracleSession, UnknownBackendFailsTheConnectAndThePasswordIsGoneAllTheSame) {
   TOracleSession other;
   other.LogonDatabase = "embedded:" + (dir / "x.db").string();
+  other.LogonPassword = "Secret-of-this-logon-only";
   UnregisterDriver("embedded");
   EXPECT_THROW(other.Connect(), EDatabaseError);
   EXPECT_FALSE(other.Connected());
+  EXPECT_EQ(other.LogonPassword, "");
 }
 
 }  // namespace

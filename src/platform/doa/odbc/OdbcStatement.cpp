@@ -45,10 +45,11 @@ void TOdbcStatement::PrepareFor(const std::vector<TBindVariable>& variables) {
   if (!source_.wrapped) return;
   std::vector<std::string> types;
   types.reserve(source_.names.size());
-  for (const std::string& name : source_.names) {
-    const size_t position = PositionOf(variables, name);
+  for (size_t i = 0; i < source_.names.size(); ++i) {
+    const size_t position = PositionOf(variables, source_.names[i]);
     if (position == variables.size()) ThrowNotAllVariablesBound();
-    types.push_back(OdbcLocalType(variables[position]));
+    // Only a local's type is written into the text.
+    types.push_back(source_.local[i] ? OdbcLocalType(variables[position]) : std::string());
   }
   if (prepared_ && types == localTypes_) return;
   text_ = ToOdbcMarkers(source_, types);

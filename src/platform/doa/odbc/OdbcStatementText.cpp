@@ -88,14 +88,22 @@ TOdbcStatementSource ReadOdbcStatement(const std::string& text) {
   source.refs = ScanSqlVariables(text);
   const size_t outputsFrom = OutputsFrom(text, source.refs);
   source.wrapped = outputsFrom != std::string::npos && !source.refs.empty();
+  std::vector<size_t> uses;
   for (const TSqlVariableRef& ref : source.refs) {
     const size_t index = IndexOf(source.names, ref.name);
     if (index == source.names.size()) {
       source.names.push_back(ref.name);
       source.handedBack.push_back(false);
+      uses.push_back(0);
     }
+    ++uses[index];
     if (source.wrapped && ref.position >= outputsFrom) source.handedBack[index] = true;
   }
+  // In a block a name used once needs no local: its one marker takes the value in
+  // and hands it back. A "returning ... into" keeps its locals, the targets of its
+  // clause being variables of the wrapping block.
+  const bool block = outputsFrom == 0;
+  for (size_t i = 0; i < source.names.size(); ++i) source.local.push_back(source.wrapped && (!block || uses[i] > 1));
   return source;
 }
 
@@ -107,12 +115,13 @@ TOdbcStatementText ToOdbcMarkers(const TOdbcStatementSource& source, const std::
   for (const TSqlVariableRef& ref : source.refs) {
     body += text.substr(copied, ref.position - copied);
     copied = ref.position + ref.length;
-    if (source.wrapped) {
-      body += LocalName(IndexOf(source.names, ref.name));
+    const size_t index = IndexOf(source.names, ref.name);
+    if (source.local[index]) {
+      body += LocalName(index);
     } else {
       body += "?";
       out.markers.push_back(ref.name);
-      out.directions.push_back(SQL_PARAM_INPUT);
+      out.directions.push_back(source.handedBack[index] ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT);
     }
   }
   body += text.substr(copied);
@@ -123,14 +132,19 @@ TOdbcStatementText ToOdbcMarkers(const TOdbcStatementSource& source, const std::
   std::string declarations;
   std::string inputs;
   std::string outputs;
+  // The markers of the locals' inputs stand before the body's, their outputs after.
+  TOdbcStatementText head;
   for (size_t i = 0; i < source.names.size(); ++i) {
+    if (!source.local[i]) continue;
     declarations += "  " + LocalName(i) + " " + localTypes.at(i) + ";\n";
     inputs += "  " + LocalName(i) + " := ?;\n";
-    out.markers.push_back(source.names[i]);
-    out.directions.push_back(SQL_PARAM_INPUT);
+    head.markers.push_back(source.names[i]);
+    head.directions.push_back(SQL_PARAM_INPUT);
   }
+  out.markers.insert(out.markers.begin(), head.markers.begin(), head.markers.end());
+  out.directions.insert(out.directions.begin(), head.directions.begin(), head.directions.end());
   for (size_t i = 0; i < source.names.size(); ++i) {
-    if (!source.handedBack[i]) continue;
+    if (!source.local[i] || !source.handedBack[i]) continue;
     outputs += "  ? := " + LocalName(i) + ";\n";
     out.markers.push_back(source.names[i]);
     out.directions.push_back(SQL_PARAM_OUTPUT);

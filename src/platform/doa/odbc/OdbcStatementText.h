@@ -16,13 +16,15 @@
 // PL/SQL blocks. So a PL/SQL block, and a statement with "returning ... into", is
 // sent inside a wrapping block that declares one local variable per name, sets it
 // from one input marker, runs the statement on the locals, and hands each local
-// back through one output marker at the end. A plain statement keeps its text with
-// a "?" for every use; every use of a name binds the same variable's value.
+// back through one output marker at the end. A name a block uses once needs no
+// local: its one use is an input-output marker. A plain statement keeps its text
+// with a "?" for every use; every use of a name binds the same variable's value.
 struct TOdbcStatementSource {
   std::string text;
   std::vector<TSqlVariableRef> refs;
   std::vector<std::string> names;  // each variable once, in the order of first use
   std::vector<bool> handedBack;    // per name: whether its value comes back
+  std::vector<bool> local;         // per name: whether the wrapping block holds it in a local
   bool wrapped = false;
 };
 
@@ -32,9 +34,9 @@ TOdbcStatementSource ReadOdbcStatement(const std::string& text);
 struct TOdbcStatementText {
   std::string text;
   std::vector<std::string> markers;
-  std::vector<SQLSMALLINT> directions;  // SQL_PARAM_INPUT or SQL_PARAM_OUTPUT
+  std::vector<SQLSMALLINT> directions;  // SQL_PARAM_INPUT, SQL_PARAM_OUTPUT or SQL_PARAM_INPUT_OUTPUT
 };
 
 // `localTypes` holds the PL/SQL type of each of the source's names (used only for
-// a wrapped statement).
+// those held in locals).
 TOdbcStatementText ToOdbcMarkers(const TOdbcStatementSource& source, const std::vector<std::string>& localTypes);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr SQLSMALLINT kIn = SQL_PARAM_INPUT;
 constexpr SQLSMALLINT kOut = SQL_PARAM_OUTPUT;
+constexpr SQLSMALLINT kInOut = SQL_PARAM_INPUT_OUTPUT;
 
 TOdbcStatementText Markers(const std::string& text, const std::vector<std::string>& localTypes = {}) {
   return ToOdbcMarkers(ReadOdbcStatement(text), localTypes);
@@ -68,6 +69,28 @@ TEST(OdbcStatementText, ABlockBindsEachNameOnceIntoALocalAndHandsItBackAtItsEnd)
   EXPECT_EQ(out.directions, (std::vector<SQLSMALLINT>{kIn, kIn, kOut, kOut}));
 }
 
+TEST(OdbcStatementText, ANameABlockUsesOnceIsOneMarkerThatHandsItsValueBack) {
+  const struct {
+    const char* text;
+    const char* expected;
+    std::vector<std::string> markers;
+    std::vector<SQLSMALLINT> directions;
+  } cases[] = {
+      {"begin p(:a, :b); end;", "BEGIN\nbegin p(?, ?); end\n;\nEND;", {"A", "B"}, {kInOut, kInOut}},
+      {"begin :r := :a || :b; :r := :r || :c; end;",
+       "DECLARE\n  doa$1 NUMBER;\nBEGIN\n  doa$1 := ?;\nbegin doa$1 := ? || ?; doa$1 := doa$1 || ?; end\n;\n"
+       "  ? := doa$1;\nEND;",
+       {"R", "A", "B", "C", "R"},
+       {kIn, kInOut, kInOut, kInOut, kOut}},
+  };
+  for (const auto& c : cases) {
+    const TOdbcStatementText out = Markers(c.text, {"NUMBER", "VARCHAR2(32767)", "VARCHAR2(32767)", "DATE"});
+    EXPECT_EQ(out.text, c.expected);
+    EXPECT_EQ(out.markers, c.markers) << c.text;
+    EXPECT_EQ(out.directions, c.directions) << c.text;
+  }
+}
+
 TEST(OdbcStatementText, AStatementReturningIntoHandsBackItsTargetsOnly) {
   const struct {
     const char* text;
@@ -111,11 +134,11 @@ TEST(OdbcStatementText, TheWrappingBlockRunsAsPlsqlAndHandsBackTheLastValue) {
   std::vector<TBindVariable> binds;
   for (size_t i = 0; i < out.markers.size(); ++i)
     binds.push_back({"M" + std::to_string(i + 1), TOracleVarType::otInteger,
-                     out.directions[i] == kIn ? Variant(inputs.at(out.markers[i])) : Variant::Null()});
+                     out.directions[i] != kOut ? Variant(inputs.at(out.markers[i])) : Variant::Null()});
   connection->Prepare(text)->Execute(binds);
   std::map<std::string, Variant> handedBack;
   for (size_t i = 0; i < out.markers.size(); ++i)
-    if (out.directions[i] == kOut) handedBack[out.markers[i]] = binds[i].value;
+    if (out.directions[i] != kIn) handedBack[out.markers[i]] = binds[i].value;
   EXPECT_EQ(handedBack.at("V"), Variant(int64_t{50}));
   EXPECT_EQ(handedBack.at("SEEN"), Variant(int64_t{5}));
   EXPECT_EQ(handedBack.at("A"), Variant(int64_t{3}));

@@ -17,6 +17,31 @@ ColumnInfo Number(const char* name) { return {name, OraType::Number(), true, ""}
   "(with recursive r(role) as (select role from ora$role_grants where grantee = ora_user() union select " \
   "g.role from ora$role_grants g join r on g.grantee = r.role) select role from r)"
 
+// Whether the session user reaches the object `o` (of ora$objects): its own, one
+// granted to it, its roles or PUBLIC (an index with its table), or any with DBA.
+#define REACHES_OBJECT                                                                                       \
+  "(o.owner = ora_user() or 'DBA' in " USER_ROLES                                                            \
+  " or exists (select 1 from ora$tab_privs p where p.owner "                                                 \
+  "|| '.' || p.table_name = case when o.type = 'INDEX' then o.source else o.owner || '.' || o.name end and " \
+  "(p.grantee in (ora_user(), 'PUBLIC') or p.grantee in " USER_ROLES ")))"
+
+// The columns of ora$columns as the *_tab_columns views describe them.
+#define COLUMN_FIELDS                                                                                           \
+  "c.table_name as \"table_name\", c.name as \"column_name\", case c.type_kind when 1 then 'NUMBER' when 2 "    \
+  "then 'VARCHAR2' when 3 then 'CHAR' when 4 then 'DATE' else 'ROWID' end as \"data_type\", c.width as "        \
+  "\"data_length\", case when c.type_kind = 1 and c.precision > 0 then c.precision end as \"data_precision\", " \
+  "case when c.type_kind = 1 and c.precision > 0 then case when c.has_scale = 1 then c.scale else 0 end end "   \
+  "as \"data_scale\", case c.nullable when 1 then 'Y' else 'N' end as \"nullable\", c.position as "             \
+  "\"column_id\""
+
+// The columns of a *_tab_columns view, after those of `before`.
+std::vector<ColumnInfo> TabColumns(std::vector<ColumnInfo> before) {
+  for (ColumnInfo c : {Text("TABLE_NAME"), Text("COLUMN_NAME"), Text("DATA_TYPE"), Number("DATA_LENGTH"),
+                       Number("DATA_PRECISION"), Number("DATA_SCALE"), Text("NULLABLE", 1), Number("COLUMN_ID")})
+    before.push_back(c);
+  return before;
+}
+
 const std::map<std::string, View>& Views() {
   static const std::map<std::string, View> views = {
       {"DUAL", {"(select 'X' as \"dummy\")", {Text("DUMMY", 1)}}},
@@ -67,20 +92,33 @@ const std::map<std::string, View>& Views() {
        // The objects the user reaches: its own, those granted to it, its roles or PUBLIC
        // (an index with its table), or all of them with DBA.
        {"(select owner as \"owner\", name as \"object_name\", type as \"object_type\" from ora$objects o "
-        "where owner = ora_user() or 'DBA' in " USER_ROLES " or exists (select 1 from ora$tab_privs p where "
-        "p.owner || '.' || p.table_name = case when o.type = 'INDEX' then o.source else o.owner || '.' || o.name "
-        "end and (p.grantee in (ora_user(), 'PUBLIC') or p.grantee in " USER_ROLES ")))",
+        "where " REACHES_OBJECT ")",
         {Text("OWNER"), Text("OBJECT_NAME"), Text("OBJECT_TYPE", 23)}}},
       {"USER_TABLES",
        {"(select name as \"table_name\" from ora$objects where owner = ora_user() and type = 'TABLE')",
         {Text("TABLE_NAME")}}},
+      {"ALL_TABLES",
+       {"(select o.owner as \"owner\", o.name as \"table_name\" from ora$objects o where o.type = 'TABLE' "
+        "and " REACHES_OBJECT ")",
+        {Text("OWNER"), Text("TABLE_NAME")}}},
       {"USER_TAB_COLUMNS",
-       {"(select table_name as \"table_name\", name as \"column_name\", case type_kind when 1 then 'NUMBER' "
-        "when 2 then 'VARCHAR2' when 3 then 'CHAR' when 4 then 'DATE' else 'ROWID' end as \"data_type\", "
-        "width as \"data_length\", case nullable when 1 then 'Y' else 'N' end as \"nullable\", position as "
-        "\"column_id\" from ora$columns where owner = ora_user())",
-        {Text("TABLE_NAME"), Text("COLUMN_NAME"), Text("DATA_TYPE"), Number("DATA_LENGTH"), Text("NULLABLE", 1),
-         Number("COLUMN_ID")}}},
+       {"(select " COLUMN_FIELDS " from ora$columns c where c.owner = ora_user())", TabColumns({})}},
+      {"ALL_TAB_COLUMNS",
+       {"(select c.owner as \"owner\", " COLUMN_FIELDS " from ora$columns c join ora$objects o on o.owner = "
+        "c.owner and o.name = c.table_name where " REACHES_OBJECT ")",
+        TabColumns({Text("OWNER")})}},
+      // The constraints of the user's tables; a unique index keeps a 'U' entry of its
+      // own name, which is no constraint.
+      {"USER_CONSTRAINTS",
+       {"(select c.owner as \"owner\", c.name as \"constraint_name\", c.kind as \"constraint_type\", "
+        "c.table_name as \"table_name\", case when c.kind = 'R' then c.ref_owner end as \"r_owner\", case when "
+        "c.kind = 'R' then (select p.name from ora$constraints p where p.owner = c.ref_owner and p.table_name = "
+        "c.ref_table and p.kind in ('P', 'U') and p.columns = c.ref_columns) end as \"r_constraint_name\", case "
+        "when c.kind = 'R' then 'NO ACTION' end as \"delete_rule\", 'ENABLED' as \"status\" from ora$constraints "
+        "c where c.owner = ora_user() and not exists (select 1 from ora$objects i where i.owner = c.owner and "
+        "i.name = c.name and i.type = 'INDEX'))",
+        {Text("OWNER"), Text("CONSTRAINT_NAME"), Text("CONSTRAINT_TYPE", 1), Text("TABLE_NAME"), Text("R_OWNER"),
+         Text("R_CONSTRAINT_NAME"), Text("DELETE_RULE", 9), Text("STATUS", 8)}}},
       // A sequence keeps its limits and its other options only where they are not the
       // defaults; its count past MAXVALUE is the value it starts again with.
       {"USER_SEQUENCES",
@@ -107,6 +145,8 @@ const std::map<std::string, View>& Views() {
   return views;
 }
 
+#undef COLUMN_FIELDS
+#undef REACHES_OBJECT
 #undef USER_ROLES
 
 // The catalog tables a file makes when it first needs them, and what stands for one

@@ -21,6 +21,7 @@ struct Statement;
 struct PlBlock;
 struct TypeSpec;
 struct WindowSpec;
+struct OrderItem;
 using ExprPtr = std::unique_ptr<Expr>;
 using QueryPtr = std::unique_ptr<Query>;
 using StatementPtr = std::unique_ptr<Statement>;
@@ -66,12 +67,13 @@ struct Expr {
   std::vector<std::string> argNames;
   QueryPtr query;
   bool negated = false;
-  bool outerMark = false;                    // column followed by (+)
-  bool distinct = false;                     // count(distinct x)
-  std::string source;                        // the text as written, for naming result columns
-  mutable BindSlot bindSlot;                 // for a Bind
-  std::shared_ptr<const TypeSpec> castType;  // for cast
-  std::shared_ptr<const WindowSpec> over;    // an analytic function: its over (...) clause
+  bool outerMark = false;                                     // column followed by (+)
+  bool distinct = false;                                      // count(distinct x)
+  std::string source;                                         // the text as written, for naming result columns
+  mutable BindSlot bindSlot;                                  // for a Bind
+  std::shared_ptr<const TypeSpec> castType;                   // for cast
+  std::shared_ptr<const WindowSpec> over;                     // an analytic function: its over (...) clause
+  std::shared_ptr<const std::vector<OrderItem>> withinGroup;  // listagg: within group (order by ...)
 };
 
 struct SelectItem {

@@ -1197,6 +1197,13 @@ class Parser {
         } while (Accept(","));
       }
       Expect(")");
+      if (AcceptWord("WITHIN")) {
+        ExpectWord("GROUP");
+        Expect("(");
+        if (!AcceptWord("ORDER")) Fail(30491, "missing ORDER BY clause");
+        e->withinGroup = std::make_shared<const std::vector<OrderItem>>(OrderItems());
+        Expect(")");
+      }
       if (Peek().IsWord("OVER") && Peek(1).IsSymbol("(")) {
         Next();
         e->over = Over();

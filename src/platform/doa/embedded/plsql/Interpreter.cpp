@@ -7,9 +7,11 @@
 #include "platform/doa/embedded/language/Parser.h"
 #include "platform/doa/embedded/values/DateFormat.h"
 #include "platform/doa/embedded/values/NativeValue.h"
+#include "platform/doa/embedded/values/NumberValue.h"
 
 #include <pthread.h>
 
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -35,6 +37,14 @@ class EUserException : public EOracleError {
   std::string name_;
   bool declared_;
 };
+
+// A FOR loop's bound as the server keeps it: in a PLS_INTEGER, rounded to the
+// nearest whole number; beyond that type's range the assignment overflows.
+long long LoopBound(const Variant& bound) {
+  const double rounded = std::round(bound.AsFloat());
+  if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) ThrowOra(1426, "numeric overflow");
+  return static_cast<long long>(rounded);
+}
 
 const std::map<std::string, int>& PredefinedExceptions() {
   static const std::map<std::string, int> codes = {
@@ -895,7 +905,7 @@ Interpreter::Flow Interpreter::Statement(const PlStmt& s, PlContext& ctx) {
       counter.constant = true;
       frame.variables.push_back(std::move(counter));
       FrameGuard guard(ctx, &frame);
-      long long from = static_cast<long long>(low.AsFloat()), to = static_cast<long long>(high.AsFloat());
+      const long long from = LoopBound(low), to = LoopBound(high);
       for (long long i = s.reverse ? to : from; s.reverse ? i >= from : i <= to; i += s.reverse ? -1 : 1) {
         frame.variables[0].value = Variant(static_cast<int64_t>(i));
         Flow flow = List(s.body, ctx);
@@ -1116,7 +1126,7 @@ bool Interpreter::BuiltInCall(const Expr& call, PlContext& ctx) {
   auto arg = [&](size_t i) { return i < call.args.size() ? Eval(*call.args[i], ctx) : Variant::Null(); };
   if (name == "RAISE_APPLICATION_ERROR") {
     Variant code = ConvertTo(OraType::Number(), arg(0), engine_.state_);
-    int64_t number = code.IsNull() ? 0 : static_cast<int64_t>(code.AsFloat());
+    int64_t number = code.IsNull() ? 0 : TruncatedWhole(code);
     if (number > -20000 || number < -20999)
       ThrowOra(21000,
                "error number argument to raise_application_error of " + std::to_string(number) + " is out of range");
@@ -1134,7 +1144,7 @@ bool Interpreter::BuiltInCall(const Expr& call, PlContext& ctx) {
   if (name == "DBMS_OUTPUT.ENABLE" || name == "DBMS_OUTPUT.DISABLE") return true;
   if (name == "DBMS_RANDOM.INITIALIZE" || name == "DBMS_RANDOM.SEED") {
     Variant seed = ConvertTo(OraType::Number(), arg(0), engine_.state_);
-    engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : static_cast<long long>(seed.AsFloat())));
+    engine_.random_.seed(static_cast<unsigned>(seed.IsNull() ? 0 : TruncatedWhole(seed)));
     return true;
   }
   return false;

@@ -112,3 +112,28 @@ SqlRenderer::Typed SqlRenderer::RenderAnalytic(const Expr& e, Scope* scope) {
   call.sql += " OVER (" + WindowSql(w, scope) + ")";
   return call;
 }
+
+SqlRenderer::Typed SqlRenderer::RenderListagg(const Expr& e, Scope* scope) {
+  if (!e.withinGroup) ThrowOra(2000, "missing WITHIN keyword");
+  if (e.args.empty() || e.args.size() > 2) ThrowOra(909, "invalid number of arguments");
+  if (e.args.size() == 2 && e.args[1]->kind != ExprKind::String && e.args[1]->kind != ExprKind::Null)
+    ThrowOra(30496, "Argument should be a constant.");
+  // Over a partition alone: the order is the within group's.
+  if (e.over && !analyticAllowed_) ThrowOra(30483, "window functions are not allowed here");
+  if (e.over && (!e.over->orderBy.empty() || !e.over->unit.empty())) ThrowOra(30487, "ORDER BY not allowed here");
+  FlagSet inside(analyticAllowed_, false);
+  Typed value = Render(*e.args[0], scope);
+  // A number or a date joins as the text the session writes for it.
+  if (!value.type.IsText()) value.sql = "ora_concat(" + value.sql + ")";
+  std::string sql = "ora_listagg(" + value.sql + ", " + (e.args.size() == 2 ? Render(*e.args[1], scope).sql : "NULL");
+  std::string order, keys;
+  for (const OrderItem& item : *e.withinGroup) {
+    const Typed key = Render(*item.expr, scope);
+    order += item.descending ? 'd' : 'a';
+    order += item.nullsFirst.value_or(item.descending) ? 'f' : 'l';
+    keys += ", " + SortTerm(key.sql, key);
+  }
+  sql += ", '" + order + "'" + keys + ")";
+  if (e.over) sql += " OVER (" + WindowSql(*e.over, scope) + ")";
+  return {sql, OraType::Varchar2(4000)};
+}

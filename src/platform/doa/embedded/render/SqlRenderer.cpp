@@ -168,7 +168,7 @@ bool ContainsRownum(const Expr& e) {
          std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& arg) { return arg && ContainsRownum(*arg); });
 }
 
-const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG"};
+const char* const kAggregates[] = {"COUNT", "MIN", "MAX", "SUM", "AVG", "LISTAGG"};
 
 bool IsAggregateCall(const Expr& e) {
   return e.kind == ExprKind::Call && e.names.size() == 1 && !e.over &&
@@ -725,6 +725,7 @@ SqlRenderer::Typed SqlRenderer::RenderCall(const Expr& e, Scope* scope) {
     return out;
   };
   auto textWidth = [&](size_t i) { return i < a.size() ? TextWidth(a[i].type) : 0; };
+  if (name == "LISTAGG") return RenderListagg(e, scope);
   if (e.over) return RenderAnalytic(e, scope);
   if (IsWindowFunction(name)) ThrowOra(30484, "missing window specification for this function");
   if (IsAggregateCall(e)) {

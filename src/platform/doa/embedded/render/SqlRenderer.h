@@ -176,6 +176,8 @@ class SqlRenderer {
   // A call with an over clause (AnalyticSql.cpp).
   Typed RenderAnalytic(const Expr& e, Scope* scope);
   std::string WindowSql(const WindowSpec& w, Scope* scope);
+  // listagg (value, separator) within group (order by ...) [over (partition by ...)].
+  Typed RenderListagg(const Expr& e, Scope* scope);
   Typed RenderCast(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
   Typed RenderConcat(const Expr& e, Scope* scope);

@@ -122,10 +122,14 @@ TDateTime RoundDate(TDateTime value, const std::string& format, const DateLocale
 }
 
 TDateTime AddMonths(TDateTime value, long long months) {
+  constexpr long long kMonthsOfAllYears = 12LL * 10000;
+  constexpr const char* kYearOutOfRange = "(full) year must be between -4713 and +9999, and not be 0";
+  // Checked before the sum, which a count near the 64-bit limits would overflow.
+  if (months > kMonthsOfAllYears || months < -kMonthsOfAllYears) ThrowOra(1841, kYearOutOfRange);
   DateParts p = DecodeDateTime(value);
   const long long total = p.year * 12LL + (p.month - 1) + months;
   const int year = static_cast<int>(total / 12), month = static_cast<int>(total % 12) + 1;
-  if (year < 1 || year > 9999) ThrowOra(1841, "(full) year must be between -4713 and +9999, and not be 0");
+  if (year < 1 || year > 9999) ThrowOra(1841, kYearOutOfRange);
   if (p.day == LastDayOf(p.year, p.month) || p.day > LastDayOf(year, month)) p.day = LastDayOf(year, month);
   p.year = year;
   p.month = month;

@@ -1,5 +1,7 @@
 #include "platform/doa/embedded/values/Functions.h"
+
 #include "platform/doa/embedded/values/LikeFunction.h"
+#include "platform/doa/embedded/values/ListaggFunction.h"
 
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
@@ -276,7 +278,7 @@ Variant Translate(SessionState& s, const Args& a) {
 // out of range is the server's ORA-01428.
 int64_t WholeArgument(const SessionState& s, const Args& a, size_t i, int64_t absent, int64_t lowest) {
   if (i >= a.size() || a[i].IsNull()) return absent;
-  const int64_t n = static_cast<int64_t>(std::trunc(NumberOf(s, a[i]).AsFloat()));
+  const int64_t n = TruncatedWhole(NumberOf(s, a[i]));
   if (n < lowest) ThrowOra(1428, "argument '" + std::to_string(n) + "' is out of range");
   return n;
 }
@@ -340,12 +342,12 @@ Variant Substr(SessionState& s, const Args& a) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
   long long n = static_cast<long long>(text.size());
-  long long start = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
+  long long start = TruncatedWhole(NumberOf(s, a[1]));
   if (start == 0) start = 1;
   if (start < 0) start = n + start + 1;
   if (start < 1 || start > n) return Variant::Null();
   long long length = n - start + 1;
-  if (a.size() > 2) length = std::min(length, static_cast<long long>(std::trunc(NumberOf(s, a[2]).AsFloat())));
+  if (a.size() > 2) length = std::min<long long>(length, TruncatedWhole(NumberOf(s, a[2])));
   if (length < 1) return Variant::Null();
   return Variant(EncodeUtf8(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length))));
 }
@@ -419,7 +421,7 @@ Variant ExtractFromDate(SessionState& s, const Args& a) {
 Variant Pad(SessionState& s, const Args& a, bool left) {
   if (AnyNull(a, a.size())) return Variant::Null();
   std::u32string text = DecodeUtf8(TextOf(s, a[0]));
-  long long width = static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat()));
+  long long width = TruncatedWhole(NumberOf(s, a[1]));
   if (width <= 0) return Variant::Null();
   std::u32string fill = a.size() > 2 ? DecodeUtf8(TextOf(s, a[2])) : U" ";
   size_t target = static_cast<size_t>(std::min(width, 32767LL));
@@ -434,8 +436,7 @@ Variant RightPad(SessionState& s, const Args& a) { return Pad(s, a, false); }
 
 Variant AddMonths(SessionState& s, const Args& a) {
   if (AnyNull(a, 2)) return Variant::Null();
-  return Variant(
-      DateToIso(::AddMonths(DateOf(s, a[0]), static_cast<long long>(std::trunc(NumberOf(s, a[1]).AsFloat())))));
+  return Variant(DateToIso(::AddMonths(DateOf(s, a[0]), TruncatedWhole(NumberOf(s, a[1])))));
 }
 
 Variant LastDay(SessionState& s, const Args& a) {
@@ -626,24 +627,6 @@ std::pair<unsigned, unsigned> UkrainianWeight(char32_t c) {
   return {0x200 + static_cast<unsigned>(c), 0};
 }
 
-// The collation of ORDER BY: binary, or the Ukrainian alphabet when the session's
-// nls_sort says so (letters first by their place, then small before capital).
-int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const void* b) {
-  const SessionState& state = *static_cast<const SessionState*>(data);
-  std::string_view left(static_cast<const char*>(a), static_cast<size_t>(lengthA));
-  std::string_view right(static_cast<const char*>(b), static_cast<size_t>(lengthB));
-  if (state.sort != "UKRAINIAN") return left.compare(right);
-  std::u32string x = DecodeUtf8(left), y = DecodeUtf8(right);
-  unsigned caseOrder = 0;
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-    auto wx = UkrainianWeight(x[i]), wy = UkrainianWeight(y[i]);
-    if (wx.first != wy.first) return wx.first < wy.first ? -1 : 1;
-    if (caseOrder == 0 && wx.second != wy.second) caseOrder = wx.second < wy.second ? 1 : 2;
-  }
-  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-  return caseOrder == 0 ? 0 : caseOrder == 1 ? -1 : 1;
-}
-
 // A function SQLite is given: its name, number of arguments (-1: any), what SQLite
 // calls, whether a call gives the same value for the same arguments within a
 // statement, and, for a function whose value depends on its arguments and the
@@ -731,6 +714,22 @@ constexpr Registration kRegistrations[] = {
 
 }  // namespace
 
+int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const void* b) {
+  const SessionState& state = *static_cast<const SessionState*>(data);
+  std::string_view left(static_cast<const char*>(a), static_cast<size_t>(lengthA));
+  std::string_view right(static_cast<const char*>(b), static_cast<size_t>(lengthB));
+  if (state.sort != "UKRAINIAN") return left.compare(right);
+  std::u32string x = DecodeUtf8(left), y = DecodeUtf8(right);
+  unsigned caseOrder = 0;
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    auto wx = UkrainianWeight(x[i]), wy = UkrainianWeight(y[i]);
+    if (wx.first != wy.first) return wx.first < wy.first ? -1 : 1;
+    if (caseOrder == 0 && wx.second != wy.second) caseOrder = wx.second < wy.second ? 1 : 2;
+  }
+  if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+  return caseOrder == 0 ? 0 : caseOrder == 1 ? -1 : 1;
+}
+
 Variant AsSqliteResult(Variant value) {
   switch (value.GetType()) {
     case Variant::Type::Integer: return value;
@@ -802,6 +801,7 @@ void RegisterOracleFunctions(sqlite3* db, SessionState* state) {
   RegisterOracleLike(db);
   sqlite3_create_collation_v2(db, "ora_sort", SQLITE_UTF8, state, CompareForSort, nullptr);
   number_functions::RegisterAggregates(db, state);
+  RegisterListagg(db, state);
   for (const Registration& f : kRegistrations)
     sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), state,
                                f.fn, nullptr, nullptr, nullptr);

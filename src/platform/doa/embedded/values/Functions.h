@@ -38,6 +38,11 @@ struct SessionState : TextFormats {
 // characters and Cyrillic case, dates as ISO text, calls back into PL/SQL).
 void RegisterOracleFunctions(sqlite3* db, SessionState* state);
 
+// The collation of ORDER BY (ora_sort), `data` the SessionState: binary, or the
+// Ukrainian alphabet when the session's nls_sort says so (letters first by their
+// place, then small before capital).
+int CompareForSort(void* data, int lengthA, const void* a, int lengthB, const void* b);
+
 // An argument of a function as SQLite hands it over: numbers, a blob as the Decimal
 // it holds, the empty text as null.
 Variant SqliteArgument(sqlite3_value* v);

@@ -1,5 +1,8 @@
 #include "platform/doa/embedded/values/NumberValue.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // The digits a double gives back exactly.
@@ -15,6 +18,16 @@ Decimal DecimalOf(const Variant& number) {
     case Variant::Type::Boolean: return Decimal(number.AsBoolean() ? 1 : 0);
     default: return Decimal();
   }
+}
+
+int64_t TruncatedWhole(const Variant& number) {
+  const double whole = std::trunc(number.AsFloat());
+  if (std::isnan(whole)) return 0;
+  // 2^63 is the first double beyond int64_t; every double below it converts.
+  constexpr double kBeyond = 9223372036854775808.0;
+  if (whole >= kBeyond) return std::numeric_limits<int64_t>::max();
+  if (whole <= -kBeyond) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(whole);
 }
 
 Variant NumberVariant(const Decimal& value) {

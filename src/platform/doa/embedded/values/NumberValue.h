@@ -3,6 +3,7 @@
 #include "core/Variant.h"
 #include "platform/doa/embedded/values/Decimal.h"
 
+#include <cstdint>
 #include <optional>
 
 // How a NUMBER lives in a Variant and in SQLite. Every value has one form, so that
@@ -17,6 +18,10 @@
 Decimal DecimalOf(const Variant& number);
 // The one form of `value` (not rounded here: see Decimal::Normalized).
 Variant NumberVariant(const Decimal& value);
+
+// A number's whole part toward zero, held at the 64-bit limits: a position, length
+// or count beyond them reaches past any text just as well.
+int64_t TruncatedWhole(const Variant& number);
 
 // What a NUMBER(precision, scale) holds of `value`: rounded half away from zero to
 // the scale; nullopt when that needs more digits than the precision allows. Without

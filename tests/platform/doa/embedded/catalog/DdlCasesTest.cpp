@@ -27,6 +27,25 @@ const std::vector<std::string> kChecked = {
     "insert into c values (5, 'a')"};
 
 const DdlCase kCases[] = {
+    // The dictionary's views of tables, columns and constraints.
+    {"UserConstraints",
+     {"create table p (id number constraint p_pk primary key, code varchar2(3) constraint p_code unique)",
+      "create table c (id number, p number constraint c_p references p, constraint c_id check (id > 0))",
+      "create unique index c_id_u on c (id)"},
+     "select constraint_name, constraint_type, table_name, r_owner, r_constraint_name, delete_rule, status from "
+     "user_constraints order by constraint_name",
+     "C_ID|C|C|<null>|<null>|<null>|ENABLED\nC_P|R|C|MARVA|P_PK|NO ACTION|ENABLED\n"
+     "P_CODE|U|P|<null>|<null>|<null>|ENABLED\nP_PK|P|P|<null>|<null>|<null>|ENABLED"},
+    {"AllTabColumns",
+     {"create table a1 (x number(5,2) not null, y varchar2(7), z number(4), w number)"},
+     "select owner, column_name, data_type, data_precision, data_scale, nullable, column_id from all_tab_columns "
+     "where table_name = 'A1' order by column_id",
+     "MARVA|X|NUMBER|5|2|N|1\nMARVA|Y|VARCHAR2|<null>|<null>|Y|2\nMARVA|Z|NUMBER|4|0|Y|3\n"
+     "MARVA|W|NUMBER|<null>|<null>|Y|4"},
+    {"AllTablesListsTablesAlone",
+     {"create table a1 (x number)", "create view v1 as select x from a1", "create sequence s1"},
+     "select owner, table_name from all_tables where table_name like '_1'",
+     "MARVA|A1"},
     // A sequence's options as the server checks them.
     {"SequenceCyclingPastItsCache",
      {},

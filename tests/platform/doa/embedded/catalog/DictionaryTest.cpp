@@ -69,6 +69,9 @@ TEST_F(DictionaryTest, PrivilegesAndSynonymsDecideWhatAUserReaches) {
                 "('SELECT', 'INSERT') and table_name not like 'BIN$%' order by 1"),
             (std::vector<std::string>{"CABINET", "UMV_CABINET"}));
   EXPECT_EQ(run("select 1 from all_users au where au.username = 'MARVA'"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(run("select owner, table_name from all_tables"), (std::vector<std::string>{"MARVA|CABINET"}));
+  EXPECT_EQ(run("select table_name, column_name from all_tab_columns where table_name = 'CABINET' order by 2"),
+            (std::vector<std::string>{"CABINET|CABINET_ID", "CABINET|CABINET_NAME"}));
   EXPECT_EQ(run("select user, case when dbms_session.is_role_enabled('UM_MARVA_USER') then 1 else 0 end, "
                 "case when dbms_session.is_role_enabled('UM_MARVA_ROOT_RO') then 1 else 0 end from dual"),
             (std::vector<std::string>{"TEACHER|1|0"}));

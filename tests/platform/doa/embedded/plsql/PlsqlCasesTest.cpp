@@ -42,6 +42,12 @@ const PlsqlCase kCases[] = {
      {},
      "declare v varchar2(3); procedure p(x v%type) is begin dbms_output.put_line(x); end; begin p('abc'); end;",
      "abc"},
+    // A FOR loop's bounds are PLS_INTEGERs, rounded to the nearest whole number.
+    {"LoopBoundsAreRounded", {}, "begin for i in 0.5 .. 2.5 loop dbms_output.put_line(i); end loop; end;", "1\n2\n3"},
+    {"LoopBoundBeyondPlsIntegerOverflows",
+     {},
+     "begin for i in 1 .. power(2, 31) loop null; end loop; end;",
+     "ORA-01426: numeric overflow\nORA-06512: at line 1"},
     // BOOLEAN literals.
     {"BooleanTrueAndFalse",
      {},

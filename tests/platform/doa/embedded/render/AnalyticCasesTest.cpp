@@ -104,6 +104,26 @@ const AnalyticCase kCases[] = {
      "ORA-00902: invalid datatype"},
     {"DistinctWithAnOrder", kStaff, "select count(distinct d) over (order by id) from e",
      "ORA-30487: ORDER BY not allowed here"},
+    // listagg: the values of a group or of a partition in the order it is given.
+    {"ListaggOfGroups", kStaff, "select d, listagg(n, ',') within group (order by n desc) from e group by d order by d",
+     "10|c,b,a\n20|e,d\n<null>|<null>"},
+    {"ListaggWithoutSeparatorByTwoKeysNullFirstDescending", kStaff,
+     "select listagg(id) within group (order by sal desc, id) from e", "523164"},
+    {"ListaggOfNumbersAsTheSessionWritesThem", kStaff,
+     "select listagg(sal, '; ') within group (order by sal) from e where d = 20 or d is null", ".1; .2"},
+    {"ListaggOverAPartition", kStaff,
+     "select id, listagg(n, '-') within group (order by id) over (partition by d) from e order by id",
+     "1|a-b-c\n2|a-b-c\n3|a-b-c\n4|d-e\n5|d-e\n6|<null>"},
+    {"ListaggLongerThanAText", kStaff,
+     "select listagg(rpad('x', 3000, 'x'), ',') within group (order by id) from e where id < 3",
+     "ORA-01489: result of string concatenation is too long"},
+    {"ListaggWithoutWithinGroup", kStaff, "select listagg(n, ',') from e", "ORA-02000: missing WITHIN keyword"},
+    {"ListaggWithAnOrderInOver", kStaff, "select listagg(n) within group (order by n) over (order by id) from e",
+     "ORA-30487: ORDER BY not allowed here"},
+    {"ListaggIsAnAggregate", kStaff, "select d, listagg(n) within group (order by n) from e",
+     "ORA-00937: not a single-group group function"},
+    {"ListaggSeparatorIsAConstant", kStaff, "select listagg(n, n) within group (order by n) from e",
+     "ORA-30496: Argument should be a constant."},
 };
 
 class AnalyticCasesTest : public StatementCasesTest {};

@@ -1,0 +1,128 @@
+#include "platform/doa/embedded/values/ListaggFunction.h"
+
+#include "core/Text.h"
+#include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/values/Functions.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A value of listagg with the keys it is sorted by, copied out of SQLite.
+struct Entry {
+  std::string value;
+  std::vector<sqlite3_value*> keys;
+};
+
+struct Gathered {
+  std::vector<Entry> entries;
+  std::string separator;
+  std::string order;                  // per key: 'a' or 'd', then 'f' (nulls first) or 'l'
+  std::optional<std::string> result;  // worked out since the last value came
+
+  ~Gathered() {
+    for (Entry& e : entries)
+      for (sqlite3_value* k : e.keys) sqlite3_value_free(k);
+  }
+};
+
+Gathered* GatheredOf(sqlite3_context* ctx, bool create) {
+  auto** slot = static_cast<Gathered**>(sqlite3_aggregate_context(ctx, create ? sizeof(Gathered*) : 0));
+  if (slot == nullptr) return nullptr;
+  if (*slot == nullptr && create) *slot = new Gathered;
+  return *slot;
+}
+
+// Two keys as SQLite orders them in ORDER BY (numbers, then texts by the session's
+// nls_sort, then order keys byte by byte), nulls aside.
+int CompareKeys(void* state, sqlite3_value* a, sqlite3_value* b) {
+  auto rank = [](int type) { return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? 0 : type == SQLITE_TEXT ? 1 : 2; };
+  const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+  if (rank(ta) != rank(tb)) return rank(ta) < rank(tb) ? -1 : 1;
+  if (rank(ta) == 0) {
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+      const sqlite3_int64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  if (rank(ta) == 1)
+    return CompareForSort(state, sqlite3_value_bytes(a), sqlite3_value_text(a), sqlite3_value_bytes(b),
+                          sqlite3_value_text(b));
+  const int la = sqlite3_value_bytes(a), lb = sqlite3_value_bytes(b);
+  const int c = std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), static_cast<size_t>(std::min(la, lb)));
+  return c != 0 ? c : la < lb ? -1 : la > lb ? 1 : 0;
+}
+
+// listagg(value, separator, order, key...): a null value counts for nothing.
+void ListaggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  Gathered* g = GatheredOf(ctx, true);
+  if (g == nullptr) return sqlite3_result_error_nomem(ctx);
+  if (g->entries.empty()) {
+    if (sqlite3_value_type(argv[1]) != SQLITE_NULL)
+      g->separator = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    g->order = reinterpret_cast<const char*>(sqlite3_value_text(argv[2]));
+  }
+  Entry entry{reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), {}};
+  for (int i = 3; i < argc; ++i) entry.keys.push_back(sqlite3_value_dup(argv[i]));
+  g->entries.push_back(std::move(entry));
+  g->result.reset();
+}
+
+void ListaggValue(sqlite3_context* ctx) {
+  Gathered* g = GatheredOf(ctx, false);
+  if (g == nullptr || g->entries.empty()) return sqlite3_result_null(ctx);
+  try {
+    if (!g->result) {
+      void* state = sqlite3_user_data(ctx);
+      std::stable_sort(g->entries.begin(), g->entries.end(), [&](const Entry& x, const Entry& y) {
+        for (size_t k = 0; k < x.keys.size(); ++k) {
+          const bool descending = g->order[2 * k] == 'd', nullsFirst = g->order[2 * k + 1] == 'f';
+          const bool xNull = sqlite3_value_type(x.keys[k]) == SQLITE_NULL;
+          const bool yNull = sqlite3_value_type(y.keys[k]) == SQLITE_NULL;
+          if (xNull || yNull) {
+            if (xNull == yNull) continue;
+            return xNull == nullsFirst;
+          }
+          const int c = CompareKeys(state, x.keys[k], y.keys[k]);
+          if (c != 0) return descending ? c > 0 : c < 0;
+        }
+        return false;
+      });
+      std::string joined;
+      for (size_t i = 0; i < g->entries.size(); ++i) joined += (i > 0 ? g->separator : "") + g->entries[i].value;
+      // The result is a varchar2 of the server's widest, counted as the target counts widths.
+      if (CharLength(joined) > 4000) ThrowOra(1489, "result of string concatenation is too long");
+      g->result = std::move(joined);
+    }
+    sqlite3_result_text(ctx, g->result->data(), static_cast<int>(g->result->size()), SQLITE_TRANSIENT);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void ListaggFinal(sqlite3_context* ctx) {
+  ListaggValue(ctx);
+  delete GatheredOf(ctx, false);
+}
+
+// Over a partition listagg's window is the whole partition: no row ever leaves it.
+void ListaggInverse(sqlite3_context* ctx, int, sqlite3_value**) {
+  sqlite3_result_error(ctx, "listagg: a row left its window", -1);
+}
+
+}  // namespace
+
+void RegisterListagg(sqlite3* db, void* state) {
+  sqlite3_create_window_function(db, "ora_listagg", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, state, ListaggStep,
+                                 ListaggFinal, ListaggValue, ListaggInverse, nullptr);
+}
