@@ -4,6 +4,7 @@
 #include "core/SystemErrorText.h"
 #include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
+#include "platform/doa/embedded/TableSql.h"
 #include "platform/doa/embedded/catalog/Dictionary.h"
 #include "platform/doa/embedded/catalog/ExpressionIndexes.h"
 #include "platform/doa/embedded/language/Lexer.h"
@@ -777,6 +778,7 @@ void EmbeddedEngine::ExecuteDdl(const Statement& stmt) {
       case StmtKind::CreateView: CreateView(stmt); break;
       case StmtKind::CreateUnit: CreateUnit(stmt); break;
       case StmtKind::Drop: Drop(stmt); break;
+      case StmtKind::AlterTable: AlterTable(stmt); break;
       case StmtKind::Truncate: Truncate(stmt); break;
       case StmtKind::Grant:
       case StmtKind::Revoke: GrantOrRevoke(stmt); break;
@@ -861,82 +863,21 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
     if (!def.type.anchor.empty()) ThrowOra(902, "invalid datatype");
     columns.push_back({def.name, TypeOf(def.type), !def.notNull, def.defaultSource});
   }
-  auto findColumn = [&](const std::string& column) -> ColumnInfo& {
-    for (ColumnInfo& c : columns)
-      if (c.name == column) return c;
-    ThrowInvalidIdentifier(column);
-  };
   std::vector<ConstraintInfo> constraints;
   std::vector<std::string> clauses;
-  bool hasPrimary = false;
-  for (const ConstraintDef& def : stmt.constraints) {
-    ConstraintInfo c;
-    c.owner = owner;
-    c.table = name;
-    c.kind = def.kind;
-    c.name = def.name.empty() ? catalog_->NewConstraintName() : def.name;
-    if (catalog_->ConstraintExists(owner, c.name)) ThrowOra(2264, "name already used by an existing constraint");
-    c.columns = def.columns;
-    for (const std::string& column : c.columns) findColumn(column);
-    std::string clause = "CONSTRAINT " + Quote(LowerText(c.name));
-    if (def.kind == 'C') {
-      // SQLite's check fails for a false condition alone, as the server's does (null passes).
-      const ResolvedTable checked{owner, name, "", columns, true, true, {}};
-      EngineContext context(*this, nullptr);
-      SqlRenderer renderer(context);
-      clause += " CHECK (" + renderer.IndexKey(*def.check, checked) + ")";
-    } else if (def.kind == 'P') {
-      if (hasPrimary) ThrowOra(2260, "table can have only one primary key");
-      hasPrimary = true;
-      for (const std::string& column : c.columns) findColumn(column).nullable = false;
-      clause += " PRIMARY KEY (" + ColumnList(c.columns) + ")";
-    } else if (def.kind == 'U') {
-      clause += " UNIQUE (" + ColumnList(c.columns) + ")";
-    } else {
-      bool self = def.refTable.size() == 1 && def.refTable[0] == name;
-      std::optional<ObjectInfo> parent;
-      std::vector<std::string> refColumns = def.refColumns;
-      std::string parentSqlite;
-      if (self) {
-        c.refOwner = owner;
-        c.refTable = name;
-      } else {
-        parent = FindReachable(def.refTable);
-        if (!parent || parent->type != "TABLE") ThrowNoTable();
-        c.refOwner = parent->owner;
-        c.refTable = parent->name;
-        parentSqlite = parent->sqliteName;
-      }
-      if (refColumns.empty()) {
-        if (self) {
-          for (const ConstraintDef& other : stmt.constraints)
-            if (other.kind == 'P') refColumns = other.columns;
-        } else {
-          for (const ConstraintInfo& pc : catalog_->Constraints(c.refOwner, c.refTable))
-            if (pc.kind == 'P') refColumns = pc.columns;
-        }
-        if (refColumns.empty()) ThrowOra(2268, "referenced table does not have a primary key");
-      }
-      if (refColumns.size() != c.columns.size())
-        ThrowOra(2256, "number of referencing columns must match referenced columns");
-      c.refColumns = refColumns;
-      constraints.push_back(c);
-      clauses.push_back(clause + " FOREIGN KEY (" + ColumnList(c.columns) + ") REFERENCES " +
-                        (self ? std::string("%SELF%") : Quote(parentSqlite)) + " (" + ColumnList(refColumns) + ")");
-      continue;
+  std::vector<std::string> primaryKey;
+  for (const ConstraintDef& def : stmt.constraints)
+    if (def.kind == 'P') {
+      if (!primaryKey.empty()) ThrowOra(2260, "table can have only one primary key");
+      primaryKey = def.columns;
     }
-    constraints.push_back(c);
-    clauses.push_back(clause);
+  for (const ConstraintDef& def : stmt.constraints) {
+    constraints.emplace_back();
+    clauses.push_back(ConstraintClause(def, owner, name, columns, primaryKey, constraints.back()));
   }
   std::string sqliteName = catalog_->FreeSqliteName(owner, name);
   std::string sql = "CREATE TABLE " + Quote(sqliteName) + " (";
-  for (size_t i = 0; i < columns.size(); ++i) {
-    const ColumnInfo& c = columns[i];
-    std::string column = Quote(LowerText(c.name)) + " " + c.type.SqliteType();
-    if (!c.nullable) column += " NOT NULL";
-    if (i > 0) sql += ", ";
-    sql += column;
-  }
+  for (size_t i = 0; i < columns.size(); ++i) sql += (i > 0 ? ", " : "") + ColumnDefinitionSql(columns[i]);
   for (std::string clause : clauses) {
     size_t self = clause.find("%SELF%");
     if (self != std::string::npos) clause.replace(self, 6, Quote(sqliteName));
@@ -947,6 +888,70 @@ void EmbeddedEngine::CreateTable(const Statement& stmt) {
   catalog_->AddObject({owner, name, "TABLE", sqliteName, "", ""});
   catalog_->AddColumns(owner, name, columns);
   for (const ConstraintInfo& c : constraints) catalog_->AddConstraint(c);
+}
+
+std::string EmbeddedEngine::SelectSql(const std::string& select) {
+  StatementPtr holder = ParseStatement(select);
+  EngineContext context(*this, nullptr);
+  SqlRenderer renderer(context);
+  return renderer.Select(*holder->query).sql;
+}
+
+std::string EmbeddedEngine::ConstraintClause(const ConstraintDef& def, const std::string& owner,
+                                             const std::string& table, std::vector<ColumnInfo>& columns,
+                                             const std::vector<std::string>& primaryKey, ConstraintInfo& c) {
+  auto findColumn = [&](const std::string& column) -> ColumnInfo& {
+    for (ColumnInfo& info : columns)
+      if (info.name == column) return info;
+    ThrowInvalidIdentifier(column);
+  };
+  c.owner = owner;
+  c.table = table;
+  c.kind = def.kind;
+  c.name = def.name.empty() ? catalog_->NewConstraintName() : def.name;
+  if (catalog_->ConstraintExists(owner, c.name)) ThrowOra(2264, "name already used by an existing constraint");
+  c.columns = def.columns;
+  for (const std::string& column : c.columns) findColumn(column);
+  std::string clause = "CONSTRAINT " + Quote(LowerText(c.name));
+  if (def.kind == 'C') {
+    // SQLite's check fails for a false condition alone, as the server's does (null passes).
+    const ResolvedTable checked{owner, table, "", columns, true, true, {}};
+    EngineContext context(*this, nullptr);
+    SqlRenderer renderer(context);
+    return clause + " CHECK (" + renderer.IndexKey(*def.check, checked) + ")";
+  }
+  if (def.kind == 'P') {
+    for (const std::string& column : c.columns) findColumn(column).nullable = false;
+    return clause + " PRIMARY KEY (" + ColumnList(c.columns) + ")";
+  }
+  if (def.kind == 'U') return clause + " UNIQUE (" + ColumnList(c.columns) + ")";
+  const bool self = def.refTable.size() == 1 && def.refTable[0] == table;
+  std::vector<std::string> refColumns = def.refColumns;
+  std::string parentSqlite;
+  if (self) {
+    c.refOwner = owner;
+    c.refTable = table;
+  } else {
+    std::optional<ObjectInfo> parent = FindReachable(def.refTable);
+    if (!parent || parent->type != "TABLE") ThrowNoTable();
+    c.refOwner = parent->owner;
+    c.refTable = parent->name;
+    parentSqlite = parent->sqliteName;
+  }
+  if (refColumns.empty()) {
+    if (self) {
+      refColumns = primaryKey;
+    } else {
+      for (const ConstraintInfo& pc : catalog_->Constraints(c.refOwner, c.refTable))
+        if (pc.kind == 'P') refColumns = pc.columns;
+    }
+    if (refColumns.empty()) ThrowOra(2268, "referenced table does not have a primary key");
+  }
+  if (refColumns.size() != c.columns.size())
+    ThrowOra(2256, "number of referencing columns must match referenced columns");
+  c.refColumns = refColumns;
+  return clause + " FOREIGN KEY (" + ColumnList(c.columns) + ") REFERENCES " +
+         (self ? std::string("%SELF%") : Quote(parentSqlite)) + " (" + ColumnList(refColumns) + ")";
 }
 
 void EmbeddedEngine::CreateIndex(const Statement& stmt) {

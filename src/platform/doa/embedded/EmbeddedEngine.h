@@ -156,6 +156,17 @@ class EmbeddedEngine {
   void CreateTable(const Statement& stmt);
   void CreateView(const Statement& stmt);
   void CreateIndex(const Statement& stmt);
+  // The SQLite clause of a constraint of the table `owner`.`table` of `columns` (a
+  // foreign key to the table itself names it "%SELF%"), and its catalog entry in
+  // `info`; the columns of a primary key become NOT NULL. `primaryKey`: the table's,
+  // which a foreign key to the table itself without columns refers to.
+  std::string ConstraintClause(const ConstraintDef& def, const std::string& owner, const std::string& table,
+                               std::vector<ColumnInfo>& columns, const std::vector<std::string>& primaryKey,
+                               ConstraintInfo& info);
+  // The SQLite text of a select of the engine's own, rendered for the session.
+  std::string SelectSql(const std::string& select);
+  // alter table: add, modify and drop columns, add and drop constraints.
+  void AlterTable(const Statement& stmt);
   void CreateUnit(const Statement& stmt);
   void Drop(const Statement& stmt);
   // truncate table: its rows gone, committed as data definition is.

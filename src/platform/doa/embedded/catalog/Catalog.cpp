@@ -175,6 +175,12 @@ void Catalog::AddColumns(const std::string& owner, const std::string& table, con
   columns_.erase(owner + "." + table);
 }
 
+void Catalog::ReplaceColumns(const std::string& owner, const std::string& table,
+                             const std::vector<ColumnInfo>& columns) {
+  Run("delete from ora$columns where owner = ? and table_name = ?", {owner, table});
+  AddColumns(owner, table, columns);
+}
+
 void Catalog::AddConstraint(const ConstraintInfo& c) {
   Run("insert into ora$constraints values (?, ?, ?, ?, ?, ?, ?, ?)",
       {c.owner, c.name, c.table, std::string(1, c.kind), Join(c.columns), c.refOwner, c.refTable, Join(c.refColumns)});

@@ -66,6 +66,8 @@ class Catalog final : public SequenceStore {
 
   const std::vector<ColumnInfo>& Columns(const std::string& owner, const std::string& table);
   void AddColumns(const std::string& owner, const std::string& table, const std::vector<ColumnInfo>& columns);
+  // The table's columns from now on, in this order.
+  void ReplaceColumns(const std::string& owner, const std::string& table, const std::vector<ColumnInfo>& columns);
 
   void AddConstraint(const ConstraintInfo& constraint);
   std::vector<ConstraintInfo> Constraints(const std::string& owner, const std::string& table);

@@ -89,6 +89,8 @@ struct FromItem {
   SourcePos pos;
   std::string join;  // "", or the ANSI join that brings it in: "JOIN", "LEFT JOIN", "CROSS JOIN" ...
   ExprPtr on;
+  std::vector<std::string> usingColumns;  // join ... using (columns)
+  bool natural = false;                   // natural join: on the columns of the same names
 };
 
 struct OrderItem {
@@ -150,6 +152,8 @@ struct ColumnDef {
   bool notNull = false;
   ExprPtr defaultValue;
   std::string defaultSource;
+  bool typeGiven = true;   // alter table ... modify: the type is written
+  bool nullGiven = false;  // and NULL or NOT NULL is
 };
 
 struct ConstraintDef {
@@ -180,7 +184,9 @@ enum class StmtKind {
   CreateRole,
   CreateUnit,  // function, procedure, package or package body: kept as source
   Drop,
-  Truncate,  // truncate table name
+  AlterTable,  // objectType: ADD (columnDefs, constraints), MODIFY (columnDefs), DROP COLUMN (columns),
+               // DROP CONSTRAINT (text: its name), DROP PRIMARY KEY
+  Truncate,    // truncate table name
   Grant,
   Revoke,
   AlterSession,

@@ -220,7 +220,7 @@ class Parser {
       return s;
     }
     if (t.IsWord("GRANT") || t.IsWord("REVOKE")) return GrantOrRevoke();
-    if (t.IsWord("ALTER")) return AlterSession();
+    if (t.IsWord("ALTER")) return Peek(1).IsWord("TABLE") ? AlterTable() : AlterSession();
     if (t.IsWord("LOCK")) return LockTable();
     if (t.IsWord("COMMIT") || t.IsWord("ROLLBACK")) {
       const bool rollback = t.IsWord("ROLLBACK");
@@ -439,26 +439,26 @@ class Parser {
       return s;
     }
     Expect("(");
-    do {
-      if (Peek().IsWord("CONSTRAINT") || Peek().IsWord("PRIMARY") || Peek().IsWord("UNIQUE") ||
-          Peek().IsWord("FOREIGN") || Peek().IsWord("CHECK")) {
-        s->constraints.push_back(TableConstraint());
-        continue;
-      }
-      ColumnDef column;
-      column.name = NewColumnName();
-      column.type = Type(TypeUse::Column);
-      if (AcceptWord("DEFAULT")) {
-        size_t start = pos_;
-        column.defaultValue = Expression();
-        column.defaultSource = SourceFrom(start);
-      }
-      ColumnConstraints(*s, column);
-      s->columnDefs.push_back(std::move(column));
-    } while (Accept(","));
+    do ColumnOrConstraint(*s);
+    while (Accept(","));
     Expect(")");
     while (Peek().kind == TokenKind::Name) Next();  // storage clauses have no effect here
     return s;
+  }
+
+  // A column of create table or alter table ... add, with its constraints, or a table's constraint.
+  void ColumnOrConstraint(::Statement& s) {
+    if (Peek().IsWord("CONSTRAINT") || Peek().IsWord("PRIMARY") || Peek().IsWord("UNIQUE") ||
+        Peek().IsWord("FOREIGN") || Peek().IsWord("CHECK")) {
+      s.constraints.push_back(TableConstraint());
+      return;
+    }
+    ColumnDef column;
+    column.name = NewColumnName();
+    column.type = Type(TypeUse::Column);
+    ColumnDefault(column);
+    ColumnConstraints(s, column);
+    s.columnDefs.push_back(std::move(column));
   }
 
   void ColumnConstraints(::Statement& s, ColumnDef& column) {
@@ -675,6 +675,67 @@ class Parser {
     return s;
   }
 
+  // alter table name add (columns or constraint) | modify (columns) | drop column name |
+  // drop (names) | drop constraint name | drop primary key
+  StatementPtr AlterTable() {
+    auto s = NewStatement(StmtKind::AlterTable);
+    Next();
+    Next();
+    s->name = DottedName();
+    if (AcceptWord("ADD")) {
+      s->objectType = "ADD";
+      const bool listed = Accept("(");
+      do ColumnOrConstraint(*s);
+      while (listed && Accept(","));
+      if (listed) Expect(")");
+    } else if (AcceptWord("MODIFY")) {
+      s->objectType = "MODIFY";
+      const bool listed = Accept("(");
+      do {
+        ColumnDef column;
+        column.name = NameToken();
+        column.typeGiven = !Peek().IsWord("DEFAULT") && !Peek().IsWord("NOT") && !Peek().IsWord("NULL") &&
+                           !Peek().IsWord("CONSTRAINT") && Peek().kind == TokenKind::Name;
+        if (column.typeGiven) column.type = Type(TypeUse::Column);
+        ColumnDefault(column);
+        if (AcceptWord("CONSTRAINT")) NameToken();  // the name of a NOT NULL constraint is not kept
+        if (AcceptWord("NOT")) {
+          ExpectWord("NULL");
+          column.notNull = true;
+          column.nullGiven = true;
+        } else if (AcceptWord("NULL")) {
+          column.nullGiven = true;
+        }
+        s->columnDefs.push_back(std::move(column));
+      } while (listed && Accept(","));
+      if (listed) Expect(")");
+    } else if (AcceptWord("DROP")) {
+      if (AcceptWord("CONSTRAINT")) {
+        s->objectType = "DROP CONSTRAINT";
+        s->text = NameToken();
+      } else if (AcceptWord("PRIMARY")) {
+        ExpectWord("KEY");
+        s->objectType = "DROP PRIMARY KEY";
+      } else {
+        s->objectType = "DROP COLUMN";
+        if (AcceptWord("COLUMN"))
+          s->columns.push_back(NameToken());
+        else
+          s->columns = NameList();
+      }
+    } else {
+      Fail(940, "invalid ALTER command");
+    }
+    return s;
+  }
+
+  void ColumnDefault(ColumnDef& column) {
+    if (!AcceptWord("DEFAULT")) return;
+    size_t start = pos_;
+    column.defaultValue = Expression();
+    column.defaultSource = SourceFrom(start);
+  }
+
   StatementPtr AlterSession() {
     auto s = NewStatement(StmtKind::AlterSession);
     Next();
@@ -768,12 +829,26 @@ class Parser {
     ExpectWord("FROM");
     do {
       q->from.push_back(FromItemOf());
-      for (std::string join = JoinKeyword(); !join.empty(); join = JoinKeyword()) {
+      for (bool natural = AcceptWord("NATURAL");; natural = AcceptWord("NATURAL")) {
+        const std::string join = JoinKeyword();
+        if (join.empty()) {
+          if (natural) ExpectWord("JOIN");
+          break;
+        }
+        if (natural && join == "CROSS JOIN") Fail(905, "missing keyword");
         FromItem item = FromItemOf();
         item.join = join;
-        if (join != "CROSS JOIN") {
-          ExpectWord("ON");
-          item.on = Expression();
+        item.natural = natural;
+        if (!natural && join != "CROSS JOIN") {
+          if (AcceptWord("USING")) {
+            Expect("(");
+            do item.usingColumns.push_back(NameToken());
+            while (Accept(","));
+            Expect(")");
+          } else {
+            ExpectWord("ON");
+            item.on = Expression();
+          }
         }
         q->from.push_back(std::move(item));
       }
@@ -836,7 +911,11 @@ class Parser {
     } else {
       item.name = DottedName();
     }
-    if (IsAliasToken()) item.alias = Next().text;
+    // natural join after a table is the join, not the table's alias
+    const bool naturalJoin =
+        Peek().IsWord("NATURAL") && (Peek(1).IsWord("JOIN") || Peek(1).IsWord("INNER") || Peek(1).IsWord("LEFT") ||
+                                     Peek(1).IsWord("RIGHT") || Peek(1).IsWord("FULL"));
+    if (IsAliasToken() && !naturalJoin) item.alias = Next().text;
     return item;
   }
 

@@ -7,33 +7,13 @@
 #include "platform/doa/embedded/language/Parser.h"
 #include "platform/doa/embedded/render/FlagSet.h"
 #include "platform/doa/embedded/render/RenderFolding.h"
+#include "platform/doa/embedded/render/RenderScope.h"
 #include "platform/doa/embedded/values/DateFormat.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 #include <utility>
-
-struct SqlRenderer::Scope {
-  struct Entry {
-    std::string alias;     // as the statement names it (upper-case), or the table name
-    std::string sqlAlias;  // quoted name in the rendered text
-    std::vector<ColumnInfo> columns;
-    bool hasRowid = false;
-    bool positional = false;  // a subquery: its columns are "c1", "c2" ...
-    bool outer = false;
-    std::vector<KeyColumn> keyColumns = {};  // their keys' texts over sqlAlias's columns
-  };
-  std::vector<Entry> entries;
-  Scope* parent = nullptr;
-  std::set<size_t> outerMarks;  // entries whose columns carried (+) in the conjunct being rendered
-  bool manyRows = false;        // its expressions may be worked out for many rows in one execution
-  // Where set, a select item's lookup of one row by unique key joins its table here.
-  std::vector<std::string>* lookupJoins = nullptr;
-  int namesRead = 0;  // names rendered as a column (or rowid) of one of its tables
-  // Where rows are numbered before they are grouped: the column that holds rownum.
-  std::string rownumSql;
-};
 
 namespace {
 
@@ -335,6 +315,8 @@ bool NamesColumn(const std::vector<std::string>& names, const SqlRenderer::Scope
       if (names[0] == "ROWID" && entry.hasRowid) return true;
       for (const ColumnInfo& column : entry.columns)
         if (column.name == names[0]) return true;
+      for (const SqlRenderer::Scope::Column& column : s->shared)
+        if (column.name == names[0]) return true;
     }
   return false;
 }
@@ -578,9 +560,7 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
         // A query of a from clause may select two columns of one name; naming one is ambiguous.
         for (size_t other = c + 1; other < entry.columns.size(); ++other)
           if (entry.columns[other].name == column) ThrowOra(918, "column ambiguously defined");
-        std::string name = entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(column);
-        // An index key names its table's columns alone.
-        sql = entry.sqlAlias.empty() ? name : entry.sqlAlias + "." + name;
+        sql = entry.ColumnSql(c);
         type = entry.columns[c].type;
         return true;
       }
@@ -589,16 +569,26 @@ SqlRenderer::Typed SqlRenderer::RenderName(const Expr& e, Scope* scope) {
     if (n.size() == 1) {
       for (size_t i = 0; i < s->entries.size(); ++i) {
         std::string before = sql;
-        if (!columnOf(i, n[0])) continue;
+        if (s->entries[i].sharedColumns.count(n[0]) || !columnOf(i, n[0])) continue;
         if (found && n[0] != "ROWID") ThrowOra(918, "column ambiguously defined");
         if (found)
           sql = before;
         else
           found = i;
       }
+      for (const Scope::Column& shared : s->shared) {
+        if (shared.name != n[0]) continue;
+        if (found) ThrowOra(918, "column ambiguously defined");
+        ++s->namesRead;
+        return {shared.sql, shared.type};
+      }
     } else if (n.size() == 2) {
       for (size_t i = 0; i < s->entries.size(); ++i) {
         if (s->entries[i].alias != n[0]) continue;
+        auto shared = s->entries[i].sharedColumns.find(n[1]);
+        if (shared != s->entries[i].sharedColumns.end())
+          ThrowOra(shared->second, shared->second == 25154 ? "column part of USING clause cannot have qualifier"
+                                                           : "column used in NATURAL join cannot have qualifier");
         if (!columnOf(i, n[1])) Invalid(n);
         found = i;
         break;
@@ -1385,6 +1375,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     scope.entries.push_back(std::move(entry));
   }
   scope.manyRows = !dualAlone || (outer != nullptr && outer->manyRows);
+  const std::vector<std::string> sharedOn = JoinOnSharedColumns(q, scope);
 
   // Split the where clause: rownum limits, (+) conditions of each outer table, the rest.
   std::vector<std::string> where;
@@ -1448,6 +1439,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     }
     from += " " + item.join + " " + fromSql[i];
     if (item.on) from += " ON " + RenderCondition(*item.on, &scope).sql;
+    if (!sharedOn[i].empty()) from += " ON " + sharedOn[i];
   }
   for (size_t i = 0; i < scope.entries.size(); ++i) {
     if (!scope.entries[i].outer) continue;
@@ -1489,9 +1481,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       const ColumnInfo& col = entry.columns[c];
       for (size_t other = c + 1; other < entry.columns.size(); ++other)
         if (entry.positional && entry.columns[other].name == col.name) ThrowOra(918, "column ambiguously defined");
-      std::string sql =
-          entry.sqlAlias + "." + (entry.positional ? "\"c" + std::to_string(c + 1) + "\"" : QuoteName(col.name));
-      addColumn(sql, {col.name, col.type, col.nullable || entry.outer});
+      addColumn(entry.ColumnSql(c), {col.name, col.type, col.nullable || entry.outer});
     }
   };
   if (!q.groupBy.empty() || q.having || std::any_of(q.items.begin(), q.items.end(), [](const SelectItem& item) {
@@ -1500,6 +1490,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     auto isColumn = [&](const std::vector<std::string>& names) {
       Scope own;
       own.entries = scope.entries;
+      own.shared = scope.shared;
       return NamesColumn(names, &own);
     };
     for (const SelectItem& item : q.items) {
@@ -1527,6 +1518,11 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
                    [](const SelectItem& item) { return item.expr && ContainsAggregate(*item.expr); }))
     scope.lookupJoins = &lookupJoins;
   for (const SelectItem& item : q.items) {
+    if (!item.expr && item.starQualifier.empty() && !scope.starColumns.empty()) {
+      for (const Scope::Column& column : scope.starColumns)
+        addColumn(column.sql, {column.name, column.type, column.nullable});
+      continue;
+    }
     if (!item.expr) {
       bool matched = false;
       for (const Scope::Entry& entry : scope.entries) {

@@ -156,6 +156,10 @@ class SqlRenderer {
   Typed RenderCondition(const Expr& e, Scope* scope);
   std::string BlockSql(const Query& q, Scope* outer, std::vector<ResultColumn>* columns,
                        const std::vector<OrderItem>* order);
+  // The joins on shared columns (using, natural) of `q`'s from clause, whose tables are
+  // `scope`'s entries: the columns they make one (Scope::shared, Scope::starColumns),
+  // and each join's condition by entry ("" for the others).
+  std::vector<std::string> JoinOnSharedColumns(const Query& q, Scope& scope);
   // An expression that has the same value for every row of the statement and would
   // otherwise be worked out for each of them (a function call, a || chain) is
   // rendered as a scalar subquery without correlation, which SQLite runs once per

@@ -17,6 +17,16 @@ const std::vector<std::string> kRows = {"create table t (id number primary key, 
                                         "insert into t values (1, 1, 'a')", "insert into t values (2, 1, null)",
                                         "insert into t values (3, 2, 'Б')", "insert into t values (4, null, 'б')"};
 
+// Departments 10 to 30 and their staff, one without a department.
+const std::vector<std::string> kStaff = {"create table d (dno number primary key, dname varchar2(10))",
+                                         "insert into d values (10, 'A')",
+                                         "insert into d values (20, 'B')",
+                                         "insert into d values (30, 'C')",
+                                         "create table e (eno number, ename varchar2(10), dno number)",
+                                         "insert into e values (1, 'x', 10)",
+                                         "insert into e values (2, 'y', 20)",
+                                         "insert into e values (3, 'z', null)"};
+
 // "1, 2, ... n": an in list of n numbers.
 std::string InList(int n) {
   std::string list;
@@ -214,6 +224,31 @@ const SqlCase kCases[] = {
      "ORA-00913: too many values"},
     {"RowInAListOfShorterRows", kRows, "select id from t where (id, g) in ((1), (2))",
      "ORA-00920: invalid relational operator"},
+    // Joins on shared columns: each appears once, first, and is named without a table.
+    {"UsingColumnOnceAndFirst", kStaff, "select * from e join d using (dno) order by eno", "10|1|x|A\n20|2|y|B"},
+    {"UsingColumnByItsName", kStaff, "select dno, ename, dname from e join d using (dno) where dno > 10", "20|y|B"},
+    {"UsingColumnWithItsTable", kStaff, "select e.dno from e join d using (dno)",
+     "ORA-25154: column part of USING clause cannot have qualifier"},
+    {"UsingColumnWithItsTableInWhere", kStaff, "select ename from e join d using (dno) where d.dno = 10",
+     "ORA-25154: column part of USING clause cannot have qualifier"},
+    {"UsingOtherColumnsWithTheirTables", kStaff, "select e.ename, d.dname from e join d using (dno) order by 1",
+     "x|A\ny|B"},
+    {"UsingTwoColumns", kStaff, "select * from e join e f using (eno, dno) order by eno", "1|10|x|x\n2|20|y|y"},
+    {"LeftJoinUsing", kStaff, "select dno, ename, dname from e left join d using (dno) order by eno",
+     "10|x|A\n20|y|B\n<null>|z|<null>"},
+    {"RightJoinUsingTakesTheRightsValue", kStaff, "select dno, ename from e right join d using (dno) order by dno",
+     "10|x\n20|y\n30|<null>"},
+    {"FullJoinUsingTakesEithersValue", kStaff,
+     "select dno, ename, dname from e full join d using (dno) order by dno, ename",
+     "10|x|A\n20|y|B\n30|<null>|C\n<null>|z|<null>"},
+    {"UsingColumnGrouped", kStaff, "select dno, count(*) from e join d using (dno) group by dno order by dno",
+     "10|1\n20|1"},
+    {"UsingColumnBesideAnotherOfItsName", kStaff, "select dno from e join d using (dno) join e f on f.eno = e.eno",
+     "ORA-00918: column ambiguously defined"},
+    {"NaturalJoin", kStaff, "select * from e natural join d order by eno", "10|1|x|A\n20|2|y|B"},
+    {"NaturalJoinColumnWithItsTable", kStaff, "select d.dno from e natural join d",
+     "ORA-25155: column used in NATURAL join cannot have qualifier"},
+    {"NaturalJoinWithoutSharedColumns", kStaff, "select count(*) from e natural join (select 1 k from dual)", "3"},
     // Refused as the server refuses them.
     {"TrailingSemicolon", {}, "select 1 from dual;", "ORA-00911: invalid character"},
     {"InListOfMoreThanAThousand",
