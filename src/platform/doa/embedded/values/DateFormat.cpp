@@ -77,6 +77,16 @@ std::string InCaseOf(const std::string& upperName, const std::string& format, si
   return EncodeUtf8(text.substr(0, 1)) + LowerText(EncodeUtf8(text.substr(1)));
 }
 
+// Spelled words in the letter case of their element; with a capital first, each
+// word starts with one ("Twenty-First").
+std::string SpelledInCaseOf(const std::string& upperWords, const std::string& format, size_t at) {
+  std::string out = InCaseOf(upperWords, format, at);
+  if (out == upperWords || out[0] < 'A' || out[0] > 'Z') return out;
+  for (size_t k = 1; k < out.size(); ++k)
+    if (out[k - 1] == ' ' || out[k - 1] == '-') out[k] = static_cast<char>(out[k] - 'a' + 'A');
+  return out;
+}
+
 // Names are blank-padded to the longest of their kind, unless FM says otherwise.
 std::string PaddedName(const std::string& name, const char* const (&all)[12]) {
   size_t widest = 0;
@@ -189,9 +199,9 @@ std::string FormatDate(TDateTime value, const std::string& format, const DateLoc
       if (suffix == "TH")
         out += InCaseOf(digits + OrdinalSuffix(shown->value), format, i);
       else if (suffix == "SP")
-        out += InCaseOf(SpelledNumber(shown->value), format, i);
+        out += SpelledInCaseOf(SpelledNumber(shown->value), format, i);
       else if (!suffix.empty())
-        out += InCaseOf(SpelledOrdinal(shown->value), format, i);
+        out += SpelledInCaseOf(SpelledOrdinal(shown->value), format, i);
       else
         out += digits;
       i += suffix.size();

@@ -48,8 +48,8 @@ std::string SpelledOrdinal(long long n) {
   const size_t start = words.find_last_of(" -") + 1;
   const std::string last = words.substr(start);
   static constexpr std::pair<std::string_view, std::string_view> kIrregular[] = {
-      {"ONE", "FIRST"},    {"TWO", "SECOND"}, {"THREE", "THIRD"},   {"FIVE", "FIFTH"},
-      {"EIGHT", "EIGHTH"}, {"NINE", "NINTH"}, {"TWELVE", "TWELFTH"}};
+      {"ZERO", "ZEROETH"}, {"ONE", "FIRST"},    {"TWO", "SECOND"}, {"THREE", "THIRD"},
+      {"FIVE", "FIFTH"},   {"EIGHT", "EIGHTH"}, {"NINE", "NINTH"}, {"TWELVE", "TWELFTH"}};
   for (const auto& [cardinal, ordinal] : kIrregular)
     if (last == cardinal) return words.substr(0, start) + std::string(ordinal);
   if (last.back() == 'Y') return words.substr(0, words.size() - 1) + "IETH";

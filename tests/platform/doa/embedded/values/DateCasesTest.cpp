@@ -41,6 +41,11 @@ const DateCase kCases[] = {
      {},
      "select to_char(date '2024-12-31', 'DDDSP'), to_char(date '2024-01-01', 'JSP') from dual",
      "THREE HUNDRED SIXTY-SIX|TWO MILLION FOUR HUNDRED SIXTY THOUSAND THREE HUNDRED ELEVEN"},
+    {"SpelledWordsEachWithACapital",
+     {},
+     "select to_char(date '2030-12-30', 'Ccthsp'), to_char(date '2030-12-30', 'Ccsp'), to_char(date "
+     "'2030-12-30', 'ssspth') from dual",
+     "Twenty-First|Twenty-One|zeroeth"},
     {"SpelledInEnglishInAnyLanguage", kUkrainian, "select to_char(date '2024-03-16', 'DDSPTH') from dual", "SIXTEENTH"},
     // A date used as a text is the text of the session's NLS_DATE_FORMAT, and a text compared with a date reads through
     // it.
