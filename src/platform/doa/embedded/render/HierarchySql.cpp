@@ -9,7 +9,8 @@
 // prior reading the parent. Every row carries its level, the rowids of its
 // ancestors (a row among them is a loop: ORA-01436, or under nocycle no child), a key
 // of its siblings' ranks from the root down that orders the rows depth first, and
-// the values of connect_by_root and sys_connect_by_path. The where clause then
+// the values of connect_by_root, sys_connect_by_path and prior (its parent's, null
+// for a root) that the select list, where and order by read. The where clause then
 // filters the rows so connected, as on the server.
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 std::string ColumnName(const std::string& name) { return "\"" + LowerText(name) + "\""; }
 
 bool IsCarried(const Expr& e) {
-  return (e.kind == ExprKind::Unary && e.text == "CONNECT_BY_ROOT") ||
+  return (e.kind == ExprKind::Unary && (e.text == "CONNECT_BY_ROOT" || e.text == "PRIOR")) ||
          (e.kind == ExprKind::Call && e.names.size() == 1 && e.names[0] == "SYS_CONNECT_BY_PATH");
 }
 
@@ -88,7 +89,7 @@ std::string SqlRenderer::HierarchyFrom(const Query& q, const ResolvedTable& tabl
     Typed value = Render(*e.args[0], &root);
     carriedNames += ", \"ora$c" + std::to_string(i + 1) + "\"";
     if (e.kind == ExprKind::Unary) {
-      anchor += ", " + value.sql;
+      anchor += e.text == "PRIOR" ? ", NULL" : ", " + value.sql;  // a root has no parent
     } else {
       if (e.args.size() != 2) ThrowOra(909, "invalid number of arguments");
       anchor += ", ora_concat(" + Render(*e.args[1], &root).sql + ", " + value.sql + ")";
@@ -111,7 +112,7 @@ std::string SqlRenderer::HierarchyFrom(const Query& q, const ResolvedTable& tabl
     const std::string name = "\"p\".\"ora$c" + std::to_string(i + 1) + "\"";
     const Expr& e = *carried[i];
     if (e.kind == ExprKind::Unary)
-      step += ", " + name;
+      step += ", " + (e.text == "PRIOR" ? Render(*e.args[0], &parent).sql : name);
     else
       step +=
           ", ora_concat(" + name + ", " + Render(*e.args[1], &child).sql + ", " + Render(*e.args[0], &child).sql + ")";
@@ -130,16 +131,13 @@ std::string SqlRenderer::HierarchyFrom(const Query& q, const ResolvedTable& tabl
 
 std::optional<SqlRenderer::Typed> SqlRenderer::RenderHierarchical(const Expr& e) {
   const bool level = e.kind == ExprKind::Name && e.names.size() == 1 && e.names[0] == "LEVEL";
-  const bool prior = e.kind == ExprKind::Unary && e.text == "PRIOR";
+  const bool prior = e.kind == ExprKind::Unary && e.text == "PRIOR" && hierarchy_ && hierarchy_->prior;
   if (!level && !prior && !IsCarried(e)) return std::nullopt;
   if (level) {
     if (!hierarchy_) ThrowOra(1788, "CONNECT BY clause required in this query block");
     return Typed{hierarchy_->levelSql, OraType::Number()};
   }
-  if (prior) {
-    if (!hierarchy_ || !hierarchy_->prior) ThrowOra(976, "Specified pseudocolumn or operator not allowed here.");
-    return Render(*e.args[0], hierarchy_->prior);
-  }
+  if (prior) return Render(*e.args[0], hierarchy_->prior);
   if (hierarchy_)
     for (const auto& [expr, value] : hierarchy_->carried)
       if (expr == &e) return value;

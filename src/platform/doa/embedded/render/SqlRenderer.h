@@ -186,7 +186,7 @@ class SqlRenderer {
 
   // A hierarchical query block (HierarchySql.cpp): its level, where prior reads while
   // connect by is rendered, the values its rows carry from their root and ancestors
-  // (connect_by_root x, sys_connect_by_path(x, s)), and the key that orders its rows
+  // (connect_by_root x, sys_connect_by_path(x, s), prior x outside connect by), and the key that orders its rows
   // depth first, each parent before its children.
   struct Hierarchy {
     std::string levelSql;

@@ -38,6 +38,8 @@ const HierarchyCase kCases[] = {
      "select id, connect_by_root n from o where level = 2 start with id in (2, 3) connect by prior id = pid "
      "order by id",
      "4|b\n5|a"},
+    {"PriorInTheSelectList", kTree, "select n, prior n from o start with id = 2 connect by prior id = pid",
+     "b|<null>\nc|b\ne|c"},
     {"WhereFiltersTheConnectedRows", kTree,
      "select id from o where n <> 'c' start with id = 2 connect by prior id = pid", "2\n6"},
     {"LevelInConnectBy", kTree,
