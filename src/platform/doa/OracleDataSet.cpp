@@ -138,27 +138,26 @@ void TOracleDataSet::InternalOpen() {
   if (Session() == nullptr)
     throw EDatabaseError(Format("%s: no session", {Name().empty() ? "TOracleDataSet" : Name()}));
   selectQuery_.SetOwnerName(Name());
-  selectQuery_.Execute();
-  const std::vector<TColumnInfo> columns = selectQuery_.Columns();
-  std::vector<TColumnInfo> fieldColumns;
   int rowIdColumn = -1;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].kind == TColumnKind::ckRowId && rowIdColumn < 0)
-      rowIdColumn = static_cast<int>(i);
-    else
-      fieldColumns.push_back(columns[i]);
-  }
-  hasRowId_ = rowIdColumn >= 0;
-  const std::vector<std::string> names = UniqueColumnNames(fieldColumns);
-  for (size_t i = 0; i < fieldColumns.size(); ++i) Fields().Add(FieldDefOfColumn(fieldColumns[i], names[i]));
-  // The rows move from the query into the records, so a large select is held once.
-  std::vector<std::vector<Variant>> rows = selectQuery_.TakeRows();
-  ReserveRecords(rows.size());
-  const size_t skipped = rowIdColumn < 0 ? SIZE_MAX : static_cast<size_t>(rowIdColumn);
-  for (std::vector<Variant>& row : rows) {
+  auto described = [&] {
+    const std::vector<TColumnInfo>& columns = selectQuery_.Columns();
+    std::vector<TColumnInfo> fieldColumns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (columns[i].kind == TColumnKind::ckRowId && rowIdColumn < 0)
+        rowIdColumn = static_cast<int>(i);
+      else
+        fieldColumns.push_back(columns[i]);
+    }
+    hasRowId_ = rowIdColumn >= 0;
+    const std::vector<std::string> names = UniqueColumnNames(fieldColumns);
+    for (size_t i = 0; i < fieldColumns.size(); ++i) Fields().Add(FieldDefOfColumn(fieldColumns[i], names[i]));
+  };
+  // Each row goes into its record as it is fetched, so a large select is never held whole.
+  selectQuery_.ExecuteEach(described, [&](std::vector<Variant>& row) {
+    const size_t skipped = rowIdColumn < 0 ? SIZE_MAX : static_cast<size_t>(rowIdColumn);
     const std::string rowId = rowIdColumn < 0 ? std::string() : row[skipped].AsText();
     LoadRecordSkipping(std::move(row), skipped, rowId);
-  }
+  });
 }
 
 bool TOracleDataSet::ApplyRecord(char action, std::string& newRowId) {

@@ -204,6 +204,11 @@ std::vector<std::vector<Variant>> TOracleQuery::TakeRows() {
 }
 
 void TOracleQuery::Execute() {
+  ExecuteEach({}, [this](std::vector<Variant>& row) { rows_.push_back(std::move(row)); });
+}
+
+void TOracleQuery::ExecuteEach(const std::function<void()>& described,
+                               const std::function<void(std::vector<Variant>&)>& eachRow) {
   if (session_ == nullptr) throw EDatabaseError(Format("%s: no session", {name_.empty() ? "TOracleQuery" : name_}));
   if (Debug) {
     if (const TDebugQueryDisplay display = CurrentDebugQueryDisplay())
@@ -235,6 +240,7 @@ void TOracleQuery::Execute() {
     prepared_->Execute(binds_);
     if (prepared_->IsQuery()) {
       columns_ = prepared_->Columns();
+      if (described) described();
       std::vector<Variant> row;
       const bool trim = session_->Preferences.TrimStringFields;
       while (prepared_->Fetch(row)) {
@@ -246,10 +252,19 @@ void TOracleQuery::Execute() {
               row[i] = Variant(TrimRight(row[i].AsText()));
           }
         }
-        rows_.push_back(std::move(row));
+        try {
+          eachRow(row);
+        } catch (...) {
+          // The rows after a row its reader refused stay unread: the statement goes with
+          // its place in the select, which would hold the select open.
+          DropStatement();
+          throw;
+        }
+        ++rowsProcessed_;
       }
+    } else {
+      rowsProcessed_ = prepared_->RowsProcessed();
     }
-    rowsProcessed_ = prepared_->IsQuery() ? static_cast<long long>(rows_.size()) : prepared_->RowsProcessed();
   } catch (const EOracleError& error) {
     throw session_->TranslateError(error);
   }

@@ -60,6 +60,10 @@ class TOracleQuery {
   // variables are put into the text, the others bound by name; afterwards they
   // hold their values after execution. A select stands on its first row.
   void Execute();
+  // Executes as Execute does, but hands each row of a select to `eachRow` as it is
+  // fetched instead of keeping it (a data set that keeps its rows itself), so that a
+  // large select is never held whole; `described` runs first, once the columns are known.
+  void ExecuteEach(const std::function<void()>& described, const std::function<void(std::vector<Variant>&)>& eachRow);
   // Forgets the rows of the last select; the prepared statement is kept.
   void Close();
   // The text as it is prepared: substitution variables replaced by their values.

@@ -44,9 +44,7 @@ class EmbeddedDriverStatement : public IDriverStatement {
       positions_.push_back(position);
       hint = position + 1;
     }
-    next_ = 0;
-    statement_->Execute();
-    rows_ = statement_->TakeRows();
+    statement_->Open();
     columns_.clear();
     for (const ResultColumn& column : statement_->Columns()) columns_.push_back(ColumnOf(column));
     for (size_t i = 0; i < names.size(); ++i) variables[positions_[i]].value = ForClient(statement_->GetVariable(i));
@@ -56,8 +54,7 @@ class EmbeddedDriverStatement : public IDriverStatement {
   const std::vector<TColumnInfo>& Columns() const override { return columns_; }
 
   bool Fetch(std::vector<Variant>& row) override {
-    if (next_ >= rows_.size()) return false;
-    row = std::move(rows_[next_++]);
+    if (!statement_->FetchRow(row)) return false;
     for (Variant& value : row)
       if (value.GetType() == Variant::Type::Decimal) value = ForClient(std::move(value));
     return true;
@@ -79,8 +76,6 @@ class EmbeddedDriverStatement : public IDriverStatement {
   std::unique_ptr<EmbeddedStatement> statement_;
   std::vector<size_t> positions_;  // of the last execution: the variable each name took its value from
   std::vector<TColumnInfo> columns_;
-  std::vector<std::vector<Variant>> rows_;  // each row moves out as it is fetched
-  size_t next_ = 0;
 };
 
 class EmbeddedConnection : public IDriverConnection {

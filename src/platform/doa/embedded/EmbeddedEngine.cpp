@@ -403,29 +403,40 @@ struct Cell {
   operator Variant() const { return statement.Column(index, type, previous, decimal); }
 };
 
+// The types of a stepped statement's columns, looked up once per statement, not again
+// for every cell. Taken at the first row, not before stepping: a step may prepare the
+// statement anew (another session changed the schema), and its columns with it.
+std::vector<OraType> RowTypes(const SqliteStatement& st, const std::vector<ResultColumn>& columns) {
+  std::vector<OraType> types;
+  const auto count = static_cast<size_t>(st.ColumnCount());
+  for (size_t c = 0; c < count; ++c) types.push_back(c < columns.size() ? columns[c].type : OraType());
+  return types;
+}
+
+// The row a statement stands on; `previous` the row before, of the same shape, or nullptr.
+std::vector<Variant> RowOf(const SqliteStatement& st, const std::vector<OraType>& types, const Variant* previous,
+                           char decimal) {
+  std::vector<Variant> row;
+  row.reserve(types.size());
+  for (size_t c = 0; c < types.size(); ++c)
+    row.emplace_back(Cell{st, static_cast<int>(c), types[c], previous ? previous + c : nullptr, decimal});
+  return row;
+}
+
 // Rows of a stepped statement, typed as compiled; at most maxRows of them (0: all).
 void StepRows(SqliteStatement& st, const std::vector<ResultColumn>& columns, std::vector<std::vector<Variant>>* rows,
               size_t maxRows, char decimal) {
-  // The shape of the rows is the statement's: each column's type is looked up once,
-  // not again for every cell. Taken at the first row, not before stepping: a step
-  // may prepare the statement anew (another session changed the schema), and its
-  // columns with it.
   std::vector<OraType> types;
   bool shaped = false;
   while (st.Step()) {
     if (!rows) continue;
     if (!shaped) {
-      const auto count = static_cast<size_t>(st.ColumnCount());
-      for (size_t c = 0; c < count; ++c) types.push_back(c < columns.size() ? columns[c].type : OraType());
+      types = RowTypes(st, columns);
       shaped = true;
     }
-    std::vector<Variant> row;
-    row.reserve(types.size());
     // The row before, when it has this statement's shape (not a row an earlier statement left).
     const Variant* previous = rows->empty() || rows->back().size() != types.size() ? nullptr : rows->back().data();
-    for (size_t c = 0; c < types.size(); ++c)
-      row.emplace_back(Cell{st, static_cast<int>(c), types[c], previous ? previous + c : nullptr, decimal});
-    rows->push_back(std::move(row));
+    rows->push_back(RowOf(st, types, previous, decimal));
     if (maxRows != 0 && rows->size() >= maxRows) break;
   }
 }
@@ -677,6 +688,22 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
     case StmtKind::LockTable: LockTable(stmt); return;
     default: ExecuteDdl(stmt); return;
   }
+}
+
+CompiledStatement* EmbeddedEngine::OpenQuery(const Statement& stmt, BindValues& binds, CompileCache& cache,
+                                             std::vector<ResultColumn>& columns) {
+  CompiledStatement& compiled = CompileSelect(stmt, cache, &binds);
+  // A sequence's new block may need the select to run again in a transaction: such a
+  // select runs at once (a view never reads a sequence).
+  if (compiled.sql.sql.find("ora_nextval(") != std::string::npos) return nullptr;
+  PlContext ctx;
+  ctx.binds = &binds;
+  ctx.cache = &cache;
+  const std::vector<Variant> params = interpreter_->ParamValues(compiled.sql, ctx);
+  compiled.stmt->Reset();
+  compiled.stmt->BindAll(params);
+  columns = compiled.sql.columns;
+  return &compiled;
 }
 
 void EmbeddedEngine::LockTable(const Statement& stmt) {
@@ -1317,6 +1344,7 @@ EmbeddedStatement::EmbeddedStatement(EmbeddedEngine& engine, const std::string& 
 }
 
 EmbeddedStatement::~EmbeddedStatement() {
+  CloseCursor();
   engine_.localCache_.clear();
   for (const std::string& key : engine_.localRoutineKeys_) engine_.routineIds_.erase(key);
   engine_.localRoutineKeys_.clear();
@@ -1350,7 +1378,80 @@ const std::vector<ResultColumn>& EmbeddedStatement::Describe() {
   return columns_;
 }
 
-void EmbeddedStatement::Execute() {
+void EmbeddedStatement::Open() {
+  if (!IsQuery()) return Execute();
+  Run(true);
+}
+
+void EmbeddedStatement::Execute() { Run(false); }
+
+bool EmbeddedStatement::FetchRow(std::vector<Variant>& row) {
+  if (!cursor_) {
+    if (next_ >= rows_.size()) return false;
+    row = std::move(rows_[next_++]);
+    return true;
+  }
+  // The functions of the select see it running, with its own moment, as Run sets them up.
+  SessionState& state = engine_.state_;
+  struct Stepping {
+    EmbeddedEngine& engine;
+    std::optional<TDateTime>& moment;
+    bool running;
+    std::optional<TDateTime> outerMoment;
+    ~Stepping() {
+      --engine.queryDepth_;
+      moment = std::exchange(engine.state_.statementMoment, outerMoment);
+      engine.state_.statementRunning = running;
+    }
+  } stepping{engine_, cursorMoment_, std::exchange(state.statementRunning, true),
+             std::exchange(state.statementMoment, cursorMoment_)};
+  ++engine_.queryDepth_;
+  try {
+    if (!cursor_->stmt->Step()) {
+      CloseCursor();
+      return false;
+    }
+  } catch (const ESqliteError& e) {
+    const CompiledSql& sql = std::exchange(cursor_, nullptr)->sql;  // reset as it failed
+    WithBacktrace([&] { engine_.Translate(e, sql, 'S'); });
+  } catch (const EOracleError&) {
+    cursor_ = nullptr;
+    WithBacktrace([] { throw; });
+  }
+  if (!cursorShaped_) {
+    cursorTypes_ = RowTypes(*cursor_->stmt, columns_);
+    cursorShaped_ = true;
+  }
+  // A text the row before holds in the same column is handed on as that text.
+  const bool shaped = previousRow_.size() == cursorTypes_.size();
+  row = RowOf(*cursor_->stmt, cursorTypes_, shaped ? previousRow_.data() : nullptr, state.DecimalSeparator());
+  previousRow_ = row;
+  ++rowsProcessed_;
+  return true;
+}
+
+void EmbeddedStatement::CloseCursor() {
+  if (cursor_) cursor_->stmt->Reset();
+  cursor_ = nullptr;
+  previousRow_.clear();
+}
+
+void EmbeddedStatement::WithBacktrace(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const EOracleError& error) {
+    // An error that left PL/SQL code says where, as the server's error stack does.
+    std::string backtrace = engine_.interpreter_->TakeBacktrace();
+    if (backtrace.empty()) throw;
+    throw EOracleError(error.ErrorCode(), error.what() + backtrace);
+  }
+}
+
+void EmbeddedStatement::Run(bool stream) {
+  CloseCursor();
+  next_ = 0;
+  cursorShaped_ = false;
+  cursorMoment_.reset();
   rows_.clear();
   rowsProcessed_ = 0;
   engine_.interpreter_->TakeBacktrace();
@@ -1363,19 +1464,21 @@ void EmbeddedStatement::Execute() {
   auto noteSavepoint = [&] {
     if (triedAlone && !undoesItself) needsSavepointVersion_ = version;
   };
+  auto body = [&] {
+    if (stream) {
+      cursor_ = engine_.OpenQuery(*ast_, binds_, cache_, columns_);
+      if (cursor_) return;
+    }
+    engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_);
+  };
   try {
-    engine_.Atomic(
-        WritesData(), [&] { engine_.ExecuteAst(*ast_, binds_, cache_, &columns_, &rows_, &rowsProcessed_); },
-        &undoesItself);
+    WithBacktrace([&] { engine_.Atomic(WritesData(), body, &undoesItself); });
     noteSavepoint();
     // The user's password served its hash; one that failed stays for another try
     // (a lock that outlasted the wait) until the statement goes.
     if (ast_->kind == StmtKind::CreateUser) ast_->password.Wipe();
-  } catch (const EOracleError& error) {
+  } catch (const EOracleError&) {
     noteSavepoint();
-    // An error that left PL/SQL code says where, as the server's error stack does.
-    std::string backtrace = engine_.interpreter_->TakeBacktrace();
-    if (backtrace.empty()) throw;
-    throw EOracleError(error.ErrorCode(), error.what() + backtrace);
+    throw;
   }
 }

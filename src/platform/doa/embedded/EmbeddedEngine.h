@@ -145,6 +145,10 @@ class EmbeddedEngine {
   // Runs any statement: queries fill `columns` and `rows`, DML counts rows.
   void ExecuteAst(const Statement& stmt, BindValues& binds, CompileCache& cache, std::vector<ResultColumn>* columns,
                   std::vector<std::vector<Variant>>* rows, long long* count);
+  // A select compiled, its values bound, for its rows to be stepped one at a time as
+  // they are read; nullptr for one that must run at once (ExecuteAst).
+  CompiledStatement* OpenQuery(const Statement& stmt, BindValues& binds, CompileCache& cache,
+                               std::vector<ResultColumn>& columns);
   // A select compiled once per statement, for running it or describing its columns.
   CompiledStatement& CompileSelect(const Statement& stmt, CompileCache& cache, BindValues* binds = nullptr);
   void ExecuteDdl(const Statement& stmt);
@@ -242,8 +246,9 @@ class EmbeddedEngine {
   std::mt19937 random_;
 };
 
-// A prepared statement or block with named :variables. A select is executed
-// completely; its rows are then read from Rows().
+// A prepared statement or block with named :variables. Execute runs a select
+// completely, its rows then read from Rows(); Open leaves them to be stepped one at
+// a time by FetchRow, so that a large select is never held whole.
 class EmbeddedStatement {
  public:
   EmbeddedStatement(EmbeddedEngine& engine, const std::string& text);
@@ -258,6 +263,12 @@ class EmbeddedStatement {
   const Variant& GetVariable(size_t position) const { return *slots_.at(position); }
 
   void Execute();
+  // Executes as Execute does, but a select's rows are made as FetchRow reads them.
+  // Executing the statement again, or its end, stops the reading.
+  void Open();
+  // The next row after Open; false after the last. An error met while stepping
+  // (a function's, a lock waited for too long) is raised here.
+  bool FetchRow(std::vector<Variant>& row);
   bool IsQuery() const { return ast_->kind == StmtKind::Select; }
   // DML, blocks and savepoints run in a write transaction; the rest of transaction
   // control, session settings and data definition (which commits on its own) need none.
@@ -274,9 +285,15 @@ class EmbeddedStatement {
   // Hands the rows of the last execution over to a reader that keeps them, so that
   // a large select is not held twice.
   std::vector<std::vector<Variant>> TakeRows() { return std::exchange(rows_, {}); }
+  // Rows changed, or of a select the rows made so far.
   long long RowsProcessed() const { return rowsProcessed_; }
 
  private:
+  void Run(bool stream);
+  void CloseCursor();
+  // Runs `body`, an error that left PL/SQL code then saying where, as the server's error stack does.
+  void WithBacktrace(const std::function<void()>& body);
+
   EmbeddedEngine& engine_;
   StatementPtr ast_;
   std::vector<std::string> names_;
@@ -285,6 +302,14 @@ class EmbeddedStatement {
   CompileCache cache_;
   std::vector<ResultColumn> columns_;
   std::vector<std::vector<Variant>> rows_;
+  size_t next_ = 0;  // the row of rows_ FetchRow reads next
+  // The select Open left to be stepped, with its column types (taken at its first
+  // row) and its moment (sysdate), which every row sees alike.
+  CompiledStatement* cursor_ = nullptr;
+  std::vector<OraType> cursorTypes_;
+  bool cursorShaped_ = false;
+  std::optional<TDateTime> cursorMoment_;
+  std::vector<Variant> previousRow_;  // the row FetchRow made last
   long long rowsProcessed_ = 0;
   // The schema version for which the statement was found to undo itself
   // (EmbeddedEngine::UndoesItself), or to need a savepoint after all.

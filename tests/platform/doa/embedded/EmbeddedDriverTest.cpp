@@ -72,6 +72,15 @@ TEST_F(EmbeddedDriverTest, QueryWithVariablesAndBlockWithOutValue) {
   EXPECT_EQ(block.GetVariable("RESULT").AsText(), "x-42");
 }
 
+TEST_F(EmbeddedDriverTest, ARowItsReaderRefusesLeavesTheSelectClosed) {
+  Exec("insert into department values ('D2', '6-Б', 21, null)");
+  TOracleQuery query(&session_);
+  query.SetText("select department_id from department");
+  EXPECT_THROW(query.ExecuteEach({}, [](std::vector<Variant>&) { throw Exception("refused"); }), Exception);
+  // A select still standing would keep its table from being dropped.
+  Exec("drop table department");
+}
+
 TEST_F(EmbeddedDriverTest, DataSetFieldsComeFromTheCatalog) {
   TOracleDataSet dataSet(&session_);
   dataSet.SQL().SetText("select rowid, d.*  from department d");

@@ -106,7 +106,8 @@ const FailingRow kFailingRows[] = {
 class FailingInsertTest : public StatementAtomicityTest, public ::testing::WithParamInterface<FailingRow> {
  protected:
   // Pupils inserted by `text` stay while the same statement fails with the row in
-  // between, as the first statement of a transaction and inside one.
+  // between: as the first statement of a transaction, inside one, and after a
+  // savepoint, which then undoes only what came after it.
   void ExpectEachFailureToLeaveNothing(const std::string& text) {
     auto stmt = engine_->Prepare(text);
     ASSERT_EQ(Run(*stmt, With(kGood, "PUPIL_ID", "P1")), "");
@@ -116,6 +117,12 @@ class FailingInsertTest : public StatementAtomicityTest, public ::testing::WithP
     ExpectNoLockHeld();
     ASSERT_EQ(Run(*stmt, With(kGood, "PUPIL_ID", "P2")), "");
     EXPECT_EQ(Run(*stmt, GetParam().binds), GetParam().error);
+    EXPECT_EQ(Pupils(), (std::vector<std::string>{"P1", "P2"}));
+    Exec("savepoint before_p3");
+    ASSERT_EQ(Run(*stmt, With(kGood, "PUPIL_ID", "P3")), "");
+    EXPECT_EQ(Run(*stmt, GetParam().binds), GetParam().error);
+    EXPECT_EQ(Pupils(), (std::vector<std::string>{"P1", "P2", "P3"}));
+    Exec("rollback to savepoint before_p3");
     EXPECT_EQ(Pupils(), (std::vector<std::string>{"P1", "P2"}));
     ASSERT_EQ(Run(*stmt, With(kGood, "PUPIL_ID", "P3")), "");
     engine_->Rollback();

@@ -32,7 +32,7 @@ enum class ExprKind {
   String,     // text: the value ('' already made null by the parser)
   Name,       // names: dotted parts (column, variable, pseudo column, function without arguments)
   Bind,       // text: upper-cased name without the colon
-  Unary,      // text: "-", "+" or "NOT"; args[0]
+  Unary,      // text: "-", "+", "NOT", "PRIOR" or "CONNECT_BY_ROOT"; args[0]
   Binary,     // text: "+", "-", "*", "/", "||", "=", "<>", "<", ">", "<=", ">=", "AND", "OR"
   Call,       // names: dotted function name; args, argNames ("" for a positional one);
               // cast(args[0] as castType); extract(args[0] from args[1]), the field a String;
@@ -127,6 +127,10 @@ struct Query {
   ExprPtr where;
   std::vector<ExprPtr> groupBy;
   ExprPtr having;
+  // A hierarchical query: start with ... connect by [nocycle] ..., order siblings by.
+  ExprPtr startWith, connectBy;
+  bool noCycle = false;
+  bool orderSiblings = false;
 
   std::vector<OrderItem> orderBy;
   SourcePos pos;

@@ -789,7 +789,10 @@ class Parser {
       combined->right = QueryTerm();
       left = std::move(combined);
     }
-    if (AcceptWord("ORDER")) left->orderBy = OrderItems();
+    if (AcceptWord("ORDER")) {
+      left->orderSiblings = AcceptWord("SIBLINGS");
+      left->orderBy = OrderItems();
+    }
     if (Peek().IsWord("FOR") && Peek(1).IsWord("UPDATE")) {
       // Row locks: a writer holds the whole file here, so the clause has nothing to add.
       Next();
@@ -857,6 +860,18 @@ class Parser {
       }
     } while (Accept(","));
     if (AcceptWord("WHERE")) q->where = Expression();
+    // start with ... connect by ..., in either order.
+    for (int clause = 0; clause < 2; ++clause) {
+      if (!q->startWith && AcceptWord("START")) {
+        ExpectWord("WITH");
+        q->startWith = Expression();
+      } else if (!q->connectBy && AcceptWord("CONNECT")) {
+        ExpectWord("BY");
+        q->noCycle = AcceptWord("NOCYCLE");
+        q->connectBy = Expression();
+      }
+    }
+    if (q->startWith && !q->connectBy) Fail(1788, "CONNECT BY clause required in this query block");
     if (Peek().IsWord("GROUP")) {
       Next();
       ExpectWord("BY");
@@ -1099,7 +1114,11 @@ class Parser {
     }
   }
   ExprPtr Unary() {
-    if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
+    // prior x: the parent row's x in connect by; connect_by_root x: the root row's.
+    const bool hierarchical =
+        (Peek().IsWord("PRIOR") || Peek().IsWord("CONNECT_BY_ROOT")) &&
+        (Peek(1).kind == TokenKind::Name || Peek(1).kind == TokenKind::QuotedName || Peek(1).IsSymbol("("));
+    if (Peek().IsSymbol("-") || Peek().IsSymbol("+") || hierarchical) {
       DepthGuard guard(*this);
       auto e = NewExpr(ExprKind::Unary, Pos());
       e->text = Next().text;

@@ -385,6 +385,7 @@ bool SqlRenderer::SameForEveryRow(const Expr& e, Scope* scope) {
 }
 
 SqlRenderer::Typed SqlRenderer::RenderNode(const Expr& e, Scope* scope) {
+  if (std::optional<Typed> connected = RenderHierarchical(e)) return *connected;
   switch (e.kind) {
     case ExprKind::Null: return {"NULL", OraType()};
     case ExprKind::Number: return {NumberLiteral(e.text), OraType::Number()};
@@ -1330,6 +1331,13 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
                                   const std::vector<OrderItem>* order) {
   // Analytic functions belong to the select list and the order by clause alone.
   FlagSet notHere(analyticAllowed_, false);
+  // Level, prior and the values a row carries belong to the block that connects its rows.
+  Hierarchy hierarchy;
+  struct HierarchyOfBlock {
+    Hierarchy*& current;
+    Hierarchy* before;
+    ~HierarchyOfBlock() { current = before; }
+  } hierarchyOfBlock{hierarchy_, std::exchange(hierarchy_, nullptr)};
   Scope scope;
   scope.parent = outer;
   std::vector<std::string> fromSql;
@@ -1343,6 +1351,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (auto it = named_.rbegin(); it != named_.rend() && !namedQuery; ++it)
         if (it->first == item.name[0]) namedQuery = it->second;
     if (item.subquery || namedQuery) {
+      if (q.connectBy) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
       std::vector<ResultColumn> sub;
       FlagSet kept(keepDualSubqueries_);
       ++fromDepth_;
@@ -1370,7 +1379,15 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (const KeyColumn& key : table.keyColumns)
         entry.keyColumns.push_back({key.column, QualifiedKey(key.sql, entry.sqlAlias + ".")});
       entry.alias = FromAlias(item);
-      fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
+      if (q.connectBy) {
+        if (q.from.size() != 1) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
+        fromSql.push_back(HierarchyFrom(q, table, entry.alias, entry.sqlAlias, outer, hierarchy) + " " +
+                          entry.sqlAlias);
+        entry.hasRowid = false;
+        entry.keyColumns.clear();
+      } else {
+        fromSql.push_back(table.sqlFrom + " " + entry.sqlAlias);
+      }
     }
     scope.entries.push_back(std::move(entry));
   }
@@ -1576,6 +1593,11 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
     return at == std::string::npos ? sql : sql.erase(at, clause.size());
   };
   std::string limitSql = limit.empty() ? "" : " LIMIT max(0, " + limit + ")";
+  // The rows of a hierarchy come depth first, each after its parent, unless sorted otherwise.
+  if (q.connectBy && (!order || order->empty() || q.orderSiblings)) {
+    body += " ORDER BY " + hierarchy.orderKey;
+    order = nullptr;
+  }
   if (!order || order->empty()) {
     if (columns) *columns = std::move(out);
     return withoutDual(head + body + limitSql);

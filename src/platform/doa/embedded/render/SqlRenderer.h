@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A table, view or dictionary view as a query reaches it.
@@ -182,6 +183,22 @@ class SqlRenderer {
   std::string WindowSql(const WindowSpec& w, Scope* scope);
   // listagg (value, separator) within group (order by ...) [over (partition by ...)].
   Typed RenderListagg(const Expr& e, Scope* scope);
+
+  // A hierarchical query block (HierarchySql.cpp): its level, where prior reads while
+  // connect by is rendered, the values its rows carry from their root and ancestors
+  // (connect_by_root x, sys_connect_by_path(x, s)), and the key that orders its rows
+  // depth first, each parent before its children.
+  struct Hierarchy {
+    std::string levelSql;
+    Scope* prior = nullptr;
+    std::vector<std::pair<const Expr*, Typed>> carried;
+    std::string orderKey;
+  };
+  // The recursive query of the rows of `table` that `q` connects, as a from item named `sqlAlias`.
+  std::string HierarchyFrom(const Query& q, const ResolvedTable& table, const std::string& alias,
+                            const std::string& sqlAlias, Scope* outer, Hierarchy& hierarchy);
+  // level, prior x, connect_by_root x, sys_connect_by_path(x, s); nullopt for anything else.
+  std::optional<Typed> RenderHierarchical(const Expr& e);
   Typed RenderCast(const Expr& e, Scope* scope);
   Typed RenderBinary(const Expr& e, Scope* scope);
   Typed RenderConcat(const Expr& e, Scope* scope);
@@ -220,6 +237,7 @@ class SqlRenderer {
   int aliasCounter_ = 0;
   bool hoisting_ = false;            // rendering an expression that is worked out once
   bool keepDualSubqueries_ = false;  // see RenderOuterValueOverDual
+  Hierarchy* hierarchy_ = nullptr;   // of the query block being rendered, when it connects its rows
   bool analyticAllowed_ = false;     // rendering a select item or an order by item (ORA-30483 elsewhere)
   std::vector<std::pair<std::string, const Query*>> named_;  // with clauses in force
   // Queries of from clauses nested this deep are named queries of the statement instead.

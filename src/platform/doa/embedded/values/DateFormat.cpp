@@ -4,6 +4,7 @@
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/values/DateCalendar.h"
 #include "platform/doa/embedded/values/OraType.h"
+#include "platform/doa/embedded/values/SpelledNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -76,6 +77,16 @@ std::string InCaseOf(const std::string& upperName, const std::string& format, si
   return EncodeUtf8(text.substr(0, 1)) + LowerText(EncodeUtf8(text.substr(1)));
 }
 
+// Spelled words in the letter case of their element; with a capital first, each
+// word starts with one ("Twenty-First").
+std::string SpelledInCaseOf(const std::string& upperWords, const std::string& format, size_t at) {
+  std::string out = InCaseOf(upperWords, format, at);
+  if (out == upperWords || out[0] < 'A' || out[0] > 'Z') return out;
+  for (size_t k = 1; k < out.size(); ++k)
+    if (out[k - 1] == ' ' || out[k - 1] == '-') out[k] = static_cast<char>(out[k] - 'a' + 'A');
+  return out;
+}
+
 // Names are blank-padded to the longest of their kind, unless FM says otherwise.
 std::string PaddedName(const std::string& name, const char* const (&all)[12]) {
   size_t widest = 0;
@@ -91,6 +102,15 @@ std::string PaddedName(const std::string& name, const char* const (&all)[7]) {
 std::string RomanMonth(int month) {
   static const char* const kRoman[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
   return kRoman[month - 1];
+}
+
+// The suffix written after a numeric element at `at` (TH, SP, SPTH or THSP, in any
+// letter case), "" for none.
+std::string_view SuffixAt(const std::string& format, size_t at) {
+  const std::string next = UpperAscii(format.substr(at, 4));
+  for (std::string_view suffix : {"SPTH", "THSP", "SP", "TH"})
+    if (next.compare(0, suffix.size(), suffix) == 0) return suffix;
+  return {};
 }
 
 // The number a numeric element shows, with its width (the digits it takes unpadded in FM).
@@ -173,7 +193,18 @@ std::string FormatDate(TDateTime value, const std::string& format, const DateLoc
     } else if (e == "FX") {
       // Exact matching concerns reading a date alone.
     } else if (const std::optional<Shown> shown = NumericElement(e, value, p, locale)) {
-      out += Pad(static_cast<int>(shown->value), fill ? shown->width : 1);
+      const std::string digits = Pad(static_cast<int>(shown->value), fill ? shown->width : 1);
+      const std::string_view suffix = SuffixAt(format, i + e.size());
+      // A suffixed number is in the letter case of its element, as names are.
+      if (suffix == "TH")
+        out += InCaseOf(digits + OrdinalSuffix(shown->value), format, i);
+      else if (suffix == "SP")
+        out += SpelledInCaseOf(SpelledNumber(shown->value), format, i);
+      else if (!suffix.empty())
+        out += SpelledInCaseOf(SpelledOrdinal(shown->value), format, i);
+      else
+        out += digits;
+      i += suffix.size();
     } else if (e == "Y,YYY") {
       const std::string year = Pad(p.year, 4);
       out += year.substr(0, 1) + "," + year.substr(1);

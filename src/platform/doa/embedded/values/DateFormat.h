@@ -11,7 +11,7 @@
 // RRRR, SYYYY, Y,YYY, IYYY...), MM, MON, MONTH, RM, DD, DDD, D, DY, DAY, HH,
 // HH12, HH24, MI, SS, SSSSS, AM/PM, AD, CC, Q, W, WW, IW, J; punctuation,
 // "quoted" text and FM; names in the locale's language and in the letter case of
-// the element.
+// the element; in to_char, a numeric element's suffix TH, SP, SPTH or THSP.
 
 // to_char(date, format); ORA-01821 for an element the server does not know.
 std::string FormatDate(TDateTime value, const std::string& format, const DateLocale& locale = {});

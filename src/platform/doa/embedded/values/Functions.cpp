@@ -140,6 +140,17 @@ TDateTime DateOf(const SessionState& s, const Variant& v) {
   ThrowOra(932, "inconsistent datatypes: expected DATE got NUMBER");
 }
 
+// A row of connect by whose rowid is among its ancestors' (its place in their path, 0
+// when it is none): ORA-01436.
+void ConnectByLoop(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  try {
+    if (sqlite3_value_int64(argv[0]) > 0) ThrowOra(1436, "CONNECT BY loop in user data");
+    sqlite3_result_int(ctx, 0);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
 // A select's computed texts concatenate dozens of pieces for every row: texts are
 // appended straight from SQLite's bytes, numbers and dates as the session writes them.
 void Concat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -641,6 +652,7 @@ struct Registration {
 
 constexpr Registration kRegistrations[] = {
     {"ora_concat", -1, Concat, false, nullptr},
+    {"ora_connect_by_loop", 1, ConnectByLoop, true, nullptr},
     {"ora_num", 1, NumCall, true, Num},
     {"ora_date", 1, Call<ToDateDefault>, false, ToDateDefault},
     {"ora_to_date", -1, Call<ToDate>, false, ToDate},

@@ -22,6 +22,31 @@ const std::vector<std::string> kUkrainian = {"alter session set nls_date_format 
                                              "alter session set nls_date_language = UKRAINIAN"};
 
 const DateCase kCases[] = {
+    // A numeric element's suffix: TH an ordinal, SP a spelled number, SPTH or THSP
+    // both; always in English, in the letter case of the element.
+    {"OrdinalDays",
+     {},
+     "select to_char(date '2024-03-01', 'fmDDTH'), to_char(date '2024-03-02', 'fmddth'), to_char(date "
+     "'2024-03-03', 'DDTH'), to_char(date '2024-03-11', 'DdTH'), to_char(date '2024-03-22', 'DDTH') from dual",
+     "1ST|2nd|03RD|11th|22ND"},
+    {"SpelledNumbers", kBorn,
+     "select to_char(born, 'DDSP'), to_char(born, 'Ddsp'), to_char(born, 'ddspth'), to_char(born, 'YYYYSP') from t",
+     "SIXTEEN|Sixteen|sixteenth|TWO THOUSAND TWENTY-FOUR"},
+    {"SpelledOrdinals",
+     {},
+     "select to_char(date '2024-03-21', 'DDSPTH'), to_char(date '2024-03-12', 'DDTHSP'), to_char(date "
+     "'2024-03-30', 'DDSPTH'), to_char(date '2024-03-03', 'MMSPTH') from dual",
+     "TWENTY-FIRST|TWELFTH|THIRTIETH|THIRD"},
+    {"SpelledHundredsAndThousands",
+     {},
+     "select to_char(date '2024-12-31', 'DDDSP'), to_char(date '2024-01-01', 'JSP') from dual",
+     "THREE HUNDRED SIXTY-SIX|TWO MILLION FOUR HUNDRED SIXTY THOUSAND THREE HUNDRED ELEVEN"},
+    {"SpelledWordsEachWithACapital",
+     {},
+     "select to_char(date '2030-12-30', 'Ccthsp'), to_char(date '2030-12-30', 'Ccsp'), to_char(date "
+     "'2030-12-30', 'ssspth') from dual",
+     "Twenty-First|Twenty-One|zeroeth"},
+    {"SpelledInEnglishInAnyLanguage", kUkrainian, "select to_char(date '2024-03-16', 'DDSPTH') from dual", "SIXTEENTH"},
     // A date used as a text is the text of the session's NLS_DATE_FORMAT, and a text compared with a date reads through
     // it.
     {"LengthOfADate", kBorn, "select length(born) from t", "10"},
