@@ -92,6 +92,7 @@ void TerminalSession::Type(const std::string& keys) {
 }
 
 bool TerminalSession::Echoes() const {
+  if (terminal_ < 0) return echoesAtEnd_;
   termios modes{};
   return ::tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
@@ -103,9 +104,15 @@ int TerminalSession::Wait() {
     int status = 0;
     if (::waitpid(child_, &status, WNOHANG) == child_) status_ = status;
   }
-  // What the program wrote just before it ended: the kernel hands a terminal's
-  // output to its master side later, later still on a busy machine.
-  while (ReadAvailable(200)) {
+  // What the program wrote just before it ended reaches the master side later, later
+  // still on a busy machine; once no one holds the terminal side open, the master
+  // hands over all of it and then reports the end. The modes are read before that.
+  if (terminal_ >= 0) {
+    echoesAtEnd_ = Echoes();
+    ::close(terminal_);
+    terminal_ = -1;
+  }
+  while (ReadAvailable(5000)) {
   }
   return status_;
 }

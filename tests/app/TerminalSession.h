@@ -26,7 +26,7 @@ class TerminalSession {
   // `seconds` passed; whether it appeared.
   bool WaitFor(const std::string& text, int seconds = 20);
   void Type(const std::string& keys);
-  // Whether the terminal echoes what is typed.
+  // Whether the terminal echoes what is typed (after Wait, as the program left it).
   bool Echoes() const;
   // Waits for the program's end, reading what it still shows: its wait status.
   int Wait();
@@ -38,7 +38,8 @@ class TerminalSession {
   bool ReadAvailable(int timeoutMs);
 
   int master_ = -1;
-  int terminal_ = -1;  // kept open, so the modes can be read after the program ends
+  int terminal_ = -1;  // open until the program has ended and its modes are read
+  bool echoesAtEnd_ = false;
   pid_t child_ = -1;
   int status_ = -1;
   std::string outFile_;

@@ -918,6 +918,7 @@ std::string EmbeddedEngine::ConstraintClause(const ConstraintDef& def, const std
     const ResolvedTable checked{owner, table, "", columns, true, true, {}};
     EngineContext context(*this, nullptr);
     SqlRenderer renderer(context);
+    c.condition = def.checkSource;
     return clause + " CHECK (" + renderer.IndexKey(*def.check, checked) + ")";
   }
   if (def.kind == 'P') {
@@ -981,7 +982,7 @@ void EmbeddedEngine::CreateIndex(const Statement& stmt) {
   for (size_t i = 0; i < stmt.values.size(); ++i)
     columns.push_back(stmt.values[i]->kind == ExprKind::Name ? stmt.values[i]->names.back()
                                                              : UpperText(indexColumns[i]));
-  if (stmt.isPublic) catalog_->AddConstraint({table->owner, name, table->name, 'U', columns, "", "", {}});
+  if (stmt.isPublic) catalog_->AddConstraint({table->owner, name, table->name, 'U', columns, "", "", {}, ""});
 }
 
 void EmbeddedEngine::CreateView(const Statement& stmt) {

@@ -184,6 +184,12 @@ void Catalog::ReplaceColumns(const std::string& owner, const std::string& table,
 void Catalog::AddConstraint(const ConstraintInfo& c) {
   Run("insert into ora$constraints values (?, ?, ?, ?, ?, ?, ?, ?)",
       {c.owner, c.name, c.table, std::string(1, c.kind), Join(c.columns), c.refOwner, c.refTable, Join(c.refColumns)});
+  if (c.condition.empty()) return;
+  // Made with the first check that keeps its text, so that files made before stay as they are.
+  Run("create table if not exists ora$check_conditions(owner text, name text, condition text, primary key(owner, "
+      "name))",
+      {});
+  Run("insert or replace into ora$check_conditions values (?, ?, ?)", {c.owner, c.name, c.condition});
 }
 
 namespace {

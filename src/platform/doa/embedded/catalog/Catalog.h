@@ -34,6 +34,7 @@ struct ConstraintInfo {
   std::vector<std::string> columns;
   std::string refOwner, refTable;
   std::vector<std::string> refColumns;
+  std::string condition;  // a check's, as written
 };
 
 // What SQLite does not keep: Oracle types and widths, NOT NULL marks, constraint

@@ -25,13 +25,15 @@ ColumnInfo Number(const char* name) { return {name, OraType::Number(), true, ""}
   "|| '.' || p.table_name = case when o.type = 'INDEX' then o.source else o.owner || '.' || o.name end and " \
   "(p.grantee in (ora_user(), 'PUBLIC') or p.grantee in " USER_ROLES ")))"
 
-// The columns of ora$columns as the *_tab_columns views describe them.
-#define COLUMN_FIELDS                                                                                           \
-  "c.table_name as \"table_name\", c.name as \"column_name\", case c.type_kind when 1 then 'NUMBER' when 2 "    \
-  "then 'VARCHAR2' when 3 then 'CHAR' when 4 then 'DATE' else 'ROWID' end as \"data_type\", c.width as "        \
-  "\"data_length\", case when c.type_kind = 1 and c.precision > 0 then c.precision end as \"data_precision\", " \
-  "case when c.type_kind = 1 and c.precision > 0 then case when c.has_scale = 1 then c.scale else 0 end end "   \
-  "as \"data_scale\", case c.nullable when 1 then 'Y' else 'N' end as \"nullable\", c.position as "             \
+// The columns of ora$columns as the *_tab_columns views describe them: a number's
+// length is its 22 bytes, a date's 7.
+#define COLUMN_FIELDS                                                                                                \
+  "c.table_name as \"table_name\", c.name as \"column_name\", case c.type_kind when 1 then 'NUMBER' when 2 "         \
+  "then 'VARCHAR2' when 3 then 'CHAR' when 4 then 'DATE' else 'ROWID' end as \"data_type\", case c.type_kind "       \
+  "when 1 then 22 when 4 then 7 else c.width end as \"data_length\", case when c.type_kind = 1 and c.precision > 0 " \
+  "then c.precision end as \"data_precision\", "                                                                     \
+  "case when c.type_kind = 1 and c.precision > 0 then case when c.has_scale = 1 then c.scale else 0 end end "        \
+  "as \"data_scale\", case c.nullable when 1 then 'Y' else 'N' end as \"nullable\", c.position as "                  \
   "\"column_id\""
 
 // The columns of a *_tab_columns view, after those of `before`.
@@ -111,14 +113,23 @@ const std::map<std::string, View>& Views() {
       // own name, which is no constraint.
       {"USER_CONSTRAINTS",
        {"(select c.owner as \"owner\", c.name as \"constraint_name\", c.kind as \"constraint_type\", "
-        "c.table_name as \"table_name\", case when c.kind = 'R' then c.ref_owner end as \"r_owner\", case when "
+        "c.table_name as \"table_name\", k.condition as \"search_condition\", case when c.kind = 'R' then "
+        "c.ref_owner end as \"r_owner\", case when "
         "c.kind = 'R' then (select p.name from ora$constraints p where p.owner = c.ref_owner and p.table_name = "
         "c.ref_table and p.kind in ('P', 'U') and p.columns = c.ref_columns) end as \"r_constraint_name\", case "
         "when c.kind = 'R' then 'NO ACTION' end as \"delete_rule\", 'ENABLED' as \"status\" from ora$constraints "
-        "c where c.owner = ora_user() and not exists (select 1 from ora$objects i where i.owner = c.owner and "
+        "c left join ora$check_conditions k on k.owner = c.owner and k.name = c.name where c.owner = ora_user() and "
+        "not exists (select 1 from ora$objects i where i.owner = c.owner and "
         "i.name = c.name and i.type = 'INDEX'))",
-        {Text("OWNER"), Text("CONSTRAINT_NAME"), Text("CONSTRAINT_TYPE", 1), Text("TABLE_NAME"), Text("R_OWNER"),
-         Text("R_CONSTRAINT_NAME"), Text("DELETE_RULE", 9), Text("STATUS", 8)}}},
+        {Text("OWNER"), Text("CONSTRAINT_NAME"), Text("CONSTRAINT_TYPE", 1), Text("TABLE_NAME"),
+         Text("SEARCH_CONDITION", 4000), Text("R_OWNER"), Text("R_CONSTRAINT_NAME"), Text("DELETE_RULE", 9),
+         Text("STATUS", 8)}}},
+      // A unit that does not compile is refused as it is created: none is kept with errors.
+      {"USER_ERRORS",
+       {"(select null as \"name\", null as \"type\", null as \"sequence\", null as \"line\", null as "
+        "\"position\", null as \"text\", null as \"attribute\" where 0)",
+        {Text("NAME"), Text("TYPE", 12), Number("SEQUENCE"), Number("LINE"), Number("POSITION"), Text("TEXT", 4000),
+         Text("ATTRIBUTE", 9)}}},
       // A sequence keeps its limits and its other options only where they are not the
       // defaults; its count past MAXVALUE is the value it starts again with.
       {"USER_SEQUENCES",
@@ -157,6 +168,7 @@ struct LaterTable {
 };
 constexpr LaterTable kLaterTables[] = {
     {"ora$sequence_limits", "(select null as owner, null as name, null as min_value, null as max_value where 0)"},
+    {"ora$check_conditions", "(select null as owner, null as name, null as condition where 0)"},
     {"ora$sequence_options",
      "(select null as owner, null as name, null as start_with, null as cycles, null as cache where 0)"},
 };

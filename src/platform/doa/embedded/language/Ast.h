@@ -167,6 +167,7 @@ struct ConstraintDef {
   std::vector<std::string> refTable;
   std::vector<std::string> refColumns;
   std::shared_ptr<const Expr> check;  // the condition of a check
+  std::string checkSource;            // and its text as written
 };
 
 struct Assignment {

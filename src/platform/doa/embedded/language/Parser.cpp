@@ -471,18 +471,20 @@ class Parser {
       } else if (AcceptWord("NULL")) {
       } else if (AcceptWord("PRIMARY")) {
         ExpectWord("KEY");
-        s.constraints.push_back({name, 'P', {column.name}, {}, {}, nullptr});
+        s.constraints.push_back({name, 'P', {column.name}, {}, {}, nullptr, ""});
       } else if (AcceptWord("UNIQUE")) {
-        s.constraints.push_back({name, 'U', {column.name}, {}, {}, nullptr});
+        s.constraints.push_back({name, 'U', {column.name}, {}, {}, nullptr, ""});
       } else if (AcceptWord("REFERENCES")) {
-        ConstraintDef c{name, 'R', {column.name}, DottedName(), {}, nullptr};
+        ConstraintDef c{name, 'R', {column.name}, DottedName(), {}, nullptr, ""};
         if (Accept("(")) {
           c.refColumns.push_back(NameToken());
           Expect(")");
         }
         s.constraints.push_back(std::move(c));
       } else if (AcceptWord("CHECK")) {
-        s.constraints.push_back({name, 'C', {}, {}, {}, CheckCondition()});
+        ConstraintDef c{name, 'C', {}, {}, {}, nullptr, ""};
+        CheckCondition(c);
+        s.constraints.push_back(std::move(c));
       } else if (!name.empty()) {
         Fail(902, "invalid datatype");
       } else {
@@ -491,11 +493,12 @@ class Parser {
     }
   }
 
-  std::shared_ptr<const Expr> CheckCondition() {
+  void CheckCondition(ConstraintDef& c) {
     Expect("(");
-    std::shared_ptr<const Expr> condition = Expression();
+    const size_t start = pos_;
+    c.check = Expression();
+    c.checkSource = SourceFrom(start);
     Expect(")");
-    return condition;
   }
 
   ConstraintDef TableConstraint() {
@@ -511,7 +514,7 @@ class Parser {
       c.kind = 'R';
     } else if (AcceptWord("CHECK")) {
       c.kind = 'C';
-      c.check = CheckCondition();
+      CheckCondition(c);
       return c;
     } else {
       Fail(902, "invalid datatype");

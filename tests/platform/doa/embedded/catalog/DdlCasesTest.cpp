@@ -30,6 +30,17 @@ const std::vector<std::string> kChecked = {
 const std::vector<std::string> kAltered = {"create table t (id number, name varchar2(10))",
                                            "insert into t values (1, 'a')", "insert into t values (2, 'b')"};
 
+// A key, a unique column and a check, and a table whose foreign key refers to the key.
+const std::vector<std::string> kConstrained = {
+    "create table p (id number constraint p_pk primary key, code varchar2(5) constraint p_code unique, n number "
+    "constraint p_n check (n > 0))",
+    "create table c (pid number constraint c_p references p)"};
+
+// A column of each kind of type.
+const std::vector<std::string> kColumns = {
+    "create table n (a number, b number(5), c number(7, 2), e varchar2(10) not null, f date default "
+    "sysdate)"};
+
 std::vector<std::string> With(std::vector<std::string> setup, const std::vector<std::string>& more) {
   setup.insert(setup.end(), more.begin(), more.end());
   return setup;
@@ -221,6 +232,21 @@ const DdlCase kCases[] = {
                      "create table c (tid number constraint c_t references t)", "insert into c values (1)",
                      "alter table t add note varchar2(5)"}),
      "delete from t where id = 1", "ORA-02292: integrity constraint (MARVA.C_T) violated - child record found"},
+    // The dictionary's views of tables, columns and constraints.
+    {"CheckKeepsItsText", kConstrained,
+     "select constraint_name || ':' || search_condition from user_constraints where constraint_type = 'C'",
+     "P_N:n > 0"},
+    {"CheckAddedLaterKeepsItsText",
+     {"create table t (a number)", "alter table t add constraint t_a check (a in (1, 2))"},
+     "select constraint_type || ':' || search_condition from user_constraints where constraint_name = 'T_A'",
+     "C:a in (1, 2)"},
+    {"ConstraintDroppedFromTheDictionary", With(kConstrained, {"alter table p drop constraint p_n"}),
+     "select count(*) from user_constraints where table_name = 'P'", "2"},
+    {"ColumnsTypesLengthsPrecisionsScales", kColumns,
+     "select column_name || ':' || data_type || ':' || data_length || ':' || data_precision || ':' || data_scale || "
+     "':' || nullable || ':' || column_id from user_tab_columns where table_name = 'N' order by column_id",
+     "A:NUMBER:22:::Y:1\nB:NUMBER:22:5:0:Y:2\nC:NUMBER:22:7:2:Y:3\nE:VARCHAR2:10:::N:4\nF:DATE:7:::Y:5"},
+    {"NoUnitKeptWithErrors", {}, "select count(*) from user_errors", "0"},
 };
 
 class DdlCasesTest : public StatementCasesTest {};

@@ -57,6 +57,30 @@ const DmlCase kCases[] = {
                    "rollback to b"}),
      "select a from w order by a", "1\n2"},
 
+    // A savepoint without changes lasts; one set again is gone from where it was; a block
+    // or its handler rolls back to one set before it.
+    {"RollbackToKeepsTheTransaction",
+     {"create table n (v number)", "insert into n values (1)", "savepoint a", "insert into n values (2)",
+      "rollback to a", "rollback"},
+     "select count(*) from n",
+     "0"},
+    {"SavepointWithoutChangesLasts", {"savepoint a"}, "rollback to a", ""},
+    {"SavepointSetAgainIsGoneFromWhereItWas",
+     {"create table n (v number)", "savepoint a", "insert into n values (1)", "savepoint b", "savepoint a",
+      "rollback to b"},
+     "rollback to a",
+     "ORA-01086: savepoint 'A' never established in this session or is invalid"},
+    {"BlockRollsBackToASavepointSetBeforeIt",
+     {"create table n (v number)", "insert into n values (1)", "savepoint a", "insert into n values (2)",
+      "begin insert into n values (3); rollback to a; insert into n values (4); end;"},
+     "select v from n order by v",
+     "1\n4"},
+    {"HandlerRollsBackToASavepoint",
+     {"create table n (v number primary key)"},
+     "declare c number; begin insert into n values (1); savepoint a; insert into n values (2); insert into n values "
+     "(1); exception when dup_val_on_index then rollback to a; select count(*) into c from n; "
+     "dbms_output.put_line(c); end;",
+     "1"},
     // Keys are checked as the statement ends, not row by row.
     {"KeysShiftedUp", With(kKeys, {"update t set id = id + 1"}), "select id from t order by id", "2\n3\n4\n5"},
     {"KeysReversed", With(kKeys, {"update t set id = 5 - id"}), "select id || code from t order by id",
