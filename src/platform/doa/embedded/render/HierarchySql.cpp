@@ -32,11 +32,18 @@ void CollectCarried(const Expr& e, std::vector<const Expr*>& out) {
     if (arg) CollectCarried(*arg, out);
 }
 
+// Whether the expression reads prior, outside its subqueries.
+bool ReadsPrior(const Expr& e) {
+  if (e.kind == ExprKind::Unary && e.text == "PRIOR") return true;
+  for (const ExprPtr& arg : e.args)
+    if (arg && ReadsPrior(*arg)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string SqlRenderer::HierarchyFrom(const Query& q, const ResolvedTable& table, const std::string& alias,
                                        const std::string& sqlAlias, Scope* outer, Hierarchy& h) {
-  if (!table.hasRowid) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
   hierarchy_ = &h;  // level, prior and the values carried, for start with and connect by too
   const std::string cte = "\"ora$h" + std::to_string(++aliasCounter_) + "\"";
   auto scopeOf = [&](const std::string& sql) {
@@ -66,10 +73,15 @@ std::string SqlRenderer::HierarchyFrom(const Query& q, const ResolvedTable& tabl
       const Typed key = Render(*item.expr, &base);
       AppendListItem(siblings, ", ", SortTerm(key.sql, key) + OrderDirection(item));
     }
-  AppendListItem(siblings, ", ", "\"b\".rowid");
-  const std::string baseSql = "(SELECT " + columnsOf("\"b\"") +
-                              ", \"b\".rowid AS \"ora$rid\", row_number() OVER (ORDER BY " + siblings +
-                              ") AS \"ora$sib\" FROM " + table.sqlFrom + " \"b\")";
+  // A table without rowids (dual, a view) numbers its rows instead: the base is read
+  // whole once per reference, always in the same order, so the numbers stay each row's.
+  const std::string rowId = table.hasRowid ? "\"b\".rowid" : "\"b\".\"ora$n\"";
+  const std::string from =
+      table.hasRowid ? table.sqlFrom : "(SELECT *, row_number() OVER () AS \"ora$n\" FROM " + table.sqlFrom + ")";
+  AppendListItem(siblings, ", ", rowId);
+  const std::string baseSql = "(SELECT " + columnsOf("\"b\"") + ", " + rowId +
+                              " AS \"ora$rid\", row_number() OVER (ORDER BY " + siblings + ") AS \"ora$sib\" FROM " +
+                              from + " \"b\")";
 
   std::vector<const Expr*> carried;
   for (const SelectItem& item : q.items)
@@ -117,8 +129,10 @@ std::string SqlRenderer::HierarchyFrom(const Query& q, const ResolvedTable& tabl
       step +=
           ", ora_concat(" + name + ", " + Render(*e.args[1], &child).sql + ", " + Render(*e.args[0], &child).sql + ")";
   }
-  step += " FROM " + cte + " \"p\" JOIN " + baseSql + " \"c\" ON " + RenderCondition(*q.connectBy, &child).sql +
-          " AND " + (q.noCycle ? seen + " = 0" : "ora_connect_by_loop(" + seen + ") = 0");
+  // A loop is a row met again among its ancestors by what prior reads; a condition
+  // without prior (connect by level <= n, the row generator) ends by itself.
+  step += " FROM " + cte + " \"p\" JOIN " + baseSql + " \"c\" ON " + RenderCondition(*q.connectBy, &child).sql;
+  if (ReadsPrior(*q.connectBy)) step += " AND " + (q.noCycle ? seen + " = 0" : "ora_connect_by_loop(" + seen + ") = 0");
   h.prior = nullptr;
 
   h.levelSql = sqlAlias + ".\"ora$level\"";

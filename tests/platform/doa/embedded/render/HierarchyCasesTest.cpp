@@ -52,6 +52,19 @@ const HierarchyCase kCases[] = {
      "select id from o start with id = 1 connect by nocycle prior id = pid order by id", "1\n2\n3\n4\n5\n6"},
     {"StartWithWithoutConnectBy", kTree, "select id from o start with id = 1",
      "ORA-01788: CONNECT BY clause required in this query block"},
+    // Over dual, whose one row has no rowid: without prior the condition alone ends
+    // the rows (the row generator); with prior the one row is its own parent.
+    {"RowsMadeFromDual",
+     {},
+     "select level, sys_connect_by_path(level, '/') from dual connect by level <= 3",
+     "1|/1\n2|/1/2\n3|/1/2/3"},
+    {"ManyRowsMadeFromDual", {}, "select count(*), max(level) from dual connect by level <= 500", "500|500"},
+    {"DualAsItsOwnParent",
+     {},
+     "select level from dual connect by prior dummy = dummy",
+     "ORA-01436: CONNECT BY loop in user data"},
+    {"DualAsItsOwnParentUnderNocycle", {}, "select level from dual connect by nocycle prior dummy = dummy", "1"},
+    {"ConditionWithoutPriorOverATable", kTree, "select count(*) from o where level = 2 connect by level <= 2", "36"},
 };
 
 class HierarchyCasesTest : public StatementCasesTest {};
