@@ -1,4 +1,3 @@
-#include "core/Text.h"
 #include "platform/doa/embedded/OraErrors.h"
 #include "platform/doa/embedded/language/SqlText.h"
 #include "platform/doa/embedded/render/RenderScope.h"
@@ -14,8 +13,6 @@
 // filters the rows so connected, as on the server.
 
 namespace {
-
-std::string ColumnName(const std::string& name) { return "\"" + LowerText(name) + "\""; }
 
 bool IsCarried(const Expr& e) {
   return (e.kind == ExprKind::Unary && (e.text == "CONNECT_BY_ROOT" || e.text == "PRIOR")) ||
@@ -42,26 +39,28 @@ bool ReadsPrior(const Expr& e) {
 
 }  // namespace
 
-std::string SqlRenderer::HierarchyFrom(const Query& q, const ResolvedTable& table, const std::string& alias,
-                                       const std::string& sqlAlias, Scope* outer, Hierarchy& h) {
+std::string SqlRenderer::HierarchyFrom(const Query& q, const ResolvedTable& table, bool positional,
+                                       const std::string& alias, const std::string& sqlAlias, Scope* outer,
+                                       Hierarchy& h) {
   hierarchy_ = &h;  // level, prior and the values carried, for start with and connect by too
   const std::string cte = "\"ora$h" + std::to_string(++aliasCounter_) + "\"";
+  Scope::Entry source;  // its columns by their names in the rendered text
+  source.alias = alias;
+  source.columns = table.columns;
+  source.positional = positional;
   auto scopeOf = [&](const std::string& sql) {
     Scope s;
     s.parent = outer;
     s.manyRows = true;
-    Scope::Entry entry;
-    entry.alias = alias;
-    entry.sqlAlias = sql;
-    entry.columns = table.columns;
-    s.entries.push_back(std::move(entry));
+    s.entries.push_back(source);
+    s.entries.back().sqlAlias = sql;
     return s;
   };
   std::string columns;
-  for (const ColumnInfo& c : table.columns) AppendListItem(columns, ", ", ColumnName(c.name));
+  for (size_t i = 0; i < table.columns.size(); ++i) AppendListItem(columns, ", ", source.ColumnSql(i));
   auto columnsOf = [&](const std::string& from) {
     std::string out;
-    for (const ColumnInfo& c : table.columns) AppendListItem(out, ", ", from + "." + ColumnName(c.name));
+    for (size_t i = 0; i < table.columns.size(); ++i) AppendListItem(out, ", ", from + "." + source.ColumnSql(i));
     return out;
   };
 

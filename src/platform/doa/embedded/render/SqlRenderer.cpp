@@ -1351,7 +1351,8 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (auto it = named_.rbegin(); it != named_.rend() && !namedQuery; ++it)
         if (it->first == item.name[0]) namedQuery = it->second;
     if (item.subquery || namedQuery) {
-      if (q.connectBy) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
+      if (q.connectBy && q.from.size() != 1)
+        ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
       std::vector<ResultColumn> sub;
       FlagSet kept(keepDualSubqueries_);
       ++fromDepth_;
@@ -1369,7 +1370,16 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       for (const ResultColumn& c : sub) entry.columns.push_back({c.name, c.type, c.nullable, ""});
       entry.positional = true;
       if (!item.alias.empty() || !namedQuery) entry.alias = item.alias;
-      fromSql.push_back("(" + sql + ") " + entry.sqlAlias);
+      if (q.connectBy) {
+        // The query's rows are made first, then connected, as a view's are.
+        ResolvedTable rows;
+        rows.sqlFrom = "(" + sql + ")";
+        rows.columns = entry.columns;
+        sql = HierarchyFrom(q, rows, true, entry.alias, entry.sqlAlias, outer, hierarchy);
+        fromSql.push_back(sql + " " + entry.sqlAlias);
+      } else {
+        fromSql.push_back("(" + sql + ") " + entry.sqlAlias);
+      }
       dualAlone = false;
     } else {
       ResolvedTable table = context_.ResolveTable(item.name, "SELECT");
@@ -1381,7 +1391,7 @@ std::string SqlRenderer::BlockSql(const Query& q, Scope* outer, std::vector<Resu
       entry.alias = FromAlias(item);
       if (q.connectBy) {
         if (q.from.size() != 1) ThrowOra(600, "internal error code, arguments: [connect by], [a table of rowids]");
-        fromSql.push_back(HierarchyFrom(q, table, entry.alias, entry.sqlAlias, outer, hierarchy) + " " +
+        fromSql.push_back(HierarchyFrom(q, table, false, entry.alias, entry.sqlAlias, outer, hierarchy) + " " +
                           entry.sqlAlias);
         entry.hasRowid = false;
         entry.keyColumns.clear();

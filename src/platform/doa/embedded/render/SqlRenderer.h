@@ -194,8 +194,9 @@ class SqlRenderer {
     std::vector<std::pair<const Expr*, Typed>> carried;
     std::string orderKey;
   };
-  // The recursive query of the rows of `table` that `q` connects, as a from item named `sqlAlias`.
-  std::string HierarchyFrom(const Query& q, const ResolvedTable& table, const std::string& alias,
+  // The recursive query of the rows of `table` that `q` connects, as a from item named `sqlAlias`;
+  // `positional`: the rows of a subquery, whose columns are "c1", "c2" ...
+  std::string HierarchyFrom(const Query& q, const ResolvedTable& table, bool positional, const std::string& alias,
                             const std::string& sqlAlias, Scope* outer, Hierarchy& hierarchy);
   // level, prior x, connect_by_root x, sys_connect_by_path(x, s); nullopt for anything else.
   std::optional<Typed> RenderHierarchical(const Expr& e);

@@ -65,6 +65,21 @@ const HierarchyCase kCases[] = {
      "ORA-01436: CONNECT BY loop in user data"},
     {"DualAsItsOwnParentUnderNocycle", {}, "select level from dual connect by nocycle prior dummy = dummy", "1"},
     {"ConditionWithoutPriorOverATable", kTree, "select count(*) from o where level = 2 connect by level <= 2", "36"},
+    // Over a query of the from clause: its rows are made first (here without d, or
+    // without c and so the e below it), then connected.
+    {"InlineView", kTree,
+     "select id, level from (select id, pid, n from o where id <> 5) start with pid is null "
+     "connect by prior id = pid order siblings by n",
+     "1|1\n3|2\n2|2\n4|3\n6|4"},
+    {"InlineViewOfExpressionsByItsAlias", kTree,
+     "select v.x, prior v.x from (select id * 10 x, pid * 10 px from o) v start with v.px is null "
+     "connect by prior v.x = v.px and level <= 2 order by v.x",
+     "10|<null>\n20|10\n30|10"},
+    {"WithQueryName", kTree,
+     "with t as (select id, pid, n from o where n <> 'c') select sys_connect_by_path(n, '/') from t "
+     "start with id = 1 connect by prior id = pid order siblings by n",
+     "/root\n/root/a\n/root/a/d\n/root/b"},
+    {"RowsMadeFromAQueryOfDual", {}, "select level from (select 'x' v from dual) connect by level <= 3", "1\n2\n3"},
 };
 
 class HierarchyCasesTest : public StatementCasesTest {};
