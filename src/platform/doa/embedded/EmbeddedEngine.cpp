@@ -680,6 +680,7 @@ void EmbeddedEngine::ExecuteAst(const Statement& stmt, BindValues& binds, Compil
       }
       return;
     }
+    case StmtKind::Merge: Merge(*stmt.merge, binds, count); return;
     case StmtKind::Block: interpreter_->RunBlock(*stmt.block, binds, cache); return;
     case StmtKind::Commit:
     case StmtKind::Rollback:

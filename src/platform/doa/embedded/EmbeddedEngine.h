@@ -152,6 +152,8 @@ class EmbeddedEngine {
   // A select compiled once per statement, for running it or describing its columns.
   CompiledStatement& CompileSelect(const Statement& stmt, CompileCache& cache, BindValues* binds = nullptr);
   void ExecuteDdl(const Statement& stmt);
+  // Merge into a table: rows updated, inserted and deleted go into `count`.
+  void Merge(const MergeClauses& merge, BindValues& binds, long long* count);
   void AlterSession(const Statement& stmt);
   void CreateTable(const Statement& stmt);
   void CreateView(const Statement& stmt);
@@ -275,7 +277,7 @@ class EmbeddedStatement {
   bool WritesData() const {
     const StmtKind kind = ast_->kind;
     return kind == StmtKind::Insert || kind == StmtKind::Update || kind == StmtKind::Delete ||
-           kind == StmtKind::Block || kind == StmtKind::Savepoint;
+           kind == StmtKind::Merge || kind == StmtKind::Block || kind == StmtKind::Savepoint;
   }
   bool IsBlock() const { return ast_->kind == StmtKind::Block; }
   const std::vector<ResultColumn>& Columns() const { return columns_; }

@@ -175,11 +175,26 @@ struct Assignment {
   ExprPtr value;
 };
 
+// A merge's clauses as written: the engine runs it as queries and DML over them.
+struct MergeClauses {
+  std::string target;     // table with its alias
+  std::string qualifier;  // the alias, or the table's name
+  std::string source;     // table or (subquery), with its alias
+  std::string on;
+  std::vector<std::pair<std::string, std::string>> sets;  // when matched: column, value
+  std::string updateWhere, deleteWhere;                   // "" for none
+  bool matched = false, notMatched = false;
+  std::string insertColumns;  // "(a, b)" or ""
+  std::string insertValues;   // the list inside values (...)
+  std::string insertWhere;
+};
+
 enum class StmtKind {
   Select,
   Insert,
   Update,
   Delete,
+  Merge,  // merge into name alias using ...: the clauses in merge
   CreateTable,
   CreateView,
   CreateSynonym,
@@ -232,6 +247,7 @@ struct Statement {
   std::vector<std::string> privileges;  // grant/revoke: privileges or roles
   std::vector<std::string> grantees;
   std::unique_ptr<PlBlock> block;
+  std::unique_ptr<MergeClauses> merge;
 };
 
 // ---- PL/SQL ----

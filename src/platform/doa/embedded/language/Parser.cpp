@@ -210,6 +210,7 @@ class Parser {
     if (t.IsWord("INSERT")) return Insert();
     if (t.IsWord("UPDATE")) return Update();
     if (t.IsWord("DELETE")) return Delete();
+    if (t.IsWord("MERGE")) return Merge();
     if (t.IsWord("CREATE")) return Create();
     if (t.IsWord("DROP")) return Drop();
     if (t.IsWord("TRUNCATE")) {
@@ -319,6 +320,94 @@ class Parser {
     if (AcceptWord("WHERE")) s->where = Expression();
     Returning(*s);
     return s;
+  }
+
+  StatementPtr Merge() {
+    auto s = NewStatement(StmtKind::Merge);
+    auto m = std::make_unique<MergeClauses>();
+    Next();
+    ExpectWord("INTO");
+    size_t start = pos_;
+    s->name = DottedName();
+    if (IsAliasToken()) s->alias = Next().text;
+    m->target = SourceFrom(start);
+    m->qualifier = s->alias.empty() ? s->name.back() : s->alias;
+    ExpectWord("USING");
+    start = pos_;
+    if (Accept("(")) {
+      QueryExpr();
+      Expect(")");
+    } else {
+      DottedName();
+    }
+    if (IsAliasToken()) Next();
+    m->source = SourceFrom(start);
+    ExpectWord("ON");
+    Expect("(");
+    start = pos_;
+    ExprPtr on = Expression();
+    m->on = SourceFrom(start);
+    Expect(")");
+    auto clause = [&] {
+      start = pos_;
+      Expression();
+      return SourceFrom(start);
+    };
+    while (AcceptWord("WHEN")) {
+      const bool matched = !AcceptWord("NOT");
+      ExpectWord("MATCHED");
+      ExpectWord("THEN");
+      if (matched) {
+        if (m->matched) Fail(900, "invalid SQL statement");
+        m->matched = true;
+        ExpectWord("UPDATE");
+        ExpectWord("SET");
+        do {
+          std::vector<std::string> column = DottedName();
+          RejectOnColumn(*on, column.back(), m->qualifier);
+          Expect("=");
+          m->sets.emplace_back(column.back(), clause());
+        } while (Accept(","));
+        if (AcceptWord("WHERE")) m->updateWhere = clause();
+        if (AcceptWord("DELETE")) {
+          ExpectWord("WHERE");
+          m->deleteWhere = clause();
+        }
+      } else {
+        if (m->notMatched) Fail(900, "invalid SQL statement");
+        m->notMatched = true;
+        ExpectWord("INSERT");
+        if (Peek().IsSymbol("(")) {
+          start = pos_;
+          Next();
+          do NameToken();
+          while (Accept(","));
+          Expect(")");
+          m->insertColumns = SourceFrom(start);
+        }
+        ExpectWord("VALUES");
+        Expect("(");
+        start = pos_;
+        do Expression();
+        while (Accept(","));
+        m->insertValues = SourceFrom(start);
+        Expect(")");
+        if (AcceptWord("WHERE")) m->insertWhere = clause();
+      }
+    }
+    if (!m->matched && !m->notMatched) Fail(905, "missing keyword");
+    s->merge = std::move(m);
+    return s;
+  }
+
+  // A column the on clause reads stays as it is: the rows it matches are those updated.
+  static void RejectOnColumn(const Expr& on, const std::string& column, const std::string& qualifier) {
+    if (on.kind == ExprKind::Name && !on.names.empty() && on.names.back() == column &&
+        (on.names.size() == 1 || on.names[on.names.size() - 2] == qualifier))
+      ThrowOra(38104,
+               "Columns referenced in the ON Clause cannot be updated: \"" + qualifier + "\".\"" + column + "\"");
+    for (const ExprPtr& arg : on.args)
+      if (arg) RejectOnColumn(*arg, column, qualifier);
   }
 
   void Returning(::Statement& s) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 // Data manipulation as the server answers it, case by case (SQL Language Reference:
-// UPDATE, SAVEPOINT, ROLLBACK; Concepts: constraint checking at the end of a
+// UPDATE, MERGE, SAVEPOINT, ROLLBACK; Concepts: constraint checking at the end of a
 // statement; Database Error Messages).
 
 namespace {
@@ -21,7 +21,43 @@ const std::vector<std::string> kKeys = {
 const std::vector<std::string> kSaved = {"create table w (a number primary key)", "insert into w values (1)",
                                          "savepoint a", "insert into w values (2)"};
 
+// Targets 1 and 2; sources 2 (matching) and 3 (matching none).
+const std::vector<std::string> kMerge = {"create table mt (id number primary key, v varchar2(5))",
+                                         "insert into mt values (1, 'a')",
+                                         "insert into mt values (2, 'b')",
+                                         "create table ms (id number, v varchar2(9))",
+                                         "insert into ms values (2, 'x')",
+                                         "insert into ms values (3, 'y')"};
+
 const DmlCase kCases[] = {
+    {"MergeUpdatesOnly",
+     With(kMerge, {"merge into mt t using ms s on (t.id = s.id) when matched then update set v = s.v"}),
+     "select id || v from mt order by id", "1a\n2x"},
+    {"MergeInsertsOnly",
+     With(kMerge, {"merge into mt t using (select id, v from ms) s on (t.id = s.id) "
+                   "when not matched then insert (id, v) values (s.id, s.v)"}),
+     "select id || v from mt order by id", "1a\n2b\n3y"},
+    {"MergeUpdatesAndInserts",
+     With(kMerge, {"merge into mt t using ms s on (t.id = s.id) when matched then update set t.v = s.v || '!' "
+                   "when not matched then insert values (s.id, lower(s.v))"}),
+     "select id || v from mt order by id", "1a\n2x!\n3y"},
+    {"MergeWhereClausesFilter",
+     With(kMerge, {"merge into mt t using ms s on (t.id = s.id) when matched then update set v = s.v where s.v = 'z' "
+                   "when not matched then insert values (s.id, s.v) where s.id > 5"}),
+     "select id || v from mt order by id", "1a\n2b"},
+    // The delete where weighs the updated values, and only of rows the merge updated.
+    {"MergeDeleteWhere",
+     With(kMerge, {"insert into mt values (4, 'x')", "insert into ms values (4, 'w')",
+                   "merge into mt t using ms s on (t.id = s.id) when matched then update set v = s.v "
+                   "delete where t.v = 'x' when not matched then insert values (s.id, 'x')"}),
+     "select id || v from mt order by id", "1a\n3x\n4w"},
+    {"MergeMatchingATargetRowTwice", With(kMerge, {"insert into ms values (2, 'z')"}),
+     "merge into mt t using ms s on (t.id = s.id) when matched then update set v = s.v",
+     "ORA-30926: unable to get a stable set of rows in the source tables"},
+    {"MergeUpdatingAnOnColumn", kMerge,
+     "merge into mt t using ms s on (t.id = s.id) when matched then update set t.id = s.id + 10",
+     "ORA-38104: Columns referenced in the ON Clause cannot be updated: \"T\".\"ID\""},
+
     // A rollback to a savepoint undoes what came after it; the transaction goes on.
     {"RollbackToASavepoint", With(kSaved, {"rollback to a", "insert into w values (3)"}), "select a from w order by a",
      "1\n3"},
@@ -141,5 +177,30 @@ class DmlCasesTest : public StatementCasesTest {};
 TEST_P(DmlCasesTest, AnswersAsTheServer) { ExpectTheServersAnswer(); }
 
 INSTANTIATE_TEST_SUITE_P(Dml, DmlCasesTest, ::testing::ValuesIn(kCases), CaseName);
+
+class MergeRowsTest : public EngineTest {};
+
+// Rows processed: those updated, those inserted and those the delete where took.
+TEST_F(MergeRowsTest, CountsUpdatedInsertedAndDeletedRows) {
+  for (const std::string& statement :
+       With(kMerge, {"insert into mt values (4, 'q')", "insert into ms values (4, 'd')"}))
+    Exec(statement);
+  auto merge = engine_->Prepare(
+      "merge into mt t using ms s on (t.id = s.id) when matched then update set v = s.v delete where t.v = 'd' "
+      "when not matched then insert values (s.id, s.v)");
+  merge->Execute();
+  EXPECT_EQ(merge->RowsProcessed(), 4);
+  EXPECT_EQ(Rows("select id || v from mt order by id"), (std::vector<std::string>{"1a", "2x", "3y"}));
+}
+
+// A row failing undoes the whole merge, its updates included.
+TEST_F(MergeRowsTest, AFailingRowUndoesTheWholeMerge) {
+  for (const std::string& statement : With(kMerge, {"insert into ms values (5, 'toolong')"})) Exec(statement);
+  EXPECT_EQ(Error("merge into mt t using ms s on (t.id = s.id) when matched then update set v = s.v "
+                  "when not matched then insert values (s.id, s.v)")
+                .substr(0, 9),
+            "ORA-12899");
+  EXPECT_EQ(Rows("select id || v from mt order by id"), (std::vector<std::string>{"1a", "2b"}));
+}
 
 }  // namespace
