@@ -20,7 +20,7 @@ struct Query;
 struct Statement;
 struct PlBlock;
 struct TypeSpec;
-struct WindowSpec;
+struct WindowClause;
 struct OrderItem;
 using ExprPtr = std::unique_ptr<Expr>;
 using QueryPtr = std::unique_ptr<Query>;
@@ -72,7 +72,7 @@ struct Expr {
   std::string source;                                         // the text as written, for naming result columns
   mutable BindSlot bindSlot;                                  // for a Bind
   std::shared_ptr<const TypeSpec> castType;                   // for cast
-  std::shared_ptr<const WindowSpec> over;                     // an analytic function: its over (...) clause
+  std::shared_ptr<const WindowClause> over;                   // an analytic function: its over (...) clause
   std::shared_ptr<const std::vector<OrderItem>> withinGroup;  // listagg: within group (order by ...)
 };
 
@@ -108,7 +108,7 @@ struct WindowBound {
 };
 
 // over ([partition by ...] [order by ... [rows | range ...]]).
-struct WindowSpec {
+struct WindowClause {
   std::vector<ExprPtr> partitionBy;
   std::vector<OrderItem> orderBy;
   std::string unit;  // "ROWS" or "RANGE"; "" when no window is written

@@ -1242,29 +1242,29 @@ class Parser {
   }
 
   // over ([partition by e, ...] [order by ... [rows | range window]]), OVER taken.
-  std::shared_ptr<const WindowSpec> Over() {
-    auto spec = std::make_shared<WindowSpec>();
+  std::shared_ptr<const WindowClause> Over() {
+    auto window = std::make_shared<WindowClause>();
     Expect("(");
     if (AcceptWord("PARTITION")) {
       ExpectWord("BY");
-      do spec->partitionBy.push_back(Expression());
+      do window->partitionBy.push_back(Expression());
       while (Accept(","));
     }
     if (AcceptWord("ORDER")) {
-      spec->orderBy = OrderItems();
+      window->orderBy = OrderItems();
       if (Peek().IsWord("ROWS") || Peek().IsWord("RANGE")) {
-        spec->unit = Next().text;
+        window->unit = Next().text;
         if (AcceptWord("BETWEEN")) {
-          spec->start = Bound();
+          window->start = Bound();
           ExpectWord("AND");
-          spec->end = Bound();
+          window->end = Bound();
         } else {
-          spec->start = Bound();
+          window->start = Bound();
         }
       }
     }
     Expect(")");
-    return spec;
+    return window;
   }
 
   WindowBound Bound() {

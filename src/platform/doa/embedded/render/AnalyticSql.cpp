@@ -41,7 +41,7 @@ bool IsWindowFunction(const std::string& name) {
   return OneOf(kRanking, name) || OneOf(kOffsets, name) || OneOf(kWindowValues, name);
 }
 
-std::string SqlRenderer::WindowSql(const WindowSpec& w, Scope* scope) {
+std::string SqlRenderer::WindowSql(const WindowClause& w, Scope* scope) {
   std::string sql;
   for (const ExprPtr& p : w.partitionBy) AppendListItem(sql, ", ", Render(*p, scope).sql);
   if (!sql.empty()) sql = "PARTITION BY " + sql;
@@ -85,7 +85,7 @@ SqlRenderer::Typed SqlRenderer::RenderAnalytic(const Expr& e, Scope* scope) {
   if (!analyticAllowed_) ThrowOra(30483, "window functions are not allowed here");
   // Nor may one be an argument of another, or of an aggregate.
   FlagSet inside(analyticAllowed_, false);
-  const WindowSpec& w = *e.over;
+  const WindowClause& w = *e.over;
   const std::string name = e.names.size() == 1 ? e.names[0] : "";
   const bool ranking = OneOf(kRanking, name), offset = OneOf(kOffsets, name);
   const bool aggregate = OneOf(kAggregates, name), value = OneOf(kWindowValues, name);

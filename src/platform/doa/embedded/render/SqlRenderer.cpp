@@ -157,7 +157,7 @@ bool IsAggregateCall(const Expr& e) {
 }
 
 // The expressions an analytic function's over clause reads.
-std::vector<const Expr*> WindowExpressions(const WindowSpec& w) {
+std::vector<const Expr*> WindowExpressions(const WindowClause& w) {
   std::vector<const Expr*> out;
   for (const ExprPtr& p : w.partitionBy) out.push_back(p.get());
   for (const OrderItem& item : w.orderBy) out.push_back(item.expr.get());

@@ -180,7 +180,7 @@ class SqlRenderer {
   static Typed Aggregate(const Expr& e, const Typed& arg, bool windowed);
   // A call with an over clause (AnalyticSql.cpp).
   Typed RenderAnalytic(const Expr& e, Scope* scope);
-  std::string WindowSql(const WindowSpec& w, Scope* scope);
+  std::string WindowSql(const WindowClause& w, Scope* scope);
   // listagg (value, separator) within group (order by ...) [over (partition by ...)].
   Typed RenderListagg(const Expr& e, Scope* scope);
 
