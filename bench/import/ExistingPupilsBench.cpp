@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr int kClasses = 100;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 struct Target {
   int existing = 0;
   fs::path dir, untouched;

@@ -88,11 +88,6 @@ fs::path PrepareSize(const fs::path& work, int pupils, int classes, int existing
   return dir;
 }
 
-double Median(std::vector<double> seconds) {
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() / 2];
-}
-
 SizeResult RunSize(TImportLauncher& launcher, const fs::path& work, int pupils, int classes, int existing,
                    bool throughDriver) {
   const fs::path dir = PrepareSize(work, pupils, classes, existing);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -137,4 +138,9 @@ ImportRun TImportLauncher::Run(const fs::path& dir, const std::string& connect, 
   if (!WIFEXITED(reply.status) || WEXITSTATUS(reply.status) != 0)
     throw std::runtime_error("the import failed; see " + (dir / "errors.txt").string());
   return run;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The logon of the targets the bench makes.
 inline constexpr const char* kBenchPassword = "Bench-Only-1";
@@ -44,3 +45,6 @@ class TImportLauncher {
   int requests_ = -1;
   int replies_ = -1;
 };
+
+// The middle of the figures of several runs: what one run takes, unmoved by an odd one.
+double Median(std::vector<double> values);

@@ -128,11 +128,14 @@ void WriteJsonRecords(const TInspectedTable& table, const TOutputSink& sink) {
     AppendJsonString(keys.back(), field.name);
     keys.back() += ": ";
   }
+  // Every record but the first visible one is preceded by a separator.
+  uint32_t firstVisible = 0;
+  while (firstVisible < file.RecordCount() && file.IsDeleted(firstVisible)) ++firstVisible;
   const auto format = [&](TRecordRange range, std::string& out) {
     std::vector<DbfValue> values;
     for (uint32_t r = range.first; r < range.end; ++r) {
       if (file.IsDeleted(r)) continue;
-      if (r != table.firstVisibleRecord) out += ",\n";
+      if (r != firstVisible) out += ",\n";
       if (fields.empty()) {
         out += "        {}";
         continue;
@@ -160,21 +163,17 @@ std::vector<TInspectedTable> CheckTables(const std::vector<fs::path>& files, TUn
     for (size_t f = 0; f < file.Fields().size(); ++f)
       if (DbfFile::CanFailToDecode(file.Fields()[f])) fallible.push_back(f);
     std::atomic<uint32_t> visible = 0;
-    std::atomic<uint32_t> firstVisible = table.firstVisibleRecord;
     CheckRecordRanges(file.RecordCount(), RangeSizeOf(file), [&](TRecordRange range) {
       std::vector<DbfValue> values;
       uint32_t visibleHere = 0;
       for (uint32_t r = range.first; r < range.end; ++r) {
         if (file.IsDeleted(r)) continue;
-        if (visibleHere++ == 0)
-          for (uint32_t seen = firstVisible; r < seen && !firstVisible.compare_exchange_weak(seen, r);) {
-          }
+        ++visibleHere;
         if (!fallible.empty()) file.ReadFields(r, fallible, values);
       }
       visible += visibleHere;
     });
     table.visibleRecords = visible;
-    table.firstVisibleRecord = firstVisible;
     tables.push_back(std::move(table));
   }
   return tables;

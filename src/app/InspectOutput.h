@@ -15,7 +15,6 @@
 struct TInspectedTable {
   std::unique_ptr<DbfFile> file;
   uint32_t visibleRecords = 0;
-  uint32_t firstVisibleRecord = UINT32_MAX;
 };
 
 // Opens every file and decodes every value that can fail to decode (all but
