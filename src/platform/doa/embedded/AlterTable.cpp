@@ -16,8 +16,6 @@
 
 namespace {
 
-std::string Quote(const std::string& sqliteName) { return "\"" + sqliteName + "\""; }
-
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }

@@ -30,8 +30,6 @@ constexpr int kLockWaitMs = 5000;
 // Any one of them lets a user see a table, and lock it.
 constexpr const char* kTablePrivileges[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
 
-std::string Quote(const std::string& sqliteName) { return "\"" + sqliteName + "\""; }
-
 std::string ColumnList(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) AppendListItem(out, ", ", Quote(LowerText(n)));

@@ -57,9 +57,7 @@ void Catalog::CreateTables() {
       "create table if not exists ora$create_session_required(since text);");
 }
 
-bool Catalog::RequiresCreateSession() {
-  return !Rows("select 1 from sqlite_master where name = 'ora$create_session_required'", {}, 1).empty();
-}
+bool Catalog::RequiresCreateSession() { return HasTable("ora$create_session_required"); }
 
 std::vector<std::vector<Variant>> Catalog::Rows(const std::string& sql, const std::vector<Variant>& binds,
                                                 int columns) {
@@ -126,7 +124,7 @@ void Catalog::LockUser(const std::string& name) {
 }
 
 bool Catalog::IsLocked(const std::string& name) {
-  if (Rows("select 1 from sqlite_master where name = 'ora$locked_users'", {}, 1).empty()) return false;
+  if (!HasTable("ora$locked_users")) return false;
   return !Rows("select 1 from ora$locked_users where name = ?", {name}, 1).empty();
 }
 
@@ -424,7 +422,7 @@ void Catalog::DropGrantee(const std::string& name) {
   Run("delete from ora$role_grants where grantee = ? or role = ?", {name, name});
   Run("delete from ora$sys_privs where grantee = ?", {name});
   Run("delete from ora$tab_privs where grantee = ?", {name});
-  if (IsLocked(name)) Run("delete from ora$locked_users where name = ?", {name});
+  if (HasTable("ora$locked_users")) Run("delete from ora$locked_users where name = ?", {name});
 }
 
 void Catalog::GrantRole(const std::string& grantee, const std::string& role) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-std::string Quote(const std::string& name) { return "\"" + name + "\""; }
-
 // Copies `sql`, handing each quoted name (a column: the keys name no other) to
 // `name`, which writes it; texts in single quotes pass as they are.
 std::string RewriteNames(const std::string& sql, const std::function<std::string(const std::string&)>& name) {
